@@ -1,0 +1,105 @@
+#include "DataFolder.h"
+
+#include "platform/AppIdentity.h"
+#include "platform/FileServices.h"
+#include "platform/MacLocation.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace Halvora {
+
+namespace {
+
+const auto kOverrideKey = QStringLiteral("dataFolder.path");
+const auto kMigratedKey = QStringLiteral("settingsMigratedFromLegacyBundleID");
+
+QString applicationSupportFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+bool isExecutableFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+} // namespace
+
+std::optional<QString> dataFolderOverride()
+{
+    const QString path = QSettings().value(kOverrideKey).toString();
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+QStringList legacyDataFolders()
+{
+    const QString support = applicationSupportFolder();
+    return {support + QStringLiteral("/Halvora"), support + QStringLiteral("/TalvoTrainer")};
+}
+
+QString dataFolderURL()
+{
+    const std::optional<QString> override = dataFolderOverride();
+    const QString folder = override ? QDir::cleanPath(*override)
+                                    : applicationSupportFolder() + QStringLiteral("/Talvo_Trainer");
+    if (!override && !Files::itemExists(folder)) {
+        for (const QString &legacy : legacyDataFolders()) {
+            if (!Files::itemExists(legacy))
+                continue;
+            QDir().mkpath(QFileInfo(folder).absolutePath());
+            Files::moveItem(legacy, folder);
+            break; // only the first existing legacy folder, whether or not it moved
+        }
+    }
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QHash<QString, QString> childProcessEnvironment()
+{
+    return {
+        {QStringLiteral("HF_HOME"), dataFolderURL() + QStringLiteral("/huggingface")},
+        {QStringLiteral("PIP_CACHE_DIR"), dataFolderURL() + QStringLiteral("/pip-cache")},
+        {QStringLiteral("PYTHONPYCACHEPREFIX"), dataFolderURL() + QStringLiteral("/pycache")},
+    };
+}
+
+std::optional<QString> brewExecutablePath()
+{
+    for (const auto *candidate : {"/opt/homebrew/bin/brew", "/usr/local/bin/brew"}) {
+        const QString path = macLocation(QString::fromLatin1(candidate));
+        if (isExecutableFile(path))
+            return path;
+    }
+    return std::nullopt;
+}
+
+QString brewPrefix()
+{
+    const bool usrLocal = brewExecutablePath() == macLocation(QStringLiteral("/usr/local/bin/brew"));
+    return macLocation(usrLocal ? QStringLiteral("/usr/local") : QStringLiteral("/opt/homebrew"));
+}
+
+void migrateLegacySettings()
+{
+    if (bundleIdentifier() == legacyBundleIdentifier())
+        return;
+    QSettings settings;
+    if (settings.value(kMigratedKey).toBool())
+        return;
+    settings.setValue(kMigratedKey, true);
+
+    const auto legacy = legacySettingsDomain();
+    for (const QString &key : legacy->allKeys()) {
+        if (!settings.contains(key))
+            settings.setValue(key, legacy->value(key));
+    }
+}
+
+} // namespace Halvora

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace Halvora {
+
+// The app's private working area (absolute path). Moves an older data folder into place
+// and creates the folder on every call; file errors are swallowed.
+QString dataFolderURL();
+// The folder stored under "dataFolder.path", when that is set and not empty.
+std::optional<QString> dataFolderOverride();
+QStringList legacyDataFolders();
+
+// HF_HOME, PIP_CACHE_DIR and PYTHONPYCACHEPREFIX, pointing into the data folder.
+QHash<QString, QString> childProcessEnvironment();
+
+std::optional<QString> brewExecutablePath();
+QString brewPrefix();
+
+// Copies the settings of the former app identifier once.
+void migrateLegacySettings();
+
+} // namespace Halvora

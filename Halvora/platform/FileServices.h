@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace Halvora::Files {
+
+// Moves a file or folder. Never replaces anything at `to`. Across file systems it copies
+// (symbolic links kept as links) and then removes the source; a failed copy is removed
+// again and the source stays as it was.
+bool moveItem(const QString &from, const QString &to);
+
+// Copies a file or folder tree, symbolic links kept as links. Never replaces anything at
+// `to`; a failed copy is removed again.
+bool copyItem(const QString &from, const QString &to);
+
+// Moves to the user's Trash. `pathInTrash` receives the item's new path on success.
+bool moveToTrash(const QString &path, QString *pathInTrash = nullptr);
+
+// True when something, even a dangling symbolic link, exists at `path`.
+bool itemExists(const QString &path);
+
+// Absolute, with "." and ".." removed; symbolic links stay.
+QString standardizedPath(const QString &path);
+// Standardised, with every symbolic link on the way resolved as far as the path exists.
+QString resolvedPath(const QString &path);
+
+// Replaces `path` in one step (write to a temporary file, then rename), so a reader sees
+// either the old or the new contents. Creates missing parent folders.
+bool writeFileAtomically(const QString &path, const QByteArray &contents);
+
+// Renames a file that exists but cannot be read or decoded to a name that keeps it beside
+// the original ("<name>.unlesbar-<yyyyMMdd-HHmmss>"), so a new file can take its place.
+// Returns the new path, or an empty string when nothing was moved.
+QString moveAsideUnreadable(const QString &path);
+
+} // namespace Halvora::Files

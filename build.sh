@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine, builds Halvora and then runs it or its tests.
+#   ./build.sh run    install what is missing, build, start the app
+#   ./build.sh test   install what is missing, build with sanitizers, run every test
+set -euo pipefail
+
+cd "$(dirname "$0")"
+
+packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+          qt6-base-dev qcoro-qt6-dev python3 python3-venv clang libclang-rt-14-dev
+          xvfb xauth fonts-noto-color-emoji)
+
+install_missing() {
+    local missing=()
+    for package in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+            || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build() {
+    local dir=$1; shift
+    cmake -S . -B "$dir" -G Ninja "$@"
+    cmake --build "$dir"
+}
+
+case "${1:-}" in
+run)
+    install_missing
+    build build/app -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    exec build/app/bin/halvora
+    ;;
+test)
+    install_missing
+    build build/test -DCMAKE_BUILD_TYPE=Debug -DHALVORA_TESTS=ON -DHALVORA_SANITIZE=ON
+    cd build/test
+    exec ctest --output-on-failure --timeout 600 -j "$(nproc)"
+    ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

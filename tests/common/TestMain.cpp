@@ -1,0 +1,34 @@
+#include "platform/AppIdentity.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+
+// Every test process gets its own home folder, settings store, data folder and Trash,
+// so no test can touch the real ones.
+int main(int argc, char **argv)
+{
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/halvora-test-home-XXXXXX"));
+    if (!home.isValid())
+        return EXIT_FAILURE;
+    const QByteArray root = home.path().toUtf8();
+    qputenv("HOME", root);
+    qputenv("XDG_CONFIG_HOME", root + "/.config");
+    qputenv("XDG_DATA_HOME", root + "/.local/share");
+    qputenv("XDG_CACHE_HOME", root + "/.cache");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qunsetenv("MIREL_CORPUS");
+    QStandardPaths::setTestModeEnabled(true);
+    QDir().mkpath(home.path() + QStringLiteral("/.local/share"));
+
+    QApplication app(argc, argv);
+    Halvora::applyAppIdentity();
+
+    ::testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}

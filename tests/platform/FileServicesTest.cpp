@@ -1,0 +1,81 @@
+#include "platform/FileServices.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+using namespace Halvora;
+using HalvoraTest::readFile;
+using HalvoraTest::writeFile;
+
+class FileServicesTest : public HalvoraTest::TempDirTest {};
+
+TEST_F(FileServicesTest, MoveNeverReplacesAnExistingItem)
+{
+    writeFile(path("a.txt"), "new");
+    writeFile(path("b.txt"), "old");
+
+    EXPECT_FALSE(Files::moveItem(path("a.txt"), path("b.txt")));
+    EXPECT_EQ(readFile(path("b.txt")), "old");
+    EXPECT_EQ(readFile(path("a.txt")), "new");
+
+    QDir().mkpath(path("empty"));
+    EXPECT_FALSE(Files::moveItem(path("a.txt"), path("empty")));
+    EXPECT_TRUE(Files::moveItem(path("a.txt"), path("c.txt")));
+    EXPECT_EQ(readFile(path("c.txt")), "new");
+    EXPECT_FALSE(QFile::exists(path("a.txt")));
+}
+
+TEST_F(FileServicesTest, CopyKeepsSymbolicLinksAsLinks)
+{
+    writeFile(path("tree/blob"), "data");
+    ASSERT_TRUE(QFile::link(QStringLiteral("blob"), path("tree/link")));
+
+    ASSERT_TRUE(Files::copyItem(path("tree"), path("copy")));
+    EXPECT_EQ(QFile::symLinkTarget(path("copy/link")), path("copy/blob"));
+    EXPECT_EQ(readFile(path("copy/link")), "data");
+}
+
+TEST_F(FileServicesTest, MoveToTrashReallyLandsInTheTrash)
+{
+    writeFile(path("old.txt"), "x");
+    QString trashed;
+    ASSERT_TRUE(Files::moveToTrash(path("old.txt"), &trashed));
+    EXPECT_FALSE(QFile::exists(path("old.txt")));
+    EXPECT_TRUE(QFile::exists(trashed));
+    EXPECT_TRUE(trashed.startsWith(QDir::homePath())) << trashed.toStdString();
+    EXPECT_TRUE(trashed.contains(QStringLiteral("/Trash/files/"))) << trashed.toStdString();
+}
+
+TEST_F(FileServicesTest, ResolvedPathFollowsLinksOnTheWay)
+{
+    QDir().mkpath(path("real/inner"));
+    ASSERT_TRUE(QFile::link(path("real"), path("alias")));
+    EXPECT_EQ(Files::resolvedPath(path("alias/inner/../inner")), Files::resolvedPath(path("real/inner")));
+    EXPECT_EQ(Files::standardizedPath(path("alias/./x/..")), path("alias"));
+}
+
+TEST_F(FileServicesTest, AtomicWriteReplacesContentsAndCreatesParents)
+{
+    ASSERT_TRUE(Files::writeFileAtomically(path("deep/er/file.json"), "one"));
+    ASSERT_TRUE(Files::writeFileAtomically(path("deep/er/file.json"), "two"));
+    EXPECT_EQ(readFile(path("deep/er/file.json")), "two");
+    EXPECT_EQ(QDir(path("deep/er")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(FileServicesTest, UnreadableFileIsMovedAsideAndKept)
+{
+    writeFile(path("history.json"), "{broken");
+    const QString aside = Files::moveAsideUnreadable(path("history.json"));
+    ASSERT_FALSE(aside.isEmpty());
+    EXPECT_FALSE(QFile::exists(path("history.json")));
+    EXPECT_EQ(readFile(aside), "{broken");
+    EXPECT_TRUE(aside.startsWith(path("history.json.unlesbar-")));
+
+    writeFile(path("history.json"), "{again");
+    const QString second = Files::moveAsideUnreadable(path("history.json"));
+    EXPECT_NE(second, aside);
+    EXPECT_EQ(readFile(aside), "{broken");
+}
