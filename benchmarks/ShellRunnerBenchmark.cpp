@@ -1,0 +1,73 @@
+// Lines per second that ShellRunner delivers to the main thread, next to what the pipe
+// itself carries (the same child piped into `wc -l`).
+#include "environment/ShellRunner.h"
+#include "platform/AppIdentity.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <qcoro/qcorotask.h>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kLines = 1'000'000;
+const QString kChild = QStringLiteral("/usr/bin/seq");
+
+void deliveredByShellRunner(benchmark::State &state)
+{
+    qint64 total = 0;
+    for (auto _ : state) {
+        qint64 lines = 0;
+        qsizetype longest = 0;
+        QCoro::waitFor(Halvora::ShellRunner::run(kChild, {}, {QString::number(kLines)}, {}, std::nullopt,
+                                                 [&](const QString &line) {
+                                                     ++lines;
+                                                     longest = std::max(longest, line.size());
+                                                 }));
+        if (lines != kLines)
+            state.SkipWithError("lines were lost");
+        total += lines;
+    }
+    state.counters["lines/s"] = benchmark::Counter(double(total), benchmark::Counter::kIsRate);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["maxRSS_MB"] = double(usage.ru_maxrss) / 1024.0;
+}
+
+void pipeIntoWc(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QProcess shell;
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"),
+                                                kChild + QStringLiteral(" %1 | wc -l").arg(kLines)});
+        shell.waitForFinished(-1);
+        if (shell.readAll().trimmed().toInt() != kLines)
+            state.SkipWithError("wc counted wrong");
+    }
+    state.counters["lines/s"] = benchmark::Counter(double(kLines) * double(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(deliveredByShellRunner)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(pipeIntoWc)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Keep the benchmark's data folder out of the user's home.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    QCoreApplication app(argc, argv);
+    Halvora::applyAppIdentity();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
