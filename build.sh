@@ -25,20 +25,24 @@ install_missing() {
 }
 
 build() {
-    local dir=$1; shift
+    local dir=$1 target=$2; shift 2
     cmake -S . -B "$dir" -G Ninja "$@"
-    cmake --build "$dir"
+    cmake --build "$dir" --target "$target"
 }
 
 case "${1:-}" in
 run)
     install_missing
-    build build/app -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    build build/app all -DCMAKE_BUILD_TYPE=RelWithDebInfo
     exec build/app/bin/halvora
     ;;
 test)
     install_missing
-    build build/test -DCMAKE_BUILD_TYPE=Debug -DHALVORA_TESTS=ON -DHALVORA_SANITIZE=ON
+    # The fuzz targets need clang; the tests run each of them briefly over its corpus.
+    build build/fuzz fuzzers -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_CXX_FLAGS_RELEASE="-O1 -gline-tables-only" -DHALVORA_FUZZ=ON
+    build build/test all -DCMAKE_BUILD_TYPE=Debug -DHALVORA_TESTS=ON -DHALVORA_SANITIZE=ON \
+        -DHALVORA_FUZZERS="$PWD/build/fuzz/bin"
     cd build/test
     exec ctest --output-on-failure --timeout 600 -j "$(nproc)"
     ;;

@@ -1,0 +1,4 @@
+# Fuzz targets: one per reader of outside input. Each has a seed corpus in corpus/<name>/.
+set(HALVORA_FUZZ_TARGETS
+    linebuffer
+)
