@@ -1,0 +1,86 @@
+#include "PythonLookup.h"
+
+#include "DataFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Halvora {
+
+namespace {
+
+QString legacyFolder()
+{
+    return QDir::homePath() + QStringLiteral("/EigeneApps/MirelSprache-Training");
+}
+
+bool isExecutableFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+} // namespace
+
+QString legacyTrainingPython()
+{
+    return legacyFolder() + QStringLiteral("/venv/bin/python3");
+}
+
+QString legacyConversionPython()
+{
+    return legacyFolder() + QStringLiteral("/venv-coreml/bin/python3");
+}
+
+namespace PythonLookup {
+
+const QString trainingImportCheck = QStringLiteral("import torch, transformers, datasets, evaluate");
+const QString conversionImportCheck =
+    QStringLiteral("import torch, transformers, coremltools, whisperkit, scripts.generate_model");
+
+QStringList trainingCandidates()
+{
+    return {dataFolderURL() + QStringLiteral("/venv-training/bin/python3"), legacyTrainingPython()};
+}
+
+QStringList conversionCandidates()
+{
+    return {dataFolderURL() + QStringLiteral("/venv-coreml/bin/python3"), legacyConversionPython()};
+}
+
+QCoro::Task<ShellRunner::Result> runCheck(QString executable, QStringList arguments)
+{
+    // The check's output, a traceback included, tells the caller nothing it needs.
+    co_return co_await ShellRunner::run(executable, {}, arguments, {}, std::nullopt,
+                                        [](const QString &) {});
+}
+
+QCoro::Task<std::optional<QString>> firstUsable(QStringList candidates, QString importCheck,
+                                                CheckRunner runner)
+{
+    for (const QString &candidate : candidates) {
+        if (!isExecutableFile(candidate))
+            continue;
+        const QStringList arguments{QStringLiteral("-c"), importCheck};
+        const ShellRunner::Result result = co_await runner(candidate, arguments);
+        if (result.exitCode == 0)
+            co_return candidate;
+    }
+    co_return std::nullopt;
+}
+
+} // namespace PythonLookup
+
+QCoro::Task<std::optional<QString>> trainingPython()
+{
+    co_return co_await PythonLookup::firstUsable(PythonLookup::trainingCandidates(),
+                                                 PythonLookup::trainingImportCheck);
+}
+
+QCoro::Task<std::optional<QString>> conversionPython()
+{
+    co_return co_await PythonLookup::firstUsable(PythonLookup::conversionCandidates(),
+                                                 PythonLookup::conversionImportCheck);
+}
+
+} // namespace Halvora
