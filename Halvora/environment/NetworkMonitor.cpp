@@ -1,0 +1,61 @@
+#include "NetworkMonitor.h"
+
+namespace Halvora {
+
+namespace {
+
+// The default backend needs NetworkManager; glib answers on most other desktops.
+QNetworkInformation *loadReachabilityBackend()
+{
+    if (QNetworkInformation::instance())
+        return QNetworkInformation::instance();
+    if (QNetworkInformation::loadDefaultBackend() || QNetworkInformation::loadBackendByName(u"glib"))
+        return QNetworkInformation::instance();
+    return nullptr;
+}
+
+} // namespace
+
+NetworkMonitor &NetworkMonitor::shared()
+{
+    // Kept for the whole run, like the platform's own reachability state.
+    static NetworkMonitor *const instance = new NetworkMonitor(Backend::System);
+    return *instance;
+}
+
+NetworkMonitor::NetworkMonitor(Backend backend, QObject *parent)
+    : QObject(parent)
+{
+    if (backend == Backend::None)
+        return;
+
+    QNetworkInformation *const information = loadReachabilityBackend();
+    if (!information) {
+        // No backend loads (containers, minimal systems): nothing will ever report, so the
+        // network counts as reachable for good rather than as offline for good.
+        return;
+    }
+    m_hasBackend = true;
+    connect(information, &QNetworkInformation::reachabilityChanged, this,
+            &NetworkMonitor::applyReachability);
+    applyReachability(information->reachability());
+}
+
+bool NetworkMonitor::countsAsOnline(QNetworkInformation::Reachability reachability)
+{
+    return reachability == QNetworkInformation::Reachability::Online;
+}
+
+void NetworkMonitor::applyReachability(QNetworkInformation::Reachability reachability)
+{
+    // Unknown is the backend having no answer yet, not a report of a missing path.
+    if (reachability == QNetworkInformation::Reachability::Unknown)
+        return;
+    const bool online = countsAsOnline(reachability);
+    if (online == m_isOnline)
+        return;
+    m_isOnline = online;
+    emit isOnlineChanged(m_isOnline);
+}
+
+} // namespace Halvora
