@@ -1,0 +1,1 @@
+"""Command-line programs of the whisperkit stand-in."""
