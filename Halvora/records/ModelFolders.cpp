@@ -1,0 +1,330 @@
+#include "ModelFolders.h"
+
+#include "ModelFolderListing.h"
+
+#include "TextCompare.h"
+#include "environment/DataFolder.h"
+#include "records/catalog/PhoneModels.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+namespace Halvora::ModelFolders {
+
+namespace {
+
+const QString modelsFolderName = QStringLiteral("WhisperModelle");
+
+bool isTrimmedWhitespace(char32_t scalar)
+{
+    if ((scalar >= 0x09 && scalar <= 0x0D) || scalar == 0x85)
+        return true;
+    switch (QChar::category(scalar)) {
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The text as Unicode scalars; a lone surrogate reads as U+FFFD.
+QList<char32_t> scalars(const QString &text)
+{
+    QList<char32_t> result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            result.append(QChar::surrogateToUcs4(c, text.at(i + 1)));
+            ++i;
+        } else if (c.isSurrogate()) {
+            result.append(0xFFFD);
+        } else {
+            result.append(c.unicode());
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+namespace detail {
+
+QString childPath(const QString &folder, const QString &name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+QStringList listNames(const QString &folder, bool includeHidden)
+{
+    QDir::Filters filters = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System;
+    if (includeHidden)
+        filters |= QDir::Hidden;
+    return QDir(folder).entryList(filters, QDir::Name);
+}
+
+// A real folder; a symbolic link to one does not count, as the is-directory property of
+// the link itself says.
+bool isDirectory(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink();
+}
+
+} // namespace detail
+
+using namespace detail;
+
+QDateTime distantPast()
+{
+    return QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc());
+}
+
+char32_t replaceDisallowedScalar(char32_t scalar)
+{
+    if (scalar == U'-' || scalar == U'_')
+        return scalar;
+    switch (QChar::category(scalar)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+        return scalar;
+    default:
+        return U'-';
+    }
+}
+
+QString sanitizedName(const QString &raw)
+{
+    QList<char32_t> text = scalars(raw);
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isTrimmedWhitespace(text[begin]))
+        ++begin;
+    while (end > begin && isTrimmedWhitespace(text[end - 1]))
+        --end;
+
+    // Replace, collapse runs of "-" into one, trim "-" at both ends, in one pass.
+    QString result;
+    bool pendingDash = false;
+    for (qsizetype i = begin; i < end; ++i) {
+        const char32_t scalar = replaceDisallowedScalar(text[i]);
+        if (scalar == U'-') {
+            pendingDash = true;
+            continue;
+        }
+        if (pendingDash && !result.isEmpty())
+            result.append(QLatin1Char('-'));
+        pendingDash = false;
+        result.append(QString::fromUcs4(&scalar, 1));
+    }
+    return result.isEmpty() ? QStringLiteral("Modell") : result;
+}
+
+std::optional<NameVersion> splitNameVersion(const QString &modelName)
+{
+    // Written to behave as the pattern "^(.*?)[-_ ]*[vV](\d+)$" does in ICU: "." stops at
+    // any line terminator, "$" also matches before one final terminator, and "\d" takes
+    // every decimal digit (a non-ASCII one then fails to parse below).
+    static const QRegularExpression pattern(
+        QStringLiteral("^([^\\n\\x{0B}\\f\\r\\x{85}\\x{2028}\\x{2029}]*?)[-_ ]*[vV](\\d+)"
+                       "(?:\\r\\n|[\\n\\x{0B}\\f\\r\\x{85}\\x{2028}\\x{2029}])?\\z"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch match = pattern.match(modelName);
+    if (!match.hasMatch() || !match.hasCaptured(1) || !match.hasCaptured(2))
+        return std::nullopt;
+    const std::optional<qint64> version = parseDecimalInteger(match.capturedView(2));
+    if (!version)
+        return std::nullopt;
+    const QString name = match.captured(1);
+    if (name.isEmpty())
+        return std::nullopt;
+    return NameVersion{name, *version};
+}
+
+QStringList knownModelNames(const std::optional<QString> &sharedFolder)
+{
+    QStringList names;
+    const QString work = childPath(dataFolderURL(), QStringLiteral("work"));
+    for (const QString &entry : listNames(work, true)) {
+        if (QFileInfo::exists(childPath(childPath(work, entry), QStringLiteral("model/model.safetensors"))))
+            names.append(entry);
+    }
+    if (sharedFolder) {
+        for (const Model &model : findModels(*sharedFolder))
+            names.append(model.name);
+    }
+    return names;
+}
+
+qint64 nextVersion(const QList<qint64> &versions)
+{
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    qint64 highest = 0;
+    for (qint64 version : versions)
+        highest = std::max(highest, version);
+    if (highest < largest)
+        return highest + 1;
+
+    // The highest has no successor: take the first gap instead, so the proposal is
+    // never a name that is already in use.
+    const QSet<qint64> taken(versions.cbegin(), versions.cend());
+    qint64 candidate = 1;
+    while (taken.contains(candidate))
+        ++candidate;
+    return candidate;
+}
+
+QString nextModelName(const QString &base, const std::optional<QString> &sharedFolder)
+{
+    const QString name = sanitizedName(base);
+    QList<qint64> versions;
+    for (const QString &known : knownModelNames(sharedFolder)) {
+        const std::optional<NameVersion> split = splitNameVersion(known);
+        if (split && equalIgnoringCase(split->name, name))
+            versions.append(split->version);
+    }
+    return name + QStringLiteral("-V") + QString::number(nextVersion(versions));
+}
+
+const QStringList &coreMLBundles()
+{
+    static const QStringList bundles{QStringLiteral("AudioEncoder.mlmodelc"),
+                                     QStringLiteral("TextDecoder.mlmodelc"),
+                                     QStringLiteral("MelSpectrogram.mlmodelc")};
+    return bundles;
+}
+
+const QStringList &requiredFiles()
+{
+    static const QStringList files =
+        coreMLBundles() + QStringList{QStringLiteral("tokenizer.json"), QStringLiteral("config.json")};
+    return files;
+}
+
+QStringList personFolders(const QString &sharedFolder)
+{
+    const QString models = childPath(sharedFolder, modelsFolderName);
+    QStringList folders;
+    for (const QString &entry : listNames(models, false)) {
+        const QString path = childPath(models, entry);
+        if (isDirectory(path))
+            folders.append(path);
+    }
+    return folders;
+}
+
+std::optional<QString> personModelFolder(const QString &sharedFolder, const QString &person,
+                                         QString *error)
+{
+    const QString name = sanitizedName(person);
+    const QString candidate = childPath(childPath(sharedFolder, modelsFolderName), name);
+    if (QFileInfo::exists(candidate))
+        return candidate;
+
+    for (const QString &folder : personFolders(sharedFolder)) {
+        if (equalIgnoringCase(QFileInfo(folder).fileName(), name))
+            return folder;
+    }
+
+    std::error_code failure;
+    std::filesystem::create_directories(QFile::encodeName(candidate).toStdString(), failure);
+    if (failure || !QFileInfo(candidate).isDir()) {
+        if (error) {
+            *error = failure ? QString::fromLocal8Bit(failure.message())
+                             : QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.").arg(candidate);
+        }
+        return std::nullopt;
+    }
+    return candidate;
+}
+
+namespace {
+
+QString pathExtension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    // A leading dot marks a hidden name, not an extension.
+    if (dot <= 0)
+        return {};
+    return name.mid(dot + 1);
+}
+
+QDateTime modificationDate(const QString &path)
+{
+    const QDateTime date = QFileInfo(path).lastModified().toUTC();
+    return date.isValid() ? date : distantPast();
+}
+
+} // namespace
+
+void scanPersonFolder(const QString &folder, QList<Model> &models)
+{
+    for (const QString &entry : listNames(folder, true)) {
+        const std::optional<NameVersion> split = splitNameVersion(entry);
+        if (!split || !pathExtension(entry).isEmpty())
+            continue;
+        const QString path = childPath(folder, entry);
+        models.append(Model{path, entry, split->name, modificationDate(path), folder});
+    }
+}
+
+QList<Model> findModels(const QString &sharedFolder)
+{
+    static const QString loosePrefix = QStringLiteral("WhisperModell-");
+    static const QString oldFolderPrefix = QStringLiteral("WhisperModelle ");
+    static const QString placeholderSuffix = QStringLiteral(".icloud");
+
+    QList<Model> models;
+    for (const QString &entry : listNames(sharedFolder, true)) {
+        const QString path = childPath(sharedFolder, entry);
+        QString name = entry;
+        if (name.startsWith(QLatin1Char('.')) && name.endsWith(placeholderSuffix))
+            name = name.size() >= 8 ? name.mid(1, name.size() - 8) : QString();
+
+        if (name.startsWith(loosePrefix)) {
+            const QString rest = name.mid(loosePrefix.size());
+            if (const std::optional<NameVersion> split = splitNameVersion(rest))
+                models.append(Model{path, rest, split->name, modificationDate(path), sharedFolder});
+        } else if (name.startsWith(oldFolderPrefix)) {
+            scanPersonFolder(path, models);
+        } else if (name == modelsFolderName) {
+            for (const QString &person : listNames(path, true)) {
+                const QString personPath = childPath(path, person);
+                if (isDirectory(personPath))
+                    scanPersonFolder(personPath, models);
+            }
+        }
+    }
+    return models;
+}
+
+QStringList missingFiles(const QStringList &names, const QString &folder)
+{
+    QStringList missing;
+    for (const QString &name : names) {
+        if (!QFileInfo::exists(childPath(folder, name)))
+            missing.append(name);
+    }
+    return missing;
+}
+
+} // namespace Halvora::ModelFolders

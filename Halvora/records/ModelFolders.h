@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace Halvora::ModelFolders {
+
+// A model found on disk. Paths are absolute.
+struct Model {
+    QString url;       // the model folder, or the iCloud placeholder of a loose model
+    QString name;      // "<Name>-V<n>", without a "WhisperModell-" prefix
+    QString person;    // name part of `name` as found (not sanitised)
+    QDateTime date;    // content modification date; distantPast() when unreadable
+    QString container; // the folder that was listed to find it
+};
+
+struct NameVersion {
+    QString name;
+    qint64 version = 0;
+};
+
+// 0001-01-01 00:00:00 UTC, the date of items whose date can't be read.
+QDateTime distantPast();
+
+// --- names and versions ---
+
+// Keeps letters, marks, numbers, "-" and "_"; anything else becomes "-".
+char32_t replaceDisallowedScalar(char32_t scalar);
+// A safe name part: never empty, never starting or ending with "-", never holding "--".
+QString sanitizedName(const QString &raw);
+// ("Ilse", 3) for "Ilse-V3", "Ilse_v3", "Ilse V3" or "IlseV3"; none for anything else.
+std::optional<NameVersion> splitNameVersion(const QString &modelName);
+// Names of finished work folders, then of the models in the shared folder (if given).
+QStringList knownModelNames(const std::optional<QString> &sharedFolder);
+// "<sanitised base>-V<n>" with n one above the highest known version of that base.
+QString nextModelName(const QString &base, const std::optional<QString> &sharedFolder);
+// The version to propose after the known `versions` of one name: one above the highest, or,
+// when the highest has no successor, the smallest positive version not yet taken.
+qint64 nextVersion(const QList<qint64> &versions);
+
+// --- folders ---
+
+const QStringList &coreMLBundles();
+// What a model folder needs to run on the phone.
+const QStringList &requiredFiles();
+
+// Folders directly inside "<shared>/WhisperModelle", hidden ones left out.
+QStringList personFolders(const QString &sharedFolder);
+// The person's folder inside "WhisperModelle": an existing one that differs only in letter
+// case, or a new one named after the sanitised person. None (with `error` set) when it
+// has to be created and can't be.
+std::optional<QString> personModelFolder(const QString &sharedFolder, const QString &person,
+                                         QString *error = nullptr);
+// Appends every extension-less entry named like a model.
+void scanPersonFolder(const QString &folder, QList<Model> &models);
+// Models in the current layout and in both older ones, in the order found.
+QList<Model> findModels(const QString &sharedFolder);
+// The names of `names` that don't exist in `folder`, in the given order.
+QStringList missingFiles(const QStringList &names, const QString &folder);
+
+// --- tidying older layouts ---
+
+using LogSink = std::function<void(const QString &line)>;
+
+// Moves the contents of "WhisperModelle <Person>" folders into "WhisperModelle/<Person>",
+// never overwriting; an old folder left without visible entries goes to the Trash.
+void mergeOldPersonFolders(const QString &sharedFolder, const LogSink &log = {});
+// Also moves loose "WhisperModell-<Name>-V<n>" items and "NeueSaetze-<Name>-V<n>.json"
+// files into their person folders.
+void tidySharedFolder(const QString &sharedFolder, const QStringList &knownPersons,
+                      const LogSink &log = {});
+
+} // namespace Halvora::ModelFolders
