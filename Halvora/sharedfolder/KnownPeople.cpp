@@ -1,0 +1,67 @@
+#include "SharedFolderManager.h"
+
+#include "platform/FileServices.h"
+
+#include <algorithm>
+
+namespace Halvora {
+
+QList<SharedFolderManager::KnownPerson> SharedFolderManager::knownPeople() const
+{
+    QList<KnownPerson> people;
+    QHash<QString, qsizetype> indexOfKey;
+    for (auto it = m_deviceFolders.cbegin(); it != m_deviceFolders.cend(); ++it) {
+        const QString &code = it.key();
+        const QString &path = it.value();
+        if (path == localOnly() || !Files::itemExists(path))
+            continue;
+        const QString name = m_deviceNames.value(code, code);
+        const QString key = name.toLower() + QLatin1Char('|') + Files::standardizedPath(path);
+        const auto known = indexOfKey.constFind(key);
+        if (known == indexOfKey.cend()) {
+            indexOfKey.insert(key, people.size());
+            people.append(KnownPerson{name, path, {code}});
+        } else {
+            people[*known].deviceIDs.append(code);
+        }
+    }
+    for (KnownPerson &person : people)
+        person.deviceIDs.sort();
+    std::stable_sort(people.begin(), people.end(), [](const KnownPerson &a, const KnownPerson &b) {
+        const QString nameA = a.name.toLower();
+        const QString nameB = b.name.toLower();
+        if (nameA != nameB)
+            return nameA < nameB;
+        return a.folder < b.folder;
+    });
+    return people;
+}
+
+SharedFolderManager::TextMap SharedFolderManager::personDeviceFolders(const QString &name) const
+{
+    TextMap folders;
+    for (auto it = m_deviceFolders.cbegin(); it != m_deviceFolders.cend(); ++it) {
+        if (it.value() == localOnly())
+            continue;
+        const auto known = m_deviceNames.constFind(it.key());
+        if (known == m_deviceNames.cend() || known->compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (Files::itemExists(it.value()))
+            folders.insert(it.key(), it.value());
+    }
+    return folders;
+}
+
+QStringList SharedFolderManager::otherPeopleInFolder(const QString &folder, const QString &name)
+{
+    QStringList others;
+    for (const QString &person : scanDeviceNames(folder)) {
+        if (person.compare(name, Qt::CaseInsensitive) != 0)
+            others.append(person);
+    }
+    others.removeDuplicates();
+    others.sort();
+    return others;
+}
+
+} // namespace Halvora

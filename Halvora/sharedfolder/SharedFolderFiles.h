@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QJsonValue;
+
+// File-system helpers of the shared-folder scan. Every failure reads as "nothing there".
+namespace Halvora::SharedFolderFiles {
+
+// Absolute paths of the entries of `folder`, in the file system's order; empty when the
+// folder can't be listed.
+QStringList listEntries(const QString &folder, bool includeHidden);
+// A real directory; a symbolic link is not entered.
+bool isDirectory(const QString &path);
+
+QString lastComponent(const QString &path);
+// What follows the last "." of the last component; empty when there is none.
+QString pathExtension(const QString &path);
+// The last component without its extension.
+QString baseName(const QString &path);
+
+std::optional<QDateTime> modificationDate(const QString &path);
+std::optional<qint64> fileSize(const QString &path);
+
+// Trims blanks, tabs and the other Unicode space separators (never line breaks).
+QString trimHorizontalSpace(const QString &text);
+
+// Cuts at every "-" and drops empty pieces ("A--B-" gives "A", "B").
+QStringList splitAtDashes(const QString &text);
+
+// A JSON number that converts exactly to a 64-bit signed integer.
+std::optional<qint64> exactInteger(const QJsonValue &value);
+
+} // namespace Halvora::SharedFolderFiles

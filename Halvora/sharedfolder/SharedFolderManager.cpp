@@ -1,0 +1,387 @@
+#include "SharedFolderManager.h"
+
+#include "platform/FileServices.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSettings>
+#include <QVariant>
+
+namespace Halvora {
+
+namespace {
+
+template<typename T>
+bool assignIfChanged(T &field, const T &value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+// The INI store of Linux reads a stored boolean back as the text "true" or "false".
+std::optional<bool> boolSetting(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    if (value.typeId() == QMetaType::QString) {
+        if (value.toString() == QLatin1String("true"))
+            return true;
+        if (value.toString() == QLatin1String("false"))
+            return false;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> textSetting(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString();
+}
+
+// Taken only when every value is a text; anything else reads as empty.
+SharedFolderManager::TextMap textMapSetting(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QVariantMap)
+        return {};
+    SharedFolderManager::TextMap map;
+    const QVariantMap stored = value.toMap();
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        if (it.value().typeId() != QMetaType::QString)
+            return {};
+        map.insert(it.key(), it.value().toString());
+    }
+    return map;
+}
+
+// The INI store writes a one-element list as a plain text and reads it back as one.
+SharedFolderManager::TextSet textListSetting(const QVariant &value)
+{
+    SharedFolderManager::TextSet set;
+    switch (value.typeId()) {
+    case QMetaType::QStringList:
+        for (const QString &text : value.toStringList())
+            set.insert(text);
+        return set;
+    case QMetaType::QString:
+        set.insert(value.toString());
+        return set;
+    case QMetaType::QVariantList:
+        for (const QVariant &element : value.toList()) {
+            if (element.typeId() != QMetaType::QString)
+                return {};
+            set.insert(element.toString());
+        }
+        return set;
+    default:
+        return {};
+    }
+}
+
+QVariantMap toVariantMap(const SharedFolderManager::TextMap &map)
+{
+    QVariantMap stored;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        stored.insert(it.key(), it.value());
+    return stored;
+}
+
+} // namespace
+
+QString SharedFolderManager::localOnly()
+{
+    return QStringLiteral("lokal");
+}
+
+QString SharedFolderManager::folderPathKey()
+{
+    return QStringLiteral("SharedFolderManager.folderPath");
+}
+
+QString SharedFolderManager::noFolderModeKey()
+{
+    return QStringLiteral("SharedFolderManager.noFolderMode");
+}
+
+QString SharedFolderManager::deviceNamesKey()
+{
+    return QStringLiteral("SharedFolderManager.deviceNames");
+}
+
+QString SharedFolderManager::notSamePersonKey()
+{
+    return QStringLiteral("SharedFolderManager.notSamePerson");
+}
+
+QString SharedFolderManager::deviceFoldersKey()
+{
+    return QStringLiteral("SharedFolderManager.deviceFolders");
+}
+
+SharedFolderManager &SharedFolderManager::shared()
+{
+    // Never released: it lives as long as the app.
+    static SharedFolderManager *const instance = [] {
+        auto *manager = new SharedFolderManager;
+        manager->start();
+        return manager;
+    }();
+    return *instance;
+}
+
+SharedFolderManager::SharedFolderManager(std::unique_ptr<QSettings> settings, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings ? std::move(settings) : std::make_unique<QSettings>())
+{
+    restoreSettings();
+}
+
+SharedFolderManager::~SharedFolderManager() = default;
+
+void SharedFolderManager::restoreSettings()
+{
+    m_noFolderMode = boolSetting(m_settings->value(noFolderModeKey())).value_or(false);
+    m_deviceNames = textMapSetting(m_settings->value(deviceNamesKey()));
+    m_notSamePerson = textListSetting(m_settings->value(notSamePersonKey()));
+
+    // A folder that is gone stays stored, so it comes back once it exists again.
+    const std::optional<QString> folderPath = textSetting(m_settings->value(folderPathKey()));
+    if (folderPath && !folderPath->isEmpty() && Files::itemExists(*folderPath))
+        m_folderURL = *folderPath;
+
+    m_deviceFolders = textMapSetting(m_settings->value(deviceFoldersKey()));
+}
+
+void SharedFolderManager::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    refresh();
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            QMetaObject::invokeMethod(this, &SharedFolderManager::refresh, Qt::QueuedConnection);
+    });
+}
+
+void SharedFolderManager::refresh()
+{
+    readDeviceReports();
+
+    setMoveNote(m_folderURL ? MoveNote::read(*m_folderURL) : std::nullopt);
+    // A note left by a Mac is about this app's own move; it has served its purpose.
+    if (m_folderURL && m_moveNote && m_moveNote->authors == QStringList{QStringLiteral("Mac")}) {
+        MoveNote::remove(*m_folderURL);
+        setMoveNote(std::nullopt);
+    }
+}
+
+void SharedFolderManager::setFolderURL(const OptionalText &folder)
+{
+    if (assignIfChanged(m_folderURL, folder))
+        emit folderURLChanged();
+}
+
+void SharedFolderManager::setNoFolderMode(bool on)
+{
+    if (assignIfChanged(m_noFolderMode, on))
+        emit noFolderModeChanged();
+}
+
+void SharedFolderManager::setCollections(const QList<Collection> &collections)
+{
+    m_collections = collections;
+    emit collectionsChanged();
+}
+
+void SharedFolderManager::setPackageStats(const PackageStatsMap &stats)
+{
+    if (assignIfChanged(m_packageStats, stats))
+        emit packageStatsChanged();
+}
+
+void SharedFolderManager::setStatsInProgress(const TextSet &keys)
+{
+    if (assignIfChanged(m_statsInProgress, keys))
+        emit statsInProgressChanged();
+}
+
+void SharedFolderManager::setSingleFiles(const QList<MireldbFile> &files)
+{
+    m_singleFiles = files;
+    emit singleFilesChanged();
+}
+
+void SharedFolderManager::setMireldbFiles(const QList<MireldbFile> &files)
+{
+    m_mireldbFiles = files;
+    emit mireldbFilesChanged();
+}
+
+void SharedFolderManager::setMovedNote(const OptionalText &note)
+{
+    if (assignIfChanged(m_movedNote, note))
+        emit movedNoteChanged();
+}
+
+void SharedFolderManager::setCorrectionNote(const OptionalText &note)
+{
+    if (assignIfChanged(m_correctionNote, note))
+        emit correctionNoteChanged();
+}
+
+void SharedFolderManager::setDeviceFolders(const TextMap &folders)
+{
+    if (assignIfChanged(m_deviceFolders, folders))
+        emit deviceFoldersChanged();
+}
+
+void SharedFolderManager::setMoveNote(const OptionalMoveNote &note)
+{
+    if (assignIfChanged(m_moveNote, note))
+        emit moveNoteChanged();
+}
+
+void SharedFolderManager::setDeviceNames(const TextMap &names)
+{
+    if (assignIfChanged(m_deviceNames, names))
+        emit deviceNamesChanged();
+}
+
+void SharedFolderManager::setNotSamePerson(const TextSet &codes)
+{
+    if (assignIfChanged(m_notSamePerson, codes))
+        emit notSamePersonChanged();
+}
+
+void SharedFolderManager::setArrivalNotes(const QList<ArrivalNote> &notes)
+{
+    if (assignIfChanged(m_arrivalNotes, notes))
+        emit arrivalNotesChanged();
+}
+
+void SharedFolderManager::setNewPeople(const QList<NewPerson> &people)
+{
+    if (assignIfChanged(m_newPeople, people))
+        emit newPeopleChanged();
+}
+
+void SharedFolderManager::setDeviceReports(const QList<DeviceReport> &reports)
+{
+    m_deviceReports = reports;
+    emit deviceReportsChanged();
+}
+
+void SharedFolderManager::setDeviceFolder(const QString &code, const QString &path)
+{
+    m_deviceFolders.insert(code, path);
+    emit deviceFoldersChanged();
+}
+
+void SharedFolderManager::removeDeviceFolder(const QString &code)
+{
+    m_deviceFolders.remove(code);
+    emit deviceFoldersChanged();
+}
+
+void SharedFolderManager::setDeviceName(const QString &code, const QString &name)
+{
+    m_deviceNames.insert(code, name);
+    emit deviceNamesChanged();
+}
+
+void SharedFolderManager::insertNotSamePerson(const QString &code)
+{
+    m_notSamePerson.insert(code);
+    emit notSamePersonChanged();
+}
+
+void SharedFolderManager::setPackageStatsEntry(const QString &key, const PackageStats &stats)
+{
+    m_packageStats.insert(key, stats);
+    emit packageStatsChanged();
+}
+
+void SharedFolderManager::insertStatsInProgress(const QString &key)
+{
+    m_statsInProgress.insert(key);
+    emit statsInProgressChanged();
+}
+
+void SharedFolderManager::removeStatsInProgress(const QString &key)
+{
+    m_statsInProgress.remove(key);
+    emit statsInProgressChanged();
+}
+
+void SharedFolderManager::storeFolderPath()
+{
+    // Never removed: a folder that is gone for now may come back.
+    if (m_folderURL)
+        m_settings->setValue(folderPathKey(), *m_folderURL);
+}
+
+void SharedFolderManager::storeNoFolderMode()
+{
+    m_settings->setValue(noFolderModeKey(), m_noFolderMode);
+}
+
+void SharedFolderManager::storeDeviceNames()
+{
+    m_settings->setValue(deviceNamesKey(), toVariantMap(m_deviceNames));
+}
+
+void SharedFolderManager::storeNotSamePerson()
+{
+    QStringList codes(m_notSamePerson.cbegin(), m_notSamePerson.cend());
+    codes.sort();
+    m_settings->setValue(notSamePersonKey(), codes);
+}
+
+void SharedFolderManager::storeDeviceFolders()
+{
+    m_settings->setValue(deviceFoldersKey(), toVariantMap(m_deviceFolders));
+}
+
+bool SharedFolderManager::isFolderChosen() const
+{
+    return m_folderURL.has_value() || m_noFolderMode;
+}
+
+bool SharedFolderManager::isLocalOnly(const QStringList &deviceIDs) const
+{
+    if (deviceIDs.isEmpty())
+        return false;
+    for (const QString &code : deviceIDs) {
+        const auto it = m_deviceFolders.constFind(code);
+        if (it == m_deviceFolders.cend() || *it != localOnly())
+            return false;
+    }
+    return true;
+}
+
+QStringList SharedFolderManager::foldersForDevices(const QStringList &deviceIDs) const
+{
+    QStringList folders;
+    QSet<QString> seen;
+    for (const QString &code : deviceIDs) {
+        const auto it = m_deviceFolders.constFind(code);
+        if (it == m_deviceFolders.cend() || *it == localOnly())
+            continue;
+        if (!Files::itemExists(*it))
+            continue;
+        const QString standard = Files::standardizedPath(*it);
+        if (seen.contains(standard))
+            continue;
+        seen.insert(standard);
+        folders.append(*it);
+    }
+    return folders;
+}
+
+} // namespace Halvora

@@ -1,0 +1,248 @@
+#pragma once
+
+#include "sharedfolder/MoveNote.h"
+#include "sharedfolder/SharedFolderRecords.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace Halvora {
+
+// The shared folder ("Mac-Ordner") the phone app writes, and what is known of the persons
+// and phones that use it. Lives on the main thread; every field notifies its observers
+// when an assignment changes it (lists of records without equality: on every assignment).
+class SharedFolderManager : public QObject {
+    Q_OBJECT
+public:
+    using MireldbFile = Halvora::MireldbFile;
+    using Collection = Halvora::Collection;
+    using PackageStats = Halvora::PackageStats;
+    using DeviceReport = Halvora::DeviceReport;
+    using ArrivalNote = Halvora::ArrivalNote;
+    using NewPerson = Halvora::NewPerson;
+    using KnownPerson = Halvora::KnownPerson;
+
+    using TextMap = QMap<QString, QString>;
+    using TextSet = QSet<QString>;
+    using PackageStatsMap = QHash<QString, PackageStats>;
+    using OptionalText = std::optional<QString>;
+    using OptionalMoveNote = std::optional<MoveNote::Content>;
+
+private:
+    Q_PROPERTY(OptionalText folderURL READ folderURL WRITE setFolderURL NOTIFY folderURLChanged)
+    Q_PROPERTY(bool noFolderMode READ noFolderMode WRITE setNoFolderMode NOTIFY noFolderModeChanged)
+    Q_PROPERTY(QList<Collection> collections READ collections WRITE setCollections NOTIFY collectionsChanged)
+    Q_PROPERTY(PackageStatsMap packageStats READ packageStats WRITE setPackageStats NOTIFY packageStatsChanged)
+    Q_PROPERTY(TextSet statsInProgress READ statsInProgress WRITE setStatsInProgress NOTIFY statsInProgressChanged)
+    Q_PROPERTY(QList<MireldbFile> singleFiles READ singleFiles WRITE setSingleFiles NOTIFY singleFilesChanged)
+    Q_PROPERTY(QList<MireldbFile> mireldbFiles READ mireldbFiles WRITE setMireldbFiles NOTIFY mireldbFilesChanged)
+    Q_PROPERTY(OptionalText movedNote READ movedNote WRITE setMovedNote NOTIFY movedNoteChanged)
+    Q_PROPERTY(OptionalText correctionNote READ correctionNote WRITE setCorrectionNote NOTIFY correctionNoteChanged)
+    Q_PROPERTY(TextMap deviceFolders READ deviceFolders WRITE setDeviceFolders NOTIFY deviceFoldersChanged)
+    Q_PROPERTY(OptionalMoveNote moveNote READ moveNote WRITE setMoveNote NOTIFY moveNoteChanged)
+    Q_PROPERTY(TextMap deviceNames READ deviceNames WRITE setDeviceNames NOTIFY deviceNamesChanged)
+    Q_PROPERTY(TextSet notSamePerson READ notSamePerson WRITE setNotSamePerson NOTIFY notSamePersonChanged)
+    Q_PROPERTY(QList<ArrivalNote> arrivalNotes READ arrivalNotes WRITE setArrivalNotes NOTIFY arrivalNotesChanged)
+    Q_PROPERTY(QList<NewPerson> newPeople READ newPeople WRITE setNewPeople NOTIFY newPeopleChanged)
+    Q_PROPERTY(QList<DeviceReport> deviceReports READ deviceReports WRITE setDeviceReports NOTIFY deviceReportsChanged)
+
+public:
+    // The device-folder value of a phone whose data stays on this Mac.
+    static QString localOnly(); // "lokal"
+
+    static QString folderPathKey();
+    static QString noFolderModeKey();
+    static QString deviceNamesKey();
+    static QString notSamePersonKey();
+    static QString deviceFoldersKey();
+
+    // The one instance of the app, created and started on first use.
+    static SharedFolderManager &shared();
+
+    // Restores the stored settings from `settings` (the standard store when null).
+    // Runs no scan: start() does that.
+    explicit SharedFolderManager(std::unique_ptr<QSettings> settings = nullptr, QObject *parent = nullptr);
+    ~SharedFolderManager() override;
+
+    // Runs the first scan and rescans whenever the application becomes active.
+    void start();
+    // Rebuilds the derived state from the file system.
+    void refresh();
+
+    // --- Observed fields ---
+    const OptionalText &folderURL() const { return m_folderURL; }
+    bool noFolderMode() const { return m_noFolderMode; }
+    const QList<Collection> &collections() const { return m_collections; }
+    const PackageStatsMap &packageStats() const { return m_packageStats; }
+    const TextSet &statsInProgress() const { return m_statsInProgress; }
+    const QList<MireldbFile> &singleFiles() const { return m_singleFiles; }
+    const QList<MireldbFile> &mireldbFiles() const { return m_mireldbFiles; }
+    const OptionalText &movedNote() const { return m_movedNote; }
+    const OptionalText &correctionNote() const { return m_correctionNote; }
+    const TextMap &deviceFolders() const { return m_deviceFolders; }
+    const OptionalMoveNote &moveNote() const { return m_moveNote; }
+    const TextMap &deviceNames() const { return m_deviceNames; }
+    const TextSet &notSamePerson() const { return m_notSamePerson; }
+    const QList<ArrivalNote> &arrivalNotes() const { return m_arrivalNotes; }
+    const QList<NewPerson> &newPeople() const { return m_newPeople; }
+    const QList<DeviceReport> &deviceReports() const { return m_deviceReports; }
+
+    void setFolderURL(const OptionalText &folder);
+    void setNoFolderMode(bool on);
+    void setCollections(const QList<Collection> &collections);
+    void setPackageStats(const PackageStatsMap &stats);
+    void setStatsInProgress(const TextSet &keys);
+    void setSingleFiles(const QList<MireldbFile> &files);
+    void setMireldbFiles(const QList<MireldbFile> &files);
+    void setMovedNote(const OptionalText &note);
+    void setCorrectionNote(const OptionalText &note);
+    void setDeviceFolders(const TextMap &folders);
+    void setMoveNote(const OptionalMoveNote &note);
+    void setDeviceNames(const TextMap &names);
+    void setNotSamePerson(const TextSet &codes);
+    void setArrivalNotes(const QList<ArrivalNote> &notes);
+    void setNewPeople(const QList<NewPerson> &people);
+    void setDeviceReports(const QList<DeviceReport> &reports);
+
+    // Changing one entry in place always notifies, even when the value stays the same.
+    void setDeviceFolder(const QString &code, const QString &path);
+    void removeDeviceFolder(const QString &code);
+    void setDeviceName(const QString &code, const QString &name);
+    void insertNotSamePerson(const QString &code);
+    void setPackageStatsEntry(const QString &key, const PackageStats &stats);
+    void insertStatsInProgress(const QString &key);
+    void removeStatsInProgress(const QString &key);
+
+    // --- Settings: each write stores the whole current value ---
+    void storeFolderPath();
+    void storeNoFolderMode();
+    void storeDeviceNames();
+    void storeNotSamePerson();
+    void storeDeviceFolders();
+
+    // --- Queries ---
+    bool isFolderChosen() const;
+    bool isLocalOnly(const QStringList &deviceIDs) const;
+    // The existing device folders of these phones, each once, in first-seen order.
+    QStringList foldersForDevices(const QStringList &deviceIDs) const;
+
+    // --- Known people ---
+    QList<KnownPerson> knownPeople() const;
+    // Device code → folder of the phones named `name` (ignoring case) whose folder exists.
+    TextMap personDeviceFolders(const QString &name) const;
+    // Other persons whose phone items lie in `folder`, sorted.
+    static QStringList otherPeopleInFolder(const QString &folder, const QString &name);
+
+    // --- Readable paths and path tests ---
+    struct SubfolderFinding {
+        QString macFolder;
+        QString subPath; // e.g. "ModellTraining/Ilse"
+
+        friend bool operator==(const SubfolderFinding &, const SubfolderFinding &) = default;
+    };
+    static QString homeFolder();
+    static QString readablePath(const QString &folder, const QString &home = homeFolder());
+    static bool isUbiquitous(const QString &path);
+    // The folder a readable path names, when it exists. Every piece must be one path
+    // component, and the result stays inside the base the first piece names.
+    static std::optional<QString> folderForReadablePath(const QString &text,
+                                                        const QString &home = homeFolder());
+    static std::optional<SubfolderFinding> enclosingMacFolder(const QString &folder);
+    static bool isSameFile(const QString &a, const QString &b);
+
+    // --- Device files and export names ---
+    static const QRegularExpression &deviceItemPattern();
+    static const QRegularExpression &exportNamePattern();
+    static const QRegularExpression &deviceFilePattern();
+    // "^[0-9A-Za-z]{4}$": only such codes ever name a path.
+    static bool isValidDeviceCode(const QString &code);
+    // A label made safe as one folder name inside its parent; "Sonstige" when nothing
+    // usable is left.
+    static QString folderNameForLabel(const QString &label);
+
+    static std::optional<QString> deviceIDFromExportName(const QString &base);
+    static QString collectionLabelFromExportName(const QString &base);
+    // Device code → person name of the phone items found in `folder`.
+    static TextMap scanDeviceNames(const QString &folder);
+    // Moves loose exports of `folder` into one subfolder per person label.
+    static void sortExportsIntoPersonFolders(const QString &folder);
+    // Replaces deviceReports with what the device files of the known folders report.
+    void readDeviceReports();
+    // Top-level items of the shared folder that are not a phone's own items.
+    QStringList rootItemsExceptDeviceItems() const;
+
+    // --- Package import records ---
+    struct LibraryInfo {
+        qint64 count = 0;
+        QHash<QString, qint64> imported; // file name → size in bytes
+    };
+    struct ImportEntry {
+        qint64 size = 0;
+        bool full = false;
+
+        friend bool operator==(const ImportEntry &, const ImportEntry &) = default;
+    };
+    struct ImportSummary {
+        qint64 sampleCount = 0;
+        bool newDataWaits = false;
+
+        friend bool operator==(const ImportSummary &, const ImportSummary &) = default;
+    };
+    static QString libraryRecordPath(const QString &code);
+    static LibraryInfo readLibraryInfo(const QString &code);
+    static QHash<QString, ImportEntry> readLibraryImports(const QString &code);
+    ImportSummary importSummary(const KnownPerson &person) const;
+
+signals:
+    void folderURLChanged();
+    void noFolderModeChanged();
+    void collectionsChanged();
+    void packageStatsChanged();
+    void statsInProgressChanged();
+    void singleFilesChanged();
+    void mireldbFilesChanged();
+    void movedNoteChanged();
+    void correctionNoteChanged();
+    void deviceFoldersChanged();
+    void moveNoteChanged();
+    void deviceNamesChanged();
+    void notSamePersonChanged();
+    void arrivalNotesChanged();
+    void newPeopleChanged();
+    void deviceReportsChanged();
+
+private:
+    void restoreSettings();
+
+    std::unique_ptr<QSettings> m_settings;
+    bool m_started = false;
+
+    OptionalText m_folderURL;
+    bool m_noFolderMode = false;
+    QList<Collection> m_collections;
+    PackageStatsMap m_packageStats;
+    TextSet m_statsInProgress;
+    QList<MireldbFile> m_singleFiles;
+    QList<MireldbFile> m_mireldbFiles;
+    OptionalText m_movedNote;
+    OptionalText m_correctionNote;
+    TextMap m_deviceFolders;
+    OptionalMoveNote m_moveNote;
+    TextMap m_deviceNames;
+    TextSet m_notSamePerson;
+    QList<ArrivalNote> m_arrivalNotes;
+    QList<NewPerson> m_newPeople;
+    QList<DeviceReport> m_deviceReports;
+};
+
+} // namespace Halvora

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace Halvora {
+
+// One export or package file. Rows are identified by the path.
+struct MireldbFile {
+    QString url;
+    QString label;
+    double fileSizeMB = 0;
+    std::optional<QDateTime> modifiedAt;
+
+    QString id() const { return url; }
+};
+
+// The packages of one person, from all of that person's phones.
+struct Collection {
+    QString key;
+    QString label;
+    QString personName;
+    QList<MireldbFile> packages;
+    QSet<QString> importedFileNames;
+    qint64 sampleCount = 0;
+    qint64 newPackageCount = 0;
+    QStringList deviceIDs;
+
+    QString id() const { return key; }
+};
+
+// Counts read from one package.
+struct PackageStats {
+    qint64 sentences = 0;
+    qint64 words = 0;
+    qint64 testItems = 0;
+    qint64 deleted = 0;
+    std::optional<double> deviceMemoryGB;
+    std::optional<QString> deviceModel;
+
+    friend bool operator==(const PackageStats &, const PackageStats &) = default;
+};
+
+// What one phone's device file reports.
+struct DeviceReport {
+    QString id;
+    QString person;
+    QString model;
+    qint64 memoryMB = 0;
+    QString folderPath;
+    std::optional<QDateTime> lastSeen;
+};
+
+// A notice about data that arrived.
+struct ArrivalNote {
+    enum class Kind { elsewhere, newDevice };
+
+    QString id;
+    Kind kind = Kind::elsewhere;
+    QString device;
+    QString text;
+    std::optional<QString> folder;
+
+    friend bool operator==(const ArrivalNote &, const ArrivalNote &) = default;
+
+    static QString toString(Kind kind);
+    static std::optional<Kind> fromString(const QString &raw);
+};
+
+// A person whose phone's exports wait in Downloads and who has no folder yet.
+struct NewPerson {
+    QString id;
+    QString name;
+    int fileCount = 0;
+
+    friend bool operator==(const NewPerson &, const NewPerson &) = default;
+};
+
+// A person with a folder, and the phones that write there.
+struct KnownPerson {
+    QString name;
+    QString folder;
+    QStringList deviceIDs;
+
+    // The name lowercased, "|", and the folder's standardized path.
+    QString id() const;
+};
+
+} // namespace Halvora

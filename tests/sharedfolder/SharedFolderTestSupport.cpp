@@ -1,0 +1,51 @@
+#include "SharedFolderTestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+namespace HalvoraTest {
+
+std::unique_ptr<QSettings> SharedFolderTest::settings() const
+{
+    return std::make_unique<QSettings>(path(QStringLiteral("settings.ini")), QSettings::IniFormat);
+}
+
+std::unique_ptr<Halvora::SharedFolderManager> SharedFolderTest::makeManager() const
+{
+    return std::make_unique<Halvora::SharedFolderManager>(settings());
+}
+
+QString SharedFolderTest::makeFolder(const QString &relative) const
+{
+    QDir().mkpath(path(relative));
+    return path(relative);
+}
+
+void SharedFolderTest::writeFileAt(const QString &relative, const QByteArray &contents, const QDateTime &modified) const
+{
+    writeFile(path(relative), contents);
+    QFile file(path(relative));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
+QDateTime utc(int year, int month, int day, int hour)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, 0), Qt::UTC);
+}
+
+QStringList trashedItemsNamed(const QString &name)
+{
+    QStringList found;
+    QDirIterator it(QDir::homePath(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString item = it.next();
+        if (item.contains(QLatin1String("/Trash/files/")) && it.fileName() == name)
+            found.append(item);
+    }
+    return found;
+}
+
+} // namespace HalvoraTest

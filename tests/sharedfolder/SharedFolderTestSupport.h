@@ -1,0 +1,29 @@
+#pragma once
+
+#include "sharedfolder/SharedFolderManager.h"
+
+#include "TestSupport.h"
+
+#include <QDateTime>
+
+#include <memory>
+
+namespace HalvoraTest {
+
+// A temporary folder with a settings store of its own for each test.
+class SharedFolderTest : public TempDirTest {
+protected:
+    std::unique_ptr<QSettings> settings() const;
+    std::unique_ptr<Halvora::SharedFolderManager> makeManager() const;
+    // Creates the folder and returns its path.
+    QString makeFolder(const QString &relative) const;
+    // Writes a file with the given modification date (UTC).
+    void writeFileAt(const QString &relative, const QByteArray &contents, const QDateTime &modified) const;
+};
+
+QDateTime utc(int year, int month, int day, int hour = 12);
+
+// The paths of every item with this name in the test home's Trash.
+QStringList trashedItemsNamed(const QString &name);
+
+} // namespace HalvoraTest
