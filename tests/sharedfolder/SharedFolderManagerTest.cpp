@@ -393,6 +393,20 @@ TEST_F(SharedFolderLifecycleTest, ScanRemovesANoteLeftByAMacOnly)
     EXPECT_TRUE(manager->moveNote());
 }
 
+TEST_F(SharedFolderLifecycleTest, AnUnreadableNoteDoesNotStopTheScan)
+{
+    const QString folder = makeMacFolder();
+    const QString note = folder + QLatin1Char('/') + MoveNote::fileName();
+    HalvoraTest::writeFile(note, "Umgezogen: J\xFCrgen\nNeuer Mac-Ordner: P\n");
+    HalvoraTest::writeFile(folder + QStringLiteral("/TelefonAustausch/Ilse/Talvo-Ilse-CD34.geraet"), "{\"model\": 5}");
+    const auto manager = makeManager();
+    manager->refresh();
+    EXPECT_FALSE(manager->moveNote());
+    EXPECT_TRUE(QFile::exists(note));
+    ASSERT_EQ(manager->deviceReports().size(), 1);
+    EXPECT_EQ(manager->deviceReports().first().id, QStringLiteral("AB12"));
+}
+
 TEST_F(SharedFolderLifecycleTest, ScanWithoutFolderHasNoMoveNote)
 {
     const auto manager = makeManager();
