@@ -11,9 +11,15 @@ reproducible, so pip can install them offline and a rebuild changes nothing.
 import base64
 import hashlib
 import os
+import ast
+import re
 import sys
-import tomllib
 import zipfile
+
+try:
+    import tomllib
+except ImportError:  # Python before 3.11: our pyproject files use only simple tables
+    tomllib = None
 
 EPOCH = (1980, 1, 1, 0, 0, 0)
 
@@ -36,9 +42,27 @@ def package_files(source, packages):
     return files
 
 
+def read_pyproject(path):
+    with open(path, "rb") as f:
+        raw = f.read()
+    if tomllib is not None:
+        return tomllib.loads(raw.decode("utf-8"))
+    tables, current = {}, {}
+    for line in raw.decode("utf-8").splitlines():
+        line = line.strip()
+        header = re.match(r"^\[([\w.-]+)\]$", line)
+        if header:
+            current = tables
+            for part in header.group(1).split("."):
+                current = current.setdefault(part, {})
+        elif "=" in line and not line.startswith("#"):
+            key, value = (piece.strip() for piece in line.split("=", 1))
+            current[key.strip('"')] = ast.literal_eval(value)
+    return tables
+
+
 def build(source, out_dir):
-    with open(os.path.join(source, "pyproject.toml"), "rb") as f:
-        project_file = tomllib.load(f)
+    project_file = read_pyproject(os.path.join(source, "pyproject.toml"))
     project = project_file["project"]
     name, version = project["name"], project["version"]
     packages = project_file.get("tool", {}).get("setuptools", {}).get("packages") or [name]

@@ -117,6 +117,20 @@ class ConvertMireldb(PipelineScripts):
             self.assertAlmostEqual((len(data) - 44) / 32000, 0.6, delta=0.01)
         self.assertTrue(any("Aufnahmen aufbereitet" in line for line in lines))
 
+    def test_other_wav_layouts_become_the_training_format(self):
+        extra = [fx.sample("u8", "Acht Bit", "trainingWord", fx.wav_audio(rate=22050, channels=2, width=1)),
+                 fx.sample("mono48", "Hohe Rate", "trainingWord", fx.wav_audio(rate=48000))]
+        export = self.export(repeats=0, tests=False, extra=extra)
+        target = self.path("converted")
+        self.assert_ok(self.run_script("convert_mireldb", [export, target]))
+        _, entries = read_manifest(os.path.join(target, "manifest.jsonl"))
+        self.assertEqual([e["id"] for e in entries], ["u8", "mono48"])
+        for entry in entries:
+            with wave.open(entry["audio_filepath"]) as w:
+                self.assertEqual((w.getnchannels(), w.getsampwidth(), w.getframerate()), (1, 2, 16000))
+                self.assertAlmostEqual(w.getnframes() / 16000, 0.6, delta=0.01)
+            self.assertAlmostEqual(entry["duration"], 0.6, delta=0.01)
+
     def test_deleted_and_unusable_samples_are_left_out(self):
         bad = [fx.sample("bad-audio", "Kaputter Ton", "trainingWord", {"encoding": "wav", "data": "AAAA"}),
                fx.sample("m4a", "Anderes Format", "trainingWord", {"encoding": "m4a", "data": "AAAA"}),
@@ -499,6 +513,34 @@ class Conversion(PipelineScripts):
             self.assertNotEqual(code, 0, lines)
         coreml = os.path.join(work, "coreml")
         self.assertFalse(os.path.exists(coreml) and any(n.startswith("model") for n in os.listdir(coreml)))
+
+
+class Wheels(ScriptTestCase):
+    def build(self, folder):
+        builder = os.path.join(os.path.dirname(PACKAGES), "build_wheels.py")
+        self.assert_ok(self.run_python([builder, PACKAGES, folder]))
+        return sorted(os.listdir(folder))
+
+    def test_wheels_are_reproducible_and_carry_a_valid_record(self):
+        import base64
+        import hashlib
+        import zipfile
+        first, second = self.build(self.path("a")), self.build(self.path("b"))
+        self.assertEqual(first, second)
+        self.assertEqual(len(first), len(os.listdir(PACKAGES)))
+        for name in first:
+            with open(self.path("a", name), "rb") as a, open(self.path("b", name), "rb") as b:
+                self.assertEqual(a.read(), b.read(), name)
+            with zipfile.ZipFile(self.path("a", name)) as wheel:
+                record = [line.split(",") for line in
+                          wheel.read(next(n for n in wheel.namelist() if n.endswith("/RECORD")))
+                          .decode().splitlines()]
+                for path, digest, size in record:
+                    if not digest:
+                        continue
+                    data = wheel.read(path)
+                    expected = base64.urlsafe_b64encode(hashlib.sha256(data).digest()).rstrip(b"=").decode()
+                    self.assertEqual((digest, int(size)), ("sha256=" + expected, len(data)), path)
 
 
 class HubStandIn(PipelineScripts):
