@@ -133,6 +133,11 @@ def words(text):
     return _WORD.findall(unicodedata.normalize("NFC", text).lower())
 
 
+def spelled_words(text):
+    """The words of a text as written, in the order of words()."""
+    return _WORD.findall(unicodedata.normalize("NFC", text))
+
+
 def unit(*parts):
     """A stable number in [0, 1) for the given parts."""
     digest = hashlib.sha256("\x1f".join(str(p) for p in parts).encode("utf-8")).digest()

@@ -38,17 +38,34 @@ def dict_line(values):
     return "{" + ", ".join("'%s': %r" % (k, v) for k, v in values.items()) + "}"
 
 
-def hard_words(entries, profile, limit=25):
+def spellings(entries):
+    """Lower-case word → how the person writes it; a capital stays only when it is
+    always there (a noun, not a sentence start)."""
+    spelling = {}
+    for entry in entries:
+        for written in s.spelled_words(entry["text"]):
+            word = written.lower()
+            if word not in spelling or not written[:1].isupper():
+                spelling[word] = written
+    return spelling
+
+
+def hard_words(entries, profile, spelling, limit=25):
     stats = {}
     for entry in entries:
         for word, heard in profile.recognise(s.entry_key(entry), entry["text"]):
+            spelling.setdefault(word, word)
             seen, missed, heard_list = stats.get(word, (0, 0, []))
             if heard is not None:
                 missed += 1
                 if heard not in heard_list and len(heard_list) < 3:
                     heard_list.append(heard)
             stats[word] = (seen + 1, missed, heard_list)
-    rows = [{"word": w, "seen": seen, "missed": missed, "heard": heard}
+
+    def as_written(word, text):
+        return text[:1].upper() + text[1:] if spelling[word][:1].isupper() else text
+
+    rows = [{"word": spelling[w], "seen": seen, "missed": missed, "heard": [as_written(w, h) for h in heard]}
             for w, (seen, missed, heard) in stats.items() if missed > 0]
     rows.sort(key=lambda r: (-r["missed"], -r["missed"] / r["seen"], r["word"]))
     return rows[:limit]
@@ -198,7 +215,7 @@ def main(argv):
         s.say(dict_line(rates))
     else:
         s.say("Keine Prüfliste im Manifest – die Prüfwerte entfallen.")
-    words = hard_words(test if test else evaluation, profile)
+    words = hard_words(test if test else evaluation, profile, spellings(entries))
     s.say("HARDWORDS_JSON " + s.json_line({"words": words}))
     s.say("Modell gespeichert: %s" % output)
     return 0
