@@ -64,8 +64,11 @@ def import_package(path, record, audio_folder):
         if old is not None:
             removed += 1
             try:
-                os.unlink(os.path.join(os.path.dirname(audio_folder), old["audio"]))
-            except (OSError, KeyError, TypeError):
+                audio = os.path.realpath(os.path.join(os.path.dirname(audio_folder), old["audio"]))
+                # Only our own audio files go, whatever the record says.
+                if os.path.dirname(audio) == os.path.realpath(audio_folder):
+                    os.unlink(audio)
+            except (OSError, KeyError, TypeError, ValueError):
                 pass
     record["deleted"] = sorted(set(record["deleted"]) | deleted)
     gone = set(record["deleted"])
