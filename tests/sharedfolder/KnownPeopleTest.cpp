@@ -43,7 +43,7 @@ TEST_F(KnownPeopleTest, OneNameWithTwoFoldersIsTwoPersonsOrderedByFolder)
     EXPECT_EQ(people.at(2).folder, b);
 }
 
-TEST_F(KnownPeopleTest, PhonesWithoutNameOrFolderAreHandledAsTheSpecSays)
+TEST_F(KnownPeopleTest, UnnamedPhonesGoByTheirCodeAndMissingFoldersDropOut)
 {
     const QString folder = makeFolder(QStringLiteral("Talvo"));
     m_manager->setDeviceFolders({{QStringLiteral("AB12"), folder},
