@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QSet>
 
+#include <atomic>
+#include <thread>
+
 using namespace Halvora;
 using HalvoraTest::CorpusTest;
 using HalvoraTest::smallBank;
@@ -130,6 +133,24 @@ TEST_F(CorpusTest, LoadsOnceEvenWhenTheFileChanges)
     HalvoraTest::writeFile(path("bank.txt"), "Nur ein Satz.\n");
     corpus->loadIfNeeded();
     EXPECT_EQ(corpus->sentences().size(), 25);
+}
+
+TEST_F(CorpusTest, CallersOnSeveralThreadsShareOneLoad)
+{
+    HalvoraTest::writeFile(path("bank.txt"), smallBank);
+    qputenv("MIREL_CORPUS", path("bank.txt").toUtf8());
+    SentenceCorpus corpus;
+    std::vector<std::thread> threads;
+    std::atomic<int> complete{0};
+    for (int i = 0; i < 8; ++i) {
+        threads.emplace_back([&] {
+            if (corpus.sentences().size() == 25 && corpus.sentenceNumbers(QStringLiteral("hund")).size() == 12)
+                ++complete;
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(complete, 8);
 }
 
 TEST_F(CorpusTest, SameWordAndSeedGiveTheSameSentences)
