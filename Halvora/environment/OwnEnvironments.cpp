@@ -1,0 +1,117 @@
+#include "OwnEnvironments.h"
+
+#include "environment/DataFolder.h"
+#include "environment/ShellRunner.h"
+#include "platform/FileServices.h"
+#include "platform/MacLocation.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Halvora::OwnEnvironments {
+
+namespace {
+
+void dropLine(const QString &)
+{
+}
+
+QCoro::Task<bool> installEnvironment(Environment environment, QString baseInterpreter, LogSink log, SetupHooks hooks)
+{
+    const QString folder = dataFolderURL() + QLatin1Char('/') + environment.folderName;
+    const QString interpreter = folder + QStringLiteral("/bin/python3");
+    const bool ready = co_await ensureVenv(environment.title, baseInterpreter, folder, interpreter, log);
+    if (!ready)
+        co_return false;
+
+    log(environment.progressLine);
+    const QStringList arguments = pipArguments(environment, hooks);
+    const ShellRunner::Result pip = co_await ShellRunner::run(interpreter, {}, arguments, {}, std::nullopt, log);
+    co_return pip.exitCode == 0;
+}
+
+} // namespace
+
+const Environment &training()
+{
+    static const Environment environment{
+        QStringLiteral("Trainings-Umgebung"),
+        QStringLiteral("venv-training"),
+        QStringLiteral("Installiere Trainings-Pakete – das kann beim ersten Mal 10-20 Minuten dauern …"),
+        QStringLiteral("requirements-training.txt"),
+        {QStringLiteral("--upgrade"), QStringLiteral("pip"), QStringLiteral("torch"), QStringLiteral("transformers"),
+         QStringLiteral("datasets"), QStringLiteral("evaluate"), QStringLiteral("accelerate"), QStringLiteral("jiwer")},
+    };
+    return environment;
+}
+
+const Environment &conversion()
+{
+    static const Environment environment{
+        QStringLiteral("Umwandlungs-Umgebung"),
+        QStringLiteral("venv-coreml"),
+        QStringLiteral("Installiere Umwandlungs-Pakete – das kann einige Minuten dauern …"),
+        QStringLiteral("requirements-coreml.txt"),
+        {QStringLiteral("--upgrade"), QStringLiteral("pip"), QStringLiteral("torch"), QStringLiteral("transformers"),
+         QStringLiteral("coremltools"), QStringLiteral("whisperkit")},
+    };
+    return environment;
+}
+
+QString trainingBaseInterpreter()
+{
+    return brewPrefix() + QStringLiteral("/opt/python@3.11/bin/python3.11");
+}
+
+QString conversionBaseInterpreter()
+{
+    return macLocation(QStringLiteral("/usr/bin/python3"));
+}
+
+QCoro::Task<bool> ensureVenv(QString title, QString baseInterpreter, QString folder, QString interpreter,
+                             LogSink log)
+{
+    // A dangling link left by a vanished base interpreter counts as present, so it is
+    // rebuilt rather than tripping up the venv module.
+    if (Files::itemExists(interpreter)) {
+        const QStringList pipVersion{QStringLiteral("-m"), QStringLiteral("pip"), QStringLiteral("--version")};
+        const ShellRunner::Result probe =
+            co_await ShellRunner::run(interpreter, {}, pipVersion, {}, std::nullopt, dropLine);
+        if (probe.exitCode == 0)
+            co_return true;
+        log(QStringLiteral("Die ") + title
+            + QStringLiteral(" von einem früheren Versuch ist unvollständig – lege sie neu an …"));
+        QDir(folder).removeRecursively();
+    } else {
+        log(QStringLiteral("Richte eigene ") + title + QStringLiteral(" ein …"));
+    }
+
+    const QStringList venv{QStringLiteral("-m"), QStringLiteral("venv"), folder};
+    const ShellRunner::Result created = co_await ShellRunner::run(baseInterpreter, {}, venv, {}, std::nullopt, log);
+    co_return created.exitCode == 0;
+}
+
+QStringList pipArguments(const Environment &environment, const SetupHooks &hooks)
+{
+    const QString list = hooks.resourcesFolder.isEmpty()
+        ? resourcePath(environment.requirementList)
+        : hooks.resourcesFolder + QLatin1Char('/') + environment.requirementList;
+    QStringList arguments{QStringLiteral("-m"), QStringLiteral("pip"), QStringLiteral("install")};
+    if (QFileInfo(list).isFile())
+        arguments << QStringLiteral("-r") << list;
+    else
+        arguments << environment.fallbackPackages;
+    return arguments;
+}
+
+QCoro::Task<bool> installTraining(LogSink log, SetupHooks hooks)
+{
+    return installEnvironment(training(), trainingBaseInterpreter(), std::move(log), std::move(hooks));
+}
+
+QCoro::Task<bool> installConversion(LogSink log, SetupHooks hooks)
+{
+    return installEnvironment(conversion(), conversionBaseInterpreter(), std::move(log), std::move(hooks));
+}
+
+} // namespace Halvora::OwnEnvironments
