@@ -11,6 +11,12 @@ using namespace Halvora::ModelFolders;
 
 class ModelFolderTidyTest : public HalvoraTest::TempDirTest {
 protected:
+    // The Trash outlives a test when the suite runs in one process.
+    void SetUp() override
+    {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash")).removeRecursively();
+    }
+
     QString shared() const { return path(QStringLiteral("shared")); }
     QString inShared(const QString &relative) const { return shared() + QLatin1Char('/') + relative; }
     void folder(const QString &relative) const { QDir().mkpath(inShared(relative)); }

@@ -5,7 +5,7 @@ The bank is built from hand-written sentences and from sentence frames whose slo
 written so that every combination is a natural sentence. Run it again after editing the
 lists; the output is sorted by nothing but the order below and has no duplicates.
 
-    python3 make_sentence_bank.py [output path]
+    python3 tools/make_sentence_bank.py [output path]
 """
 
 import os
@@ -888,7 +888,7 @@ def build():
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    target = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "sentence_bank_de.txt")
+    target = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "resources", "sentence_bank_de.txt")
     sentences = build()
     with open(target, "w", encoding="utf-8", newline="\n") as out:
         for sentence in sentences:
