@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -24,6 +25,12 @@ protected:
         const QString shipped = resourcePath(QStringLiteral("platform"));
         ASSERT_TRUE(QFileInfo(shipped).isDir());
         ASSERT_TRUE(Files::copyItem(shipped, path("root")));
+        // What an earlier run of the app linked into the shipped prefix is not part of a fresh one.
+        QDir(path("root/opt/homebrew/opt")).removeRecursively();
+        for (const QString &name : QDir(path("root/opt/homebrew/bin")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            if (name != QLatin1String("brew"))
+                QFile::remove(path("root/opt/homebrew/bin/") + name);
+        }
         setStandInPlatformRoot(path("root"));
         QSettings().setValue(QStringLiteral("dataFolder.path"), path("data"));
     }
