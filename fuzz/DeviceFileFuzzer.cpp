@@ -1,0 +1,71 @@
+// A phone's device file (".geraet") as the shared-folder scan reads it. The first line of
+// the input is the name part of the file, the rest its contents.
+#include "FuzzSupport.h"
+
+#include "platform/FileServices.h"
+#include "sharedfolder/SharedFolderManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+
+#include <memory>
+
+using namespace Halvora;
+
+namespace {
+
+QString g_folder;
+std::unique_ptr<SharedFolderManager> g_manager;
+
+// A name the file system takes as one entry; anything else falls back to a valid one.
+QString usableName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || name.contains(QLatin1Char('/')) || name.contains(QChar(0)) || name.toUtf8().size() > 200
+        || name.contains(QChar::ReplacementCharacter))
+        return QStringLiteral("Talvo-Ilse-AB12");
+    return name;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    HalvoraFuzz::setUp(argc, argv);
+    g_folder = HalvoraFuzz::pathInHome(QStringLiteral("Talvo/x")).chopped(2);
+    auto settings = std::make_unique<QSettings>(HalvoraFuzz::pathInHome(QStringLiteral("settings.ini")),
+                                                QSettings::IniFormat);
+    g_manager = std::make_unique<SharedFolderManager>(std::move(settings));
+    g_manager->setFolderURL(g_folder);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray input = HalvoraFuzz::bytes(data, size);
+    const qsizetype lineEnd = input.indexOf('\n');
+    const QString name = usableName(QString::fromUtf8(lineEnd < 0 ? QByteArray() : input.left(lineEnd)));
+    const QByteArray body = lineEnd < 0 ? input : input.mid(lineEnd + 1);
+
+    const QString personFolder = g_folder + QStringLiteral("/TelefonAustausch/Ilse");
+    QDir(personFolder).removeRecursively();
+    QDir().mkpath(personFolder);
+    const QString file = personFolder + QLatin1Char('/') + name + QStringLiteral(".geraet");
+    HalvoraFuzz::writeInput(file, body);
+
+    g_manager->readDeviceReports();
+    const QList<DeviceReport> reports = g_manager->deviceReports();
+    HalvoraFuzz::check(reports.size() <= 1, "more reports than device files");
+    for (const DeviceReport &report : reports) {
+        HalvoraFuzz::check(SharedFolderManager::isValidDeviceCode(report.id), "report with a bad device code", report.id);
+        HalvoraFuzz::check(report.memoryMB > 0, "report without memory");
+        HalvoraFuzz::check(QStringLiteral("Talvo-") + report.person + QLatin1Char('-') + report.id == name,
+                           "report's person and code don't make up the file name", name);
+        HalvoraFuzz::check(report.folderPath == Files::standardizedPath(g_folder), "report of another folder",
+                           report.folderPath);
+        HalvoraFuzz::check(report.lastSeen.has_value(), "report without a date");
+    }
+    return 0;
+}

@@ -1,0 +1,137 @@
+// Names from the shared folder: export and device-file names, the labels and folder names
+// made from them, and model names split and made safe. The input is one name.
+#include "FuzzSupport.h"
+
+#include "records/ModelFolders.h"
+#include "records/TrainingHistory.h"
+#include "sharedfolder/SharedFolderManager.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+using namespace Halvora;
+
+namespace {
+
+QString g_shared;
+
+// A folder name that stays one entry of its parent.
+void checkFolderName(const QString &name, const char *what)
+{
+    HalvoraFuzz::check(!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+                           && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)),
+                       what, name);
+}
+
+void checkSanitizedName(const QString &raw)
+{
+    const QString name = ModelFolders::sanitizedName(raw);
+    checkFolderName(name, "sanitised name is no folder name");
+    HalvoraFuzz::check(!name.startsWith(QLatin1Char('-')) && !name.endsWith(QLatin1Char('-'))
+                           && !name.contains(QLatin1String("--")),
+                       "sanitised name has stray dashes", name);
+    const QList<uint> scalars = name.toUcs4();
+    for (uint scalar : scalars) {
+        HalvoraFuzz::check(ModelFolders::replaceDisallowedScalar(char32_t(scalar)) == char32_t(scalar),
+                           "sanitised name keeps a disallowed character", name);
+    }
+    HalvoraFuzz::check(ModelFolders::sanitizedName(name) == name, "sanitising twice changes the name", name);
+}
+
+void checkSplit(const QString &raw)
+{
+    const std::optional<ModelFolders::NameVersion> split = ModelFolders::splitNameVersion(raw);
+    if (!split)
+        return;
+    HalvoraFuzz::check(!split->name.isEmpty(), "split gives an empty name", raw);
+    HalvoraFuzz::check(split->version >= 0, "split gives a negative version", raw);
+    HalvoraFuzz::check(raw.startsWith(split->name), "split name is not the start of the model name", raw);
+    // The proposal after this version is a model name that splits again.
+    const qint64 next = ModelFolders::nextVersion({split->version});
+    HalvoraFuzz::check(next > 0 && next != split->version, "next version is taken or not positive", raw);
+    const QString proposal = ModelFolders::sanitizedName(split->name) + QStringLiteral("-V") + QString::number(next);
+    const std::optional<ModelFolders::NameVersion> again = ModelFolders::splitNameVersion(proposal);
+    HalvoraFuzz::check(again && again->version == next, "proposed model name doesn't split", proposal);
+    HalvoraFuzz::check(!TrainingHistory::personKey(raw).isEmpty(), "empty person key", raw);
+}
+
+void checkExportName(const QString &base)
+{
+    checkFolderName(SharedFolderManager::folderNameForLabel(base), "folder name for a label");
+    checkFolderName(SharedFolderManager::collectionLabelFromExportName(base), "label of an export");
+    const std::optional<QString> code = SharedFolderManager::deviceIDFromExportName(base);
+    if (code)
+        HalvoraFuzz::check(base.contains(*code), "device code that is not in the name", base);
+    const QRegularExpressionMatch match = SharedFolderManager::deviceFilePattern().match(base);
+    if (match.hasMatch()) {
+        HalvoraFuzz::check(SharedFolderManager::isValidDeviceCode(match.captured(2)), "device file with a bad code", base);
+        HalvoraFuzz::check(SharedFolderManager::deviceItemPattern().match(base).hasMatch(),
+                           "device file that is no device item", base);
+    }
+}
+
+// A name the file system takes as one entry.
+bool isFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) && name.toUtf8().size() <= 200
+        && QString::fromUtf8(name.toUtf8()) == name && !name.contains(QChar::ReplacementCharacter);
+}
+
+QStringList filesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    return files;
+}
+
+// Tidying and sorting the shared folder moves a file with this name at most inside the
+// folder, and never loses it.
+void checkSorting(const QString &name)
+{
+    QDir(g_shared).removeRecursively();
+    QDir().mkpath(g_shared);
+    const QString file = g_shared + QLatin1Char('/') + name;
+    HalvoraFuzz::writeInput(file, QByteArrayLiteral("data"));
+
+    SharedFolderManager::scanDeviceNames(g_shared);
+    SharedFolderManager::sortExportsIntoPersonFolders(g_shared);
+    ModelFolders::tidySharedFolder(g_shared, {QStringLiteral("Ilse")});
+    const QStringList files = filesUnder(g_shared);
+    HalvoraFuzz::check(files.size() == 1, "the file got lost or copied", name);
+    HalvoraFuzz::check(HalvoraFuzz::isInside(files.first(), g_shared), "the file left the shared folder", files.first());
+    HalvoraFuzz::check(QFileInfo(files.first()).fileName() == name
+                           || name.startsWith(QLatin1String("WhisperModell-")),
+                       "the file was renamed", files.first());
+
+    const std::optional<QString> personFolder = ModelFolders::personModelFolder(g_shared, name);
+    if (personFolder) {
+        HalvoraFuzz::check(QFileInfo(*personFolder).absolutePath() == g_shared + QStringLiteral("/WhisperModelle"),
+                           "person folder outside the models folder", *personFolder);
+        HalvoraFuzz::check(HalvoraFuzz::isInside(*personFolder, g_shared + QStringLiteral("/WhisperModelle")),
+                           "person folder resolves outside the models folder", *personFolder);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    HalvoraFuzz::setUp(argc, argv);
+    g_shared = HalvoraFuzz::pathInHome(QStringLiteral("Talvo/x")).chopped(2);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString name = QString::fromUtf8(HalvoraFuzz::bytes(data, size));
+    checkSanitizedName(name);
+    checkSplit(name);
+    checkExportName(name);
+    if (isFileName(name))
+        checkSorting(name);
+    return 0;
+}
