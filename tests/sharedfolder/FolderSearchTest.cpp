@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMutex>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
