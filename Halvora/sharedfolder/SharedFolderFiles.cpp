@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QJsonValue>
 
+#include <algorithm>
+
 namespace Halvora::SharedFolderFiles {
 
 QStringList listEntries(const QString &folder, bool includeHidden)
@@ -80,6 +82,14 @@ QString trimHorizontalSpace(const QString &text)
 QStringList splitAtDashes(const QString &text)
 {
     return text.split(QLatin1Char('-'), Qt::SkipEmptyParts);
+}
+
+bool codePointLess(const QString &a, const QString &b)
+{
+    // UTF-16 order would put characters above the surrogate range before emoji.
+    const QList<uint> left = a.normalized(QString::NormalizationForm_C).toUcs4();
+    const QList<uint> right = b.normalized(QString::NormalizationForm_C).toUcs4();
+    return std::lexicographical_compare(left.cbegin(), left.cend(), right.cbegin(), right.cend());
 }
 
 std::optional<qint64> exactInteger(const QJsonValue &value)

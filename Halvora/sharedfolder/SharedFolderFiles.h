@@ -32,6 +32,9 @@ QString trimHorizontalSpace(const QString &text);
 // Cuts at every "-" and drops empty pieces ("A--B-" gives "A", "B").
 QStringList splitAtDashes(const QString &text);
 
+// Plain text order of the canonical (composed) forms, by Unicode code point, case-sensitive.
+bool codePointLess(const QString &a, const QString &b);
+
 // A JSON number that converts exactly to a 64-bit signed integer.
 std::optional<qint64> exactInteger(const QJsonValue &value);
 

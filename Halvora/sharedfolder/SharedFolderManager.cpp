@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QThreadPool>
 #include <QVariant>
 
 namespace Halvora {
@@ -134,7 +136,11 @@ SharedFolderManager &SharedFolderManager::shared()
 SharedFolderManager::SharedFolderManager(std::unique_ptr<QSettings> settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings ? std::move(settings) : std::make_unique<QSettings>())
+    , m_clock([] { return QDateTime::currentDateTimeUtc(); })
+    , m_downloadsLocation([] { return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation); })
+    , m_statsPool(std::make_unique<QThreadPool>())
 {
+    m_statsPool->setMaxThreadCount(2);
     restoreSettings();
 }
 
@@ -169,16 +175,24 @@ void SharedFolderManager::start()
     });
 }
 
-void SharedFolderManager::refresh()
+void SharedFolderManager::setClock(Clock clock)
 {
-    readDeviceReports();
+    m_clock = std::move(clock);
+}
 
-    setMoveNote(m_folderURL ? MoveNote::read(*m_folderURL) : std::nullopt);
-    // A note left by a Mac is about this app's own move; it has served its purpose.
-    if (m_folderURL && m_moveNote && m_moveNote->authors == QStringList{QStringLiteral("Mac")}) {
-        MoveNote::remove(*m_folderURL);
-        setMoveNote(std::nullopt);
-    }
+QDateTime SharedFolderManager::now() const
+{
+    return m_clock();
+}
+
+void SharedFolderManager::setDownloadsLocation(FolderLocation location)
+{
+    m_downloadsLocation = std::move(location);
+}
+
+QString SharedFolderManager::downloadsFolder() const
+{
+    return m_downloadsLocation();
 }
 
 void SharedFolderManager::setFolderURL(const OptionalText &folder)

@@ -3,18 +3,26 @@
 #include "sharedfolder/MoveNote.h"
 #include "sharedfolder/SharedFolderRecords.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
 
+#include <qcoro/qcorotask.h>
+
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+
+class QThreadPool;
 
 namespace Halvora {
 
@@ -31,6 +39,7 @@ public:
     using ArrivalNote = Halvora::ArrivalNote;
     using NewPerson = Halvora::NewPerson;
     using KnownPerson = Halvora::KnownPerson;
+    using DeviceInfo = Halvora::DeviceInfo;
 
     using TextMap = QMap<QString, QString>;
     using TextSet = QSet<QString>;
@@ -76,8 +85,19 @@ public:
 
     // Runs the first scan and rescans whenever the application becomes active.
     void start();
-    // Rebuilds the derived state from the file system.
+    // Rebuilds the derived state from the shared folder, Downloads and the data folder.
+    // Never fails: what can't be listed, read or moved counts as not there.
     void refresh();
+
+    // --- Injectable surroundings (tests) ---
+    using Clock = std::function<QDateTime()>;
+    // The current time; arrivals younger than a few seconds wait for the next scan.
+    void setClock(Clock clock);
+    QDateTime now() const;
+    // The user's Downloads folder; an empty path means there is none.
+    using FolderLocation = std::function<QString()>;
+    void setDownloadsLocation(FolderLocation location);
+    QString downloadsFolder() const;
 
     // --- Observed fields ---
     const OptionalText &folderURL() const { return m_folderURL; }
@@ -181,6 +201,48 @@ public:
     // Top-level items of the shared folder that are not a phone's own items.
     QStringList rootItemsExceptDeviceItems() const;
 
+    // --- Arrivals from Downloads ---
+    // What one scan gathers while it runs.
+    struct ScanWork {
+        bool changed = false;   // deviceFolders was changed and must be stored
+        QStringList movedNames; // file names moved out of Downloads, in move order
+        QMap<QString, std::pair<QString, int>> newPersons; // code → (person, waiting exports)
+    };
+    // Takes in the exports waiting in Downloads; returns the items listed where they lie.
+    QStringList takeInArrivals(ScanWork &work);
+    // True when the scan lists `item` where it lies.
+    bool takeInArrival(const QString &item, ScanWork &work);
+    void addArrivalNote(const ArrivalNote &note);
+    // (device code, folder) of the person's phone with the smallest code whose folder exists.
+    std::optional<std::pair<QString, QString>> firstDeviceFolderOfPerson(const QString &name) const;
+    // "ModellTraining" in the shared folder, or "Eingang" in the data folder without one.
+    QStringList packageRoots() const;
+
+    // --- Collections and single files ---
+    void rebuildCollections();
+
+    // --- Package statistics ---
+    static QString statsKey(const MireldbFile &file);
+    // Safe on any thread; absent when the file can't be read or isn't a package document.
+    static std::optional<PackageStats> readPackageStats(const QString &file);
+    // Starts a background read for every collection package not yet cached or being read.
+    void startPackageStats();
+    void storePackageStats(const QString &key, const std::optional<PackageStats> &stats);
+    std::optional<PackageStats> statsForFile(const MireldbFile &file) const;
+
+    // --- Device information ---
+    QList<DeviceInfo> deviceInfos(const Collection &collection) const;
+    // Phones before tablets, then by device code.
+    QList<DeviceInfo> sortedDeviceInfos(const Collection &collection) const;
+    std::optional<DeviceInfo> smallestDevice(const Collection &collection) const;
+    // The model with the oldest chip generation.
+    std::optional<QString> oldestDeviceModel(const Collection &collection) const;
+    QStringList devicesWithoutInfo(const Collection &collection) const;
+    // Reports of the current folder, most recently seen first.
+    QList<DeviceReport> currentFolderReports() const;
+    // Reports of the current folder whose person has no collection, by person.
+    QList<DeviceReport> reportsWithoutCollection() const;
+
     // --- Package import records ---
     struct LibraryInfo {
         qint64 count = 0;
@@ -222,6 +284,20 @@ signals:
     void deviceReportsChanged();
 
 private:
+    // One phone while the collections are built.
+    struct Device {
+        QString id;
+        QString name;
+        QList<MireldbFile> files; // newest first
+        LibraryInfo info;
+    };
+    static Device buildDevice(const QString &code, const QList<MireldbFile> &files,
+                              const QHash<QString, QString> &nameSources);
+    static Collection buildCollection(const QString &key, QList<Device> devices);
+
+    static QCoro::Task<> readStatsInBackground(QPointer<SharedFolderManager> manager, QThreadPool *pool,
+                                               QString key, QString file);
+
     void restoreSettings();
 
     std::unique_ptr<QSettings> m_settings;
@@ -243,6 +319,12 @@ private:
     QList<ArrivalNote> m_arrivalNotes;
     QList<NewPerson> m_newPeople;
     QList<DeviceReport> m_deviceReports;
+
+    Clock m_clock;
+    FolderLocation m_downloadsLocation;
+    // Package reads run here, a few at a time, so a large folder can't flood the machine.
+    // Destroyed first: it waits for running reads, which touch no manager state.
+    std::unique_ptr<QThreadPool> m_statsPool;
 };
 
 } // namespace Halvora

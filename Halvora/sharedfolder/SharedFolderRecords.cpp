@@ -2,7 +2,37 @@
 
 #include "platform/FileServices.h"
 
+#include <algorithm>
+
 namespace Halvora {
+
+QString PackageStats::summary() const
+{
+    QStringList parts{
+        QString::number(sentences) + (sentences == 1 ? QStringLiteral(" Satz") : QStringLiteral(" Sätze")),
+        QString::number(words) + (words == 1 ? QStringLiteral(" Wort") : QStringLiteral(" Wörter")),
+    };
+    if (testItems > 0)
+        parts.append(QString::number(testItems) + QStringLiteral(" Prüfliste"));
+    if (deleted > 0)
+        parts.append(QString::number(deleted) + QStringLiteral(" gelöscht"));
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+PackageStats PackageStats::merged(const PackageStats &a, const PackageStats &b)
+{
+    PackageStats sum;
+    sum.sentences = a.sentences + b.sentences;
+    sum.words = a.words + b.words;
+    sum.testItems = a.testItems + b.testItems;
+    sum.deleted = a.deleted + b.deleted;
+    if (a.deviceMemoryGB && b.deviceMemoryGB)
+        sum.deviceMemoryGB = std::min(*a.deviceMemoryGB, *b.deviceMemoryGB);
+    else
+        sum.deviceMemoryGB = a.deviceMemoryGB ? a.deviceMemoryGB : b.deviceMemoryGB;
+    sum.deviceModel = a.deviceModel ? a.deviceModel : b.deviceModel;
+    return sum;
+}
 
 QString ArrivalNote::toString(Kind kind)
 {

@@ -44,6 +44,12 @@ struct PackageStats {
     std::optional<QString> deviceModel;
 
     friend bool operator==(const PackageStats &, const PackageStats &) = default;
+
+    // "12 Sätze · 40 Wörter", with the test list and deletions only when there are any.
+    QString summary() const;
+    // Counts added up; the smaller memory and the first model, so a sum over several
+    // packages of one person speaks for the weakest phone.
+    static PackageStats merged(const PackageStats &a, const PackageStats &b);
 };
 
 // What one phone's device file reports.
@@ -54,6 +60,15 @@ struct DeviceReport {
     qint64 memoryMB = 0;
     QString folderPath;
     std::optional<QDateTime> lastSeen;
+};
+
+// Memory and model of one phone.
+struct DeviceInfo {
+    QString id;
+    double memoryGB = 0;
+    std::optional<QString> model;
+
+    friend bool operator==(const DeviceInfo &, const DeviceInfo &) = default;
 };
 
 // A notice about data that arrived.
