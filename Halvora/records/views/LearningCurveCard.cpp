@@ -1,6 +1,7 @@
 #include "LearningCurveCard.h"
 
 #include "app/theme/TalvoTheme.h"
+#include "platform/SymbolImage.h"
 #include "records/LearningCurve.h"
 
 #include <QButtonGroup>
@@ -8,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -131,30 +131,6 @@ private:
     ThemeColor m_color;
 };
 
-// A small rising line chart in place of the system's chart symbol.
-class ChartSymbol : public QWidget {
-public:
-    ChartSymbol() { setFixedSize(18, 16); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(palette().color(QPalette::WindowText), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        painter.setPen(pen);
-        painter.drawLine(QPointF(2, 2), QPointF(2, 14));
-        painter.drawLine(QPointF(2, 14), QPointF(16, 14));
-        QPainterPath line(QPointF(4, 11));
-        line.lineTo(7.5, 7.5);
-        line.lineTo(10, 9.5);
-        line.lineTo(15, 4);
-        painter.drawPath(line);
-        painter.drawLine(QPointF(15, 4), QPointF(12, 4.2));
-        painter.drawLine(QPointF(15, 4), QPointF(14.8, 7));
-    }
-};
-
 QList<Entry> storedHistory()
 {
     QList<Entry> entries = TrainingHistory::load();
@@ -190,7 +166,10 @@ LearningCurveCard::LearningCurveCard(const std::optional<QString> &selectedPerso
     m_disclosure->setAccessibleName(LearningCurveCardContent::title);
     connect(m_disclosure, &QToolButton::toggled, this, &LearningCurveCard::setExpanded);
     header->addWidget(m_disclosure);
-    header->addWidget(new ChartSymbol);
+    auto *chart = new QLabel;
+    chart->setPixmap(symbolImage(QStringLiteral("chart.line.uptrend.xyaxis"), palette().color(QPalette::WindowText), 18,
+                                 devicePixelRatioF()));
+    header->addWidget(chart);
     header->addWidget(label(LearningCurveCardContent::title, styledFont(font(), TextStyle::headline)));
     header->addStretch();
     m_layout->addWidget(m_header);
