@@ -2,6 +2,7 @@
 // made from them, and model names split and made safe. The input is one name.
 #include "FuzzSupport.h"
 
+#include "environment/DataFolder.h"
 #include "records/ModelFolders.h"
 #include "records/TrainingHistory.h"
 #include "sharedfolder/SharedFolderManager.h"
@@ -47,12 +48,8 @@ void checkSplit(const QString &raw)
     HalvoraFuzz::check(!split->name.isEmpty(), "split gives an empty name", raw);
     HalvoraFuzz::check(split->version >= 0, "split gives a negative version", raw);
     HalvoraFuzz::check(raw.startsWith(split->name), "split name is not the start of the model name", raw);
-    // The proposal after this version is a model name that splits again.
     const qint64 next = ModelFolders::nextVersion({split->version});
     HalvoraFuzz::check(next > 0 && next != split->version, "next version is taken or not positive", raw);
-    const QString proposal = ModelFolders::sanitizedName(split->name) + QStringLiteral("-V") + QString::number(next);
-    const std::optional<ModelFolders::NameVersion> again = ModelFolders::splitNameVersion(proposal);
-    HalvoraFuzz::check(again && again->version == next, "proposed model name doesn't split", proposal);
     HalvoraFuzz::check(!TrainingHistory::personKey(raw).isEmpty(), "empty person key", raw);
 }
 
@@ -86,6 +83,21 @@ QStringList filesUnder(const QString &folder)
     while (it.hasNext())
         files.append(it.next());
     return files;
+}
+
+// A proposed model name, once in use, is never proposed again.
+void checkProposal(const QString &name)
+{
+    const QString proposal = ModelFolders::nextModelName(name, std::nullopt);
+    HalvoraFuzz::check(proposal.startsWith(ModelFolders::sanitizedName(name) + QStringLiteral("-V")),
+                       "proposal is not built from the sanitised name", proposal);
+    const QString work = dataFolderURL() + QStringLiteral("/work");
+    QDir(work).removeRecursively();
+    if (QDir().mkpath(work + QLatin1Char('/') + proposal + QStringLiteral("/model"))) {
+        HalvoraFuzz::writeInput(work + QLatin1Char('/') + proposal + QStringLiteral("/model/model.safetensors"), {});
+        HalvoraFuzz::check(ModelFolders::nextModelName(name, std::nullopt) != proposal, "proposal is a name in use",
+                           proposal);
+    }
 }
 
 // Tidying and sorting the shared folder moves a file with this name at most inside the
@@ -131,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkSanitizedName(name);
     checkSplit(name);
     checkExportName(name);
+    checkProposal(name);
     if (isFileName(name))
         checkSorting(name);
     return 0;

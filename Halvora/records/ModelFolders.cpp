@@ -196,13 +196,26 @@ qint64 nextVersion(const QList<qint64> &versions)
 QString nextModelName(const QString &base, const std::optional<QString> &sharedFolder)
 {
     const QString name = sanitizedName(base);
+    const QStringList known = knownModelNames(sharedFolder);
     QList<qint64> versions;
-    for (const QString &known : knownModelNames(sharedFolder)) {
-        const std::optional<NameVersion> split = splitNameVersion(known);
+    for (const QString &model : known) {
+        const std::optional<NameVersion> split = splitNameVersion(model);
         if (split && equalIgnoringCase(split->name, name))
             versions.append(split->version);
     }
-    return name + QStringLiteral("-V") + QString::number(nextVersion(versions));
+    // A name ending in "_", or made of nothing else, splits to another name part (or to
+    // none), so its own models were not counted above: step past them instead of
+    // proposing a name that is in use.
+    const auto taken = [&known](const QString &candidate) {
+        return std::any_of(known.cbegin(), known.cend(),
+                           [&candidate](const QString &model) { return equalIgnoringCase(model, candidate); });
+    };
+    QString proposal = name + QStringLiteral("-V") + QString::number(nextVersion(versions));
+    while (taken(proposal)) {
+        versions.append(nextVersion(versions));
+        proposal = name + QStringLiteral("-V") + QString::number(nextVersion(versions));
+    }
+    return proposal;
 }
 
 const QStringList &coreMLBundles()

@@ -192,3 +192,16 @@ TEST_F(ModelNamesOnDisk, LargestVersionProposesAFreeOne)
     addSharedModel(QStringLiteral("Ilse"), QStringLiteral("Ilse-V1"));
     EXPECT_EQ(nextModelName(QStringLiteral("Ilse"), shared()), QStringLiteral("Ilse-V2"));
 }
+
+// "Ilse_-V1" splits to "Ilse" and "___-V1" to nothing, yet both are names in use.
+TEST_F(ModelNamesOnDisk, NamesThatDoNotSplitBackAreNeverProposedAgain)
+{
+    addWorkModel(QStringLiteral("Ilse_-V1"));
+    EXPECT_EQ(nextModelName(QStringLiteral("Ilse_"), shared()), QStringLiteral("Ilse_-V2"));
+    addSharedModel(QStringLiteral("Ilse_"), QStringLiteral("ilse_-v2"));
+    EXPECT_EQ(nextModelName(QStringLiteral("Ilse_"), shared()), QStringLiteral("Ilse_-V3"));
+
+    addWorkModel(QStringLiteral("___-V1"));
+    addWorkModel(QStringLiteral("___-V2"));
+    EXPECT_EQ(nextModelName(QStringLiteral("___"), std::nullopt), QStringLiteral("___-V3"));
+}
