@@ -25,6 +25,10 @@ std::optional<QDateTime> parseDate(const QJsonValue &value)
     const QDateTime date = QDateTime::fromString(text, Qt::ISODate);
     if (!date.isValid())
         return std::nullopt;
+    // Written back in UTC, the year must still have four digits, or the phone can't read it.
+    const int year = date.toUTC().date().year();
+    if (year < 1 || year > 9999)
+        return std::nullopt;
     return date;
 }
 

@@ -264,8 +264,13 @@ std::optional<QDateTime> parseDate(const QString &text)
             return std::nullopt;
         offsetSeconds = (hours * 3600 + minutes * 60) * (match.capturedView(8) == u"-" ? -1 : 1);
     }
-    const QDateTime local(day, time, QTimeZone(offsetSeconds));
-    return local.toUTC();
+    // Offsets beyond the +-14 hours a QTimeZone takes are valid here too.
+    const QDateTime utc = QDateTime(day, time, Qt::UTC).addSecs(-offsetSeconds);
+    // A date that can't be written back in four-digit years would make the whole file
+    // unreadable the next time.
+    if (utc.date().year() < 1 || utc.date().year() > 9999)
+        return std::nullopt;
+    return utc;
 }
 
 QString historyFilePath()

@@ -133,3 +133,27 @@ TEST_F(PracticeFileOnDisk, WritesAndReadsBack)
     EXPECT_EQ(HalvoraTest::readFile(target), file.encoded());
     EXPECT_EQ(PracticeFile::read(path("missing.json")), std::nullopt);
 }
+
+// Written back in UTC, these would need a year with other than four digits.
+TEST(PracticeFile, DatesThatCannotBeWrittenBackAreRefused)
+{
+    const QByteArray good = sample().encoded();
+    struct Case {
+        const char *date;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"0001-01-01T00:30:00+01:00", false},
+        {"9999-12-31T23:30:00-01:00", false},
+        {"0001-01-01T00:30:00-01:00", true},
+        {"9999-12-31T23:30:00+01:00", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.date);
+        const auto file = PracticeFile::decode(withKeyChanged(good, "2025-03-01T14:05:09Z", c.date));
+        EXPECT_EQ(file.has_value(), c.readable);
+        if (file) {
+            EXPECT_EQ(PracticeFile::decode(file->encoded()), file);
+        }
+    }
+}

@@ -280,6 +280,27 @@ TEST(TrainingHistoryDates, FormatAndParse)
     EXPECT_EQ(parseDate(QStringLiteral("2025-02-28T25:30:05Z")), std::nullopt);
 }
 
+TEST(TrainingHistoryDates, EveryOffsetUpToADayCounts)
+{
+    const QDateTime midnight(QDate(2025, 3, 1), QTime(0, 0), Qt::UTC);
+    EXPECT_EQ(parseDate(QStringLiteral("2025-03-01T23:59:00+23:59")), midnight);
+    EXPECT_EQ(parseDate(QStringLiteral("2025-02-28T00:01:00-23:59")), midnight);
+    EXPECT_EQ(parseDate(QStringLiteral("2025-03-01T15:00:00+15:00")), midnight);
+}
+
+// Such a date would be written back as "-0001-…" or "10000-…" and make the file unreadable.
+TEST(TrainingHistoryDates, DatesOutsideFourDigitYearsAreRefused)
+{
+    EXPECT_EQ(parseDate(QStringLiteral("0001-01-01T00:30:00+01:00")), std::nullopt);
+    EXPECT_EQ(parseDate(QStringLiteral("9999-12-31T23:30:00-01:00")), std::nullopt);
+    for (const char *text : {"0001-01-01T00:30:00-01:00", "9999-12-31T23:30:00+01:00", "0001-01-01T00:00:00Z"}) {
+        SCOPED_TRACE(text);
+        const std::optional<QDateTime> date = parseDate(QString::fromLatin1(text));
+        ASSERT_TRUE(date);
+        EXPECT_EQ(parseDate(formatDate(*date)), date);
+    }
+}
+
 // --- plateau hint ---
 
 namespace {
