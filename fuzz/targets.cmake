@@ -8,4 +8,6 @@ set(HALVORA_FUZZ_TARGETS
     traininghistory
     practicefile
     sentsentences
+    packagestats
+    macosupdate
 )
