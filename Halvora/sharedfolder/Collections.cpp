@@ -37,14 +37,14 @@ void SharedFolderManager::rebuildCollections()
     QMap<QString, QList<MireldbFile>> filesByCode;
     QHash<QString, QString> nameSources;
     for (const MireldbFile &file : std::as_const(m_mireldbFiles)) {
-        const QRegularExpressionMatch match = exportNamePattern().match(file.label);
-        if (!match.hasMatch() || match.capturedStart(1) < 0) {
+        const std::optional<QString> prefix = exportNamePrefix(file.label);
+        if (!prefix) {
             singles.append(file);
             continue;
         }
-        const QString source = match.captured(1);
-        const QStringList pieces = splitAtDashes(source);
-        const QString code = pieces.isEmpty() ? source : pieces.last();
+        const QString &source = *prefix;
+        const QStringView piece = lastPiece(source);
+        const QString code = piece.isEmpty() ? source : piece.toString();
         filesByCode[code].append(file);
         // Files come newest first, so the newest export of a phone names it.
         if (!nameSources.contains(code))

@@ -55,6 +55,23 @@ QString nameBehindPlaceholder(const QString &name)
     return inner;
 }
 
+QString deviceIDFromPrefix(const QString &prefix)
+{
+    const QStringView piece = lastPiece(prefix);
+    return piece.isEmpty() ? prefix : piece.toString();
+}
+
+QString labelFromPrefix(const QString &prefix)
+{
+    QStringList pieces = splitAtDashes(prefix);
+    if (!pieces.isEmpty() && pieces.first() == QLatin1String("Talvo"))
+        pieces.removeFirst();
+    if (pieces.size() > 1)
+        pieces.removeLast(); // the device code
+    // The label names a folder; a name like ".." must not lead out of its parent.
+    return SharedFolderManager::folderNameForLabel(pieces.join(QLatin1Char('-')));
+}
+
 } // namespace
 
 const QRegularExpression &SharedFolderManager::deviceItemPattern()
@@ -91,28 +108,31 @@ QString SharedFolderManager::folderNameForLabel(const QString &label)
     return name;
 }
 
-std::optional<QString> SharedFolderManager::deviceIDFromExportName(const QString &base)
+std::optional<QString> SharedFolderManager::exportNamePrefix(const QString &base)
 {
+    // Every export name holds this; most other names are turned away without the pattern.
+    if (!base.contains(QLatin1String("-ModellTraining")))
+        return std::nullopt;
     const QRegularExpressionMatch match = exportNamePattern().match(base);
     if (!match.hasMatch() || match.capturedStart(1) < 0)
         return std::nullopt;
-    const QString source = match.captured(1);
-    const QStringList pieces = splitAtDashes(source);
-    return pieces.isEmpty() ? source : pieces.last();
+    return match.captured(1);
+}
+
+std::optional<QString> SharedFolderManager::deviceIDFromExportName(const QString &base)
+{
+    const std::optional<QString> prefix = exportNamePrefix(base);
+    if (!prefix)
+        return std::nullopt;
+    return deviceIDFromPrefix(*prefix);
 }
 
 QString SharedFolderManager::collectionLabelFromExportName(const QString &base)
 {
-    const QRegularExpressionMatch match = exportNamePattern().match(base);
-    if (!match.hasMatch() || match.capturedStart(1) < 0)
+    const std::optional<QString> prefix = exportNamePrefix(base);
+    if (!prefix)
         return kOtherLabel;
-    QStringList pieces = splitAtDashes(match.captured(1));
-    if (!pieces.isEmpty() && pieces.first() == QLatin1String("Talvo"))
-        pieces.removeFirst();
-    if (pieces.size() > 1)
-        pieces.removeLast(); // the device code
-    // The label names a folder; a name like ".." must not lead out of its parent.
-    return folderNameForLabel(pieces.join(QLatin1Char('-')));
+    return labelFromPrefix(*prefix);
 }
 
 SharedFolderManager::TextMap SharedFolderManager::scanDeviceNames(const QString &folder)
@@ -133,6 +153,8 @@ SharedFolderManager::TextMap SharedFolderManager::scanDeviceNames(const QString 
     }
 
     TextMap names;
+    // A phone leaves many exports under one prefix; each prefix is taken apart once.
+    QHash<QString, std::pair<QString, QString>> codeAndLabel;
     for (const QString &candidate : candidates) {
         const QString name = nameBehindPlaceholder(lastComponent(candidate));
         std::optional<QString> base;
@@ -145,8 +167,11 @@ SharedFolderManager::TextMap SharedFolderManager::scanDeviceNames(const QString 
         if (!base)
             continue;
 
-        if (const std::optional<QString> code = deviceIDFromExportName(*base)) {
-            names.insert(*code, collectionLabelFromExportName(*base));
+        if (const std::optional<QString> prefix = exportNamePrefix(*base)) {
+            auto known = codeAndLabel.constFind(*prefix);
+            if (known == codeAndLabel.cend())
+                known = codeAndLabel.insert(*prefix, {deviceIDFromPrefix(*prefix), labelFromPrefix(*prefix)});
+            names.insert(known->first, known->second);
             continue;
         }
         if (deviceItemPattern().match(*base).hasMatch()) {
@@ -165,11 +190,10 @@ void SharedFolderManager::sortExportsIntoPersonFolders(const QString &folder)
     for (const QString &entry : listEntries(folder, false)) {
         if (pathExtension(entry) != QLatin1String("mireldb"))
             continue;
-        const QString base = baseName(entry);
-        const QRegularExpressionMatch match = exportNamePattern().match(base);
-        if (!match.hasMatch() || match.capturedStart(1) < 0)
+        const std::optional<QString> prefix = exportNamePrefix(baseName(entry));
+        if (!prefix)
             continue;
-        const QString target = folder + QLatin1Char('/') + collectionLabelFromExportName(base);
+        const QString target = folder + QLatin1Char('/') + labelFromPrefix(*prefix);
         const QString destination = target + QLatin1Char('/') + lastComponent(entry);
         if (Files::itemExists(destination))
             continue;

@@ -6,23 +6,29 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocale>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 
+#include <charconv>
+#include <string_view>
+
 namespace Halvora {
 
 namespace {
 
+constexpr qint64 kMapFrom = 1024 * 1024;
+
 // The shortest text that reads back as the same number, always with a decimal point.
-QString shortestDecimal(double value)
+void appendShortestDecimal(QString &text, double value)
 {
-    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')))
-        text += QStringLiteral(".0");
-    return text;
+    char digits[64];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+    const std::string_view written(digits, end.ptr - digits);
+    text += QLatin1String(written.data(), qsizetype(written.size()));
+    if (written.find('.') == std::string_view::npos)
+        text += QLatin1String(".0");
 }
 
 PackageStats countPackage(const QJsonObject &document)
@@ -67,7 +73,14 @@ PackageStats countPackage(const QJsonObject &document)
 QString SharedFolderManager::statsKey(const MireldbFile &file)
 {
     const double seconds = file.modifiedAt ? double(file.modifiedAt->toMSecsSinceEpoch()) / 1000.0 : 0.0;
-    return file.url + QLatin1Char('|') + shortestDecimal(seconds) + QLatin1Char('|') + shortestDecimal(file.fileSizeMB);
+    QString key;
+    key.reserve(file.url.size() + 40);
+    key += file.url;
+    key += QLatin1Char('|');
+    appendShortestDecimal(key, seconds);
+    key += QLatin1Char('|');
+    appendShortestDecimal(key, file.fileSizeMB);
+    return key;
 }
 
 std::optional<PackageStats> SharedFolderManager::readPackageStats(const QString &path)
@@ -75,10 +88,12 @@ std::optional<PackageStats> SharedFolderManager::readPackageStats(const QString 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    // Mapped, so a large package is not copied before it is parsed.
+    // A large package is mapped rather than copied; small ones are read, since mapping and
+    // unmapping thousands of them costs more than the copy.
     QByteArray contents;
     const qint64 size = file.size();
-    if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
+    uchar *mapped = size >= kMapFrom ? file.map(0, size) : nullptr;
+    if (mapped) {
         contents = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size);
     } else {
         contents = file.readAll();

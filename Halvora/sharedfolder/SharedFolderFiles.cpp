@@ -1,23 +1,86 @@
 #include "SharedFolderFiles.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonValue>
 
 #include <algorithm>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace Halvora::SharedFolderFiles {
+
+namespace {
+
+bool isListed(const char *name, bool includeHidden)
+{
+    if (name[0] != '.')
+        return true;
+    const bool dots = name[1] == '\0' || (name[1] == '.' && name[2] == '\0');
+    return !dots && includeHidden;
+}
+
+QString folderPrefix(const QString &folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+std::optional<FileFacts> factsOf(const struct stat &facts)
+{
+#ifdef __APPLE__
+    const timespec &modified = facts.st_mtimespec;
+#else
+    const timespec &modified = facts.st_mtim;
+#endif
+    // Straight to UTC: a local-time date costs a time-zone lookup per file.
+    const qint64 msecs = qint64(modified.tv_sec) * 1000 + modified.tv_nsec / 1'000'000;
+    return FileFacts{qint64(facts.st_size), QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC)};
+}
+
+} // namespace
 
 QStringList listEntries(const QString &folder, bool includeHidden)
 {
-    QDir::Filters filters = QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot;
-    if (includeHidden)
-        filters |= QDir::Hidden;
-    const QDir dir(folder);
+    // readdir directly: a scan lists thousands of packages, and QDir builds a file info
+    // for every entry that nobody asks for.
     QStringList paths;
-    for (const QString &name : dir.entryList(filters, QDir::Unsorted))
-        paths.append(dir.filePath(name));
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return paths;
+    const QString prefix = folderPrefix(folder);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (isListed(entry->d_name, includeHidden))
+            paths.append(prefix + QFile::decodeName(entry->d_name));
+    }
+    ::closedir(dir);
     return paths;
+}
+
+QList<Entry> listEntriesWithFacts(const QString &folder, bool includeHidden)
+{
+    QList<Entry> entries;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return entries;
+    const int fd = ::dirfd(dir);
+    const QString prefix = folderPrefix(folder);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (!isListed(entry->d_name, includeHidden))
+            continue;
+        Entry listed{prefix + QFile::decodeName(entry->d_name), std::nullopt, false};
+        struct stat facts {};
+        if (::fstatat(fd, entry->d_name, &facts, 0) == 0)
+            listed.facts = factsOf(facts);
+        if (entry->d_type == DT_DIR)
+            listed.isDirectory = true;
+        else if (entry->d_type == DT_UNKNOWN)
+            listed.isDirectory = ::fstatat(fd, entry->d_name, &facts, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(facts.st_mode);
+        entries.append(std::move(listed));
+    }
+    ::closedir(dir);
+    return entries;
 }
 
 bool isDirectory(const QString &path)
@@ -48,23 +111,28 @@ QString baseName(const QString &path)
     return dot > 0 ? name.left(dot) : name;
 }
 
+std::optional<FileFacts> fileFacts(const QString &path)
+{
+    struct stat facts {};
+    if (::stat(QFile::encodeName(path).constData(), &facts) != 0)
+        return std::nullopt;
+    return factsOf(facts);
+}
+
 std::optional<QDateTime> modificationDate(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    const std::optional<FileFacts> facts = fileFacts(path);
+    if (!facts || !facts->modified.isValid())
         return std::nullopt;
-    const QDateTime date = info.lastModified().toUTC();
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
+    return facts->modified;
 }
 
 std::optional<qint64> fileSize(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    const std::optional<FileFacts> facts = fileFacts(path);
+    if (!facts)
         return std::nullopt;
-    return info.size();
+    return facts->size;
 }
 
 QString trimHorizontalSpace(const QString &text)
@@ -82,6 +150,15 @@ QString trimHorizontalSpace(const QString &text)
 QStringList splitAtDashes(const QString &text)
 {
     return text.split(QLatin1Char('-'), Qt::SkipEmptyParts);
+}
+
+QStringView lastPiece(QStringView text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char('-'))
+        --end;
+    const qsizetype dash = text.left(end).lastIndexOf(QLatin1Char('-'));
+    return text.mid(dash + 1, end - dash - 1);
 }
 
 bool codePointLess(const QString &a, const QString &b)

@@ -190,6 +190,9 @@ public:
     // usable is left.
     static QString folderNameForLabel(const QString &label);
 
+    // Group 1 of the export-name pattern (the part before "-ModellTraining"); absent when
+    // `base` is no export name.
+    static std::optional<QString> exportNamePrefix(const QString &base);
     static std::optional<QString> deviceIDFromExportName(const QString &base);
     static QString collectionLabelFromExportName(const QString &base);
     // Device code → person name of the phone items found in `folder`.

@@ -4,8 +4,6 @@
 #include "platform/FileServices.h"
 #include "sharedfolder/SharedFolderFiles.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 
 namespace Halvora {
@@ -21,20 +19,23 @@ bool isNewer(const std::optional<QDateTime> &a, const std::optional<QDateTime> &
     return !b || *a > *b;
 }
 
-// One stat call: a failed query gives neither size nor date.
-MireldbFile mireldbFile(const QString &path)
+// A failed query leaves both size and date unknown.
+MireldbFile mireldbFile(const QString &path, const std::optional<FileFacts> &facts)
 {
     MireldbFile file;
     file.url = path;
     file.label = baseName(path);
-    const QFileInfo info(path);
-    if (info.exists()) {
-        file.fileSizeMB = double(info.size()) / 1'000'000.0;
-        const QDateTime modified = info.lastModified().toUTC();
-        if (modified.isValid())
-            file.modifiedAt = modified;
+    if (facts) {
+        file.fileSizeMB = double(facts->size) / 1'000'000.0;
+        if (facts->modified.isValid())
+            file.modifiedAt = facts->modified;
     }
     return file;
+}
+
+bool isPackageName(const QString &path)
+{
+    return pathExtension(path) == QLatin1String("mireldb");
 }
 
 } // namespace
@@ -111,23 +112,30 @@ void SharedFolderManager::refresh()
     }
 
     // Packages lie in the person folders of a root, or loose in the root; nothing deeper.
-    QStringList collected;
+    // Their sizes and dates come with the listings.
+    QList<Entry> collected;
     for (const QString &root : packageRoots()) {
         sortExportsIntoPersonFolders(root);
-        for (const QString &entry : listEntries(root, false)) {
-            if (isDirectory(entry))
-                collected += listEntries(entry, false);
+        for (Entry &entry : listEntriesWithFacts(root, false)) {
+            if (entry.isDirectory)
+                collected += listEntriesWithFacts(entry.path, false);
             else
-                collected.append(entry);
+                collected.append(std::move(entry));
         }
     }
 
     QList<MireldbFile> files;
-    for (const QStringList &candidates : {rootItemsExceptDeviceItems(), collected, kept}) {
-        for (const QString &candidate : candidates) {
-            if (pathExtension(candidate) == QLatin1String("mireldb"))
-                files.append(mireldbFile(candidate));
-        }
+    for (const QString &item : rootItemsExceptDeviceItems()) {
+        if (isPackageName(item))
+            files.append(mireldbFile(item, fileFacts(item)));
+    }
+    for (const Entry &entry : std::as_const(collected)) {
+        if (isPackageName(entry.path))
+            files.append(mireldbFile(entry.path, entry.facts));
+    }
+    for (const QString &item : kept) {
+        if (isPackageName(item))
+            files.append(mireldbFile(item, fileFacts(item)));
     }
     std::stable_sort(files.begin(), files.end(),
                      [](const MireldbFile &a, const MireldbFile &b) { return isNewer(a.modifiedAt, b.modifiedAt); });
