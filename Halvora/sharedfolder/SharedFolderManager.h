@@ -268,6 +268,86 @@ public:
     static QHash<QString, ImportEntry> readLibraryImports(const QString &code);
     ImportSummary importSummary(const KnownPerson &person) const;
 
+    // --- Folder checks: they only read the file system ---
+    // The warning for a folder used to share with family and friends; absent for a Mac-Ordner.
+    static std::optional<QString> sharingFolderWarning(const QString &folder);
+    // A hint when the folder is the home folder, the Desktop, Documents or the iCloud Drive root.
+    static std::optional<QString> wrongFolderHint(const QString &folder, const QString &home = homeFolder());
+    // The folder, or the Mac-Ordner above it, holds the items of at least one phone.
+    static bool hasPhoneData(const QString &folder);
+    // In a cloud place, or a local folder with a phone's items and "TelefonAustausch".
+    static bool looksLikeMacFolder(const QString &folder);
+
+    // --- Folder choice ---
+    // What an operation on the folder choice did, so a view can close its notice only when
+    // the folder really changed, and otherwise say why.
+    struct FolderChange {
+        enum class Outcome {
+            changed,   // the folder in use (or the phone's folder) is now another one
+            unchanged, // it already was; settings were written and a scan ran all the same
+            refused,   // nothing was done; `reason` says why
+        };
+        Outcome outcome = Outcome::unchanged;
+        QString folder; // the folder taken, after a subfolder gave way to its Mac-Ordner
+        QString reason; // refused: the German text to show
+
+        bool changed() const { return outcome == Outcome::changed; }
+        bool refused() const { return outcome == Outcome::refused; }
+    };
+    // A saved folder that lies inside a subfolder of a Mac-Ordner.
+    struct SavedFolderFinding {
+        QString savedFolder;
+        QString macFolder;
+        QString subPath;
+
+        friend bool operator==(const SavedFolderFinding &, const SavedFolderFinding &) = default;
+    };
+    // The Mac-Ordner above a subfolder, with correctionNote saying so; else `folder`
+    // unchanged and correctionNote cleared.
+    QString normalizedFolderChoice(const QString &folder);
+    // Adopts the folder and the phones found in it, then scans. Refuses a sharing folder.
+    FolderChange chooseFolder(const QString &folder);
+    // Lets the phone write to `folder` unless its current folder shows newer signs of it.
+    void adoptDeviceFolder(const QString &code, const QString &folder);
+    static std::optional<QDateTime> newestDeviceFileDate(const QString &code, const QString &folder,
+                                                         bool deviceFilesOnly);
+    // Works without a shared folder from now on; folderURL stays. Scans.
+    FolderChange chooseNoFolder();
+    // The existing folder the move note names, read through folderForReadablePath.
+    std::optional<QString> movedFolder() const;
+    // Switches to the folder a move note names, taking along the phones of the old folder.
+    FolderChange followMove(const QString &folder);
+    QList<SavedFolderFinding> foldersInsideSubfolders() const;
+    // Puts every saved folder back to the Mac-Ordner above it, then scans.
+    FolderChange fixFoldersInsideSubfolders();
+
+    // --- New persons and profiles ---
+    // Unlinks the phone from the person it was put with and brings its exports back to
+    // Downloads, so it comes up as a new person. Returns how many exports came back.
+    int markOtherPerson(const QString &code);
+    // False when no note had this id.
+    bool dismissArrivalNote(const ArrivalNote &note);
+    // Documents/Talvo/<name made safe>; nothing is created.
+    static QString proposedFolder(const QString &name);
+    // "In diesem Ordner arbeitet schon …": why a folder can't take one more person.
+    static QString otherPeopleWarning(const QStringList &others);
+    // Saves the phone's folder and name, then scans (or adopts the folder when none is
+    // chosen). Refuses a folder where other people already work, and a sharing folder.
+    FolderChange saveProfile(const NewPerson &person, const QString &folder);
+    // Unlinks the person's phones, then scans. False (nothing done) for the current folder.
+    bool removeProfile(const KnownPerson &person);
+
+    // --- Old-package clean-up ---
+    // Moves each phone's packages older than its newest complete imported one to the
+    // Trash; returns how many went. Only packages imported with their current size.
+    int trashOlderPackages();
+
+    // --- Model lookups for persons ---
+    // The person's model name with the highest version.
+    static std::optional<QString> latestModelName(const KnownPerson &person);
+    // When that model was made: from the training history, else from its folder.
+    static std::optional<QDateTime> currentModelDate(const KnownPerson &person);
+
 signals:
     void folderURLChanged();
     void noFolderModeChanged();

@@ -1,0 +1,135 @@
+#include "SharedFolderManager.h"
+
+#include "platform/FileServices.h"
+#include "records/ModelFolders.h"
+#include "sharedfolder/SharedFolderFiles.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace Halvora {
+
+namespace {
+
+using namespace SharedFolderFiles;
+using FolderChange = SharedFolderManager::FolderChange;
+
+FolderChange refused(const QString &reason)
+{
+    return FolderChange{FolderChange::Outcome::refused, {}, reason};
+}
+
+} // namespace
+
+int SharedFolderManager::markOtherPerson(const QString &code)
+{
+    // An empty code names no phone and would be stored as one.
+    if (code.isEmpty())
+        return 0;
+
+    int returned = 0;
+    const auto current = m_deviceFolders.constFind(code);
+    const QString downloads = downloadsFolder();
+    if (current != m_deviceFolders.cend() && *current != localOnly() && !downloads.isEmpty()) {
+        // Only the phone's exports in the person folders go back; the phone's own items and
+        // loose files in "ModellTraining" stay.
+        for (const QString &personFolder : listEntries(*current + QStringLiteral("/ModellTraining"), false)) {
+            for (const QString &file : listEntries(personFolder, false)) {
+                if (pathExtension(file) != QLatin1String("mireldb"))
+                    continue;
+                if (deviceIDFromExportName(baseName(file)) != code)
+                    continue;
+                const QString destination = downloads + QLatin1Char('/') + lastComponent(file);
+                if (Files::itemExists(destination))
+                    continue;
+                if (Files::moveItem(file, destination))
+                    ++returned;
+            }
+        }
+    }
+
+    removeDeviceFolder(code);
+    insertNotSamePerson(code);
+    storeNotSamePerson();
+    storeDeviceFolders();
+    QList<ArrivalNote> notes = m_arrivalNotes;
+    notes.removeIf([&code](const ArrivalNote &note) { return note.device == code; });
+    setArrivalNotes(notes);
+    refresh();
+    return returned;
+}
+
+bool SharedFolderManager::dismissArrivalNote(const ArrivalNote &note)
+{
+    QList<ArrivalNote> notes = m_arrivalNotes;
+    if (notes.removeIf([&note](const ArrivalNote &old) { return old.id == note.id; }) == 0)
+        return false;
+    setArrivalNotes(notes);
+    return true;
+}
+
+QString SharedFolderManager::proposedFolder(const QString &name)
+{
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath() + QStringLiteral("/Documents");
+    // The safe name never holds "/" or ".", so the folder stays inside "Talvo".
+    return documents + QStringLiteral("/Talvo/") + ModelFolders::sanitizedName(name);
+}
+
+QString SharedFolderManager::otherPeopleWarning(const QStringList &others)
+{
+    // "arbeitet" for one, "arbeiten" for several.
+    return QStringLiteral("In diesem Ordner arbeite") + (others.size() >= 2 ? QStringLiteral("n") : QStringLiteral("t"))
+        + QStringLiteral(" schon ") + others.join(QStringLiteral(" und "))
+        + QStringLiteral(". Damit niemand die Aufnahmen des anderen lesen kann, braucht jede Person einen eigenen "
+                         "Ordner. Lege einen neuen Ordner an und wähle ihn.");
+}
+
+SharedFolderManager::FolderChange SharedFolderManager::saveProfile(const NewPerson &person, const QString &url)
+{
+    if (person.id.isEmpty())
+        return refused(QStringLiteral("Dieses Telefon hat keinen Gerätecode."));
+    if (url.isEmpty() || !QDir::isAbsolutePath(url) || url.contains(QChar(0)))
+        return refused(QStringLiteral("Kein Ordner gewählt."));
+    // The phone would get a folder it never looks in; the folder picker refuses it too.
+    if (const std::optional<QString> warning = sharingFolderWarning(url))
+        return refused(*warning);
+
+    const QString folder = normalizedFolderChoice(QDir::cleanPath(url));
+    const QStringList others = otherPeopleInFolder(folder, person.name);
+    if (!others.isEmpty())
+        return refused(otherPeopleWarning(others));
+
+    QDir().mkpath(folder); // a folder that can't be made is found missing by the scan
+    const bool alreadySaved = m_deviceFolders.value(person.id) == folder
+        && m_deviceNames.value(person.id) == person.name;
+    setDeviceFolder(person.id, folder);
+    setDeviceName(person.id, person.name);
+    storeDeviceFolders();
+
+    FolderChange::Outcome outcome = alreadySaved ? FolderChange::Outcome::unchanged : FolderChange::Outcome::changed;
+    if (m_folderURL) {
+        refresh();
+        return FolderChange{outcome, folder, {}};
+    }
+    const FolderChange chosen = chooseFolder(folder);
+    if (chosen.refused())
+        refresh(); // the device maps changed all the same
+    else if (chosen.changed())
+        outcome = FolderChange::Outcome::changed;
+    return FolderChange{outcome, folder, {}};
+}
+
+bool SharedFolderManager::removeProfile(const KnownPerson &person)
+{
+    if (m_folderURL && isSameFile(*m_folderURL, person.folder))
+        return false;
+    for (const QString &code : person.deviceIDs)
+        removeDeviceFolder(code);
+    storeDeviceFolders();
+    refresh();
+    return true;
+}
+
+} // namespace Halvora

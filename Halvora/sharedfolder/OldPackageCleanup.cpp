@@ -1,0 +1,87 @@
+#include "SharedFolderManager.h"
+
+#include "platform/FileServices.h"
+#include "sharedfolder/SharedFolderFiles.h"
+
+namespace Halvora {
+
+namespace {
+
+using namespace SharedFolderFiles;
+
+struct RecordedPackage {
+    MireldbFile file;
+    bool full = false;
+};
+
+// The packages the phone's import record lists with their current size, in order.
+QList<RecordedPackage> recordedPackages(const QString &code, const QList<MireldbFile> &packages)
+{
+    const QHash<QString, SharedFolderManager::ImportEntry> entries = SharedFolderManager::readLibraryImports(code);
+    QList<RecordedPackage> recorded;
+    if (entries.isEmpty())
+        return recorded;
+    for (const MireldbFile &package : packages) {
+        const auto entry = entries.constFind(lastComponent(package.url));
+        if (entry == entries.cend())
+            continue;
+        const std::optional<qint64> size = fileSize(package.url);
+        if (!size || *size != entry->size)
+            continue; // changed since it was read: it may hold what the import hasn't seen
+        recorded.append(RecordedPackage{package, entry->full});
+    }
+    return recorded;
+}
+
+// Moves every dated package older than the newest complete one to the Trash.
+int trashSuperseded(const QList<RecordedPackage> &recorded)
+{
+    std::optional<QDateTime> newestFull;
+    for (const RecordedPackage &package : recorded) {
+        if (package.full && package.file.modifiedAt && (!newestFull || *package.file.modifiedAt > *newestFull))
+            newestFull = package.file.modifiedAt;
+    }
+    if (!newestFull)
+        return 0;
+    int moved = 0;
+    for (const RecordedPackage &package : recorded) {
+        if (!package.file.modifiedAt || *package.file.modifiedAt >= *newestFull)
+            continue;
+        // Counted only when it really left its place; a package that stays is not lost.
+        if (Files::moveToTrash(package.file.url) && !Files::itemExists(package.file.url))
+            ++moved;
+    }
+    return moved;
+}
+
+} // namespace
+
+int SharedFolderManager::trashOlderPackages()
+{
+    int moved = 0;
+    const QList<Collection> collections = m_collections;
+    for (const Collection &collection : collections) {
+        // One phone's complete package never supersedes another phone's packages.
+        QMap<QString, QList<MireldbFile>> byDevice;
+        for (const MireldbFile &package : collection.packages)
+            byDevice[deviceIDFromExportName(package.label).value_or(QString())].append(package);
+        for (auto it = byDevice.cbegin(); it != byDevice.cend(); ++it) {
+            if (it.key().isEmpty())
+                continue;
+            moved += trashSuperseded(recordedPackages(it.key(), it.value()));
+        }
+    }
+    if (moved == 0)
+        return 0;
+
+    const QString text = QString::number(moved) + QStringLiteral(" ältere ")
+        + (moved == 1 ? QStringLiteral("Datei") : QStringLiteral("Dateien"))
+        + QStringLiteral(" wurden in den Papierkorb gelegt, weil ein Paket mit dem kompletten Stand eingelesen ist.");
+    setMovedNote(text);
+    refresh();
+    // The scan writes its own notice; the clean-up is what the user should read now.
+    setMovedNote(text);
+    return moved;
+}
+
+} // namespace Halvora
