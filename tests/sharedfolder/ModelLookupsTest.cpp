@@ -1,0 +1,86 @@
+#include "records/TrainingHistory.h"
+#include "sharedfolder/SharedFolderManager.h"
+
+#include "SharedFolderTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <utime.h>
+
+using namespace Halvora;
+using namespace HalvoraTest;
+
+namespace {
+
+using Manager = SharedFolderManager;
+
+class ModelLookupsTest : public SharedFolderTest {
+protected:
+    void SetUp() override { QFile::remove(TrainingHistory::historyFilePath()); }
+    void TearDown() override { QFile::remove(TrainingHistory::historyFilePath()); }
+
+    // A model folder of the person in the shared folder's current layout, dated `made`.
+    QString addModel(const QString &person, const QString &model, const QDateTime &made) const
+    {
+        const QString folder = makeFolder(QStringLiteral("Talvo/WhisperModelle/") + person + QLatin1Char('/') + model);
+        const utimbuf times{time_t(made.toSecsSinceEpoch()), time_t(made.toSecsSinceEpoch())};
+        EXPECT_EQ(utime(QFile::encodeName(folder).constData(), &times), 0);
+        return folder;
+    }
+    static void addHistory(const QString &model, const QDateTime &date)
+    {
+        TrainingHistory::FinishedRun run;
+        run.model = model;
+        run.recordings = 10;
+        TrainingHistory::record(TrainingHistory::historyFilePath(), run, date);
+    }
+    KnownPerson person(const QString &name) const
+    {
+        return KnownPerson{name, makeFolder(QStringLiteral("Talvo")), {QStringLiteral("AB12")}};
+    }
+};
+
+TEST_F(ModelLookupsTest, TheHighestVersionOfThePersonsNameWins)
+{
+    addModel(QStringLiteral("Bertold"), QStringLiteral("Bertold-V2"), utc(2024, 5, 1));
+    addModel(QStringLiteral("Bertold"), QStringLiteral("bertold_v10"), utc(2024, 5, 1));
+    addModel(QStringLiteral("Bertold"), QStringLiteral("Bertold-V3"), utc(2024, 5, 1));
+    addModel(QStringLiteral("Bertold"), QStringLiteral("Bertolda-V99"), utc(2024, 5, 1));
+    EXPECT_EQ(Manager::latestModelName(person(QStringLiteral("Bertold"))), QStringLiteral("bertold_v10"));
+}
+
+TEST_F(ModelLookupsTest, TheNamePartIsComparedWithTheSafeFormOfThePersonsName)
+{
+    addModel(QStringLiteral("Ilse-Mai"), QStringLiteral("Ilse Mai-V4"), utc(2024, 5, 1));
+    addModel(QStringLiteral("Ilse-Mai"), QStringLiteral("Ilse-Mai-V2"), utc(2024, 5, 1));
+    EXPECT_EQ(Manager::latestModelName(person(QStringLiteral("Ilse Mai"))), QStringLiteral("Ilse-Mai-V2"));
+}
+
+TEST_F(ModelLookupsTest, TheHistoryDatesAModelBeforeItsFolderDoes)
+{
+    addModel(QStringLiteral("Bertold"), QStringLiteral("Bertold-V3"), utc(2024, 5, 5));
+    addModel(QStringLiteral("Bertold"), QStringLiteral("Bertold-V2"), utc(2024, 4, 1));
+    const KnownPerson bertold = person(QStringLiteral("Bertold"));
+    // Only the folder knows it.
+    EXPECT_EQ(Manager::currentModelDate(bertold), utc(2024, 5, 5));
+
+    addHistory(QStringLiteral("Bertold-V3"), utc(2024, 5, 2));
+    addHistory(QStringLiteral("Bertold-V2"), utc(2024, 5, 9));
+    addHistory(QStringLiteral("bertold-v3"), utc(2024, 5, 12)); // another spelling is another model
+    EXPECT_EQ(Manager::currentModelDate(bertold), utc(2024, 5, 2));
+}
+
+TEST_F(ModelLookupsTest, APersonWithoutModelsHasNeitherNameNorDate)
+{
+    addModel(QStringLiteral("Ilse"), QStringLiteral("Ilse-V1"), utc(2024, 5, 1));
+    addHistory(QStringLiteral("Bertold-V1"), utc(2024, 5, 2));
+    const KnownPerson bertold = person(QStringLiteral("Bertold"));
+    EXPECT_FALSE(Manager::latestModelName(bertold));
+    EXPECT_FALSE(Manager::currentModelDate(bertold));
+    const KnownPerson nowhere{QStringLiteral("Ilse"), path(QStringLiteral("weg")), {}};
+    EXPECT_FALSE(Manager::latestModelName(nowhere));
+    EXPECT_FALSE(Manager::currentModelDate(nowhere));
+}
+
+} // namespace
