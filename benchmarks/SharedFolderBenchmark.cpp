@@ -2,10 +2,9 @@
 // same tree; and the statistics of one 50 MB package, next to Python's json module.
 #include "SharedFolderFixture.h"
 
-#include "platform/AppIdentity.h"
+#include "BenchmarkMain.h"
 #include "sharedfolder/SharedFolderManager.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -187,16 +186,5 @@ BENCHMARK(pythonStartup)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(
 
 int main(int argc, char **argv)
 {
-    // Keep the benchmark's data folder and settings out of the user's home.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    QCoreApplication app(argc, argv);
-    Halvora::applyAppIdentity();
-    benchmark::Initialize(&argc, argv);
-    tree(); // built once, before any timing
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [] { tree(); }); // the tree is built before any timing
 }

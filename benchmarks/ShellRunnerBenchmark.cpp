@@ -1,11 +1,9 @@
 // Lines per second that ShellRunner delivers to the main thread, next to what the pipe
 // itself carries (the same child piped into `wc -l`).
 #include "environment/ShellRunner.h"
-#include "platform/AppIdentity.h"
+#include "BenchmarkMain.h"
 
-#include <QCoreApplication>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
@@ -59,15 +57,5 @@ BENCHMARK(pipeIntoWc)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(
 
 int main(int argc, char **argv)
 {
-    // Keep the benchmark's data folder out of the user's home.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    QCoreApplication app(argc, argv);
-    Halvora::applyAppIdentity();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
