@@ -78,6 +78,9 @@ SharedFolderManager::FolderChange SharedFolderManager::chooseFolder(const QStrin
 
 void SharedFolderManager::adoptDeviceFolder(const QString &code, const QString &folder)
 {
+    // An export named without a phone gives an empty code; it names no phone to store.
+    if (code.isEmpty())
+        return;
     const auto current = m_deviceFolders.constFind(code);
     if (current == m_deviceFolders.cend() || *current == localOnly() || *current == folder
         || !Files::itemExists(*current)) {

@@ -180,6 +180,7 @@ TEST_F(FolderChoiceTest, ALocalOrMissingFolderAlwaysGivesWay)
     manager->adoptDeviceFolder(ilse.code, folder.root());
     manager->adoptDeviceFolder(ilsePad.code, folder.root());
     manager->adoptDeviceFolder(bertold.code, folder.root());
+    manager->adoptDeviceFolder(QString(), folder.root());
     EXPECT_EQ(manager->deviceFolders(), (Manager::TextMap{{ilse.code, folder.root()},
                                                           {ilsePad.code, folder.root()},
                                                           {bertold.code, folder.root()}}));
