@@ -1,0 +1,83 @@
+#include "platform/Dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace Halvora {
+
+Dialogs::~Dialogs() = default;
+
+std::optional<QString> StandardDialogs::chooseFolder(QWidget *parent, const FolderRequest &request)
+{
+    QFileDialog dialog(parent, request.message, request.startFolder);
+    dialog.setFileMode(QFileDialog::Directory);
+    QFileDialog::Options options = QFileDialog::ShowDirsOnly;
+    if (!request.canCreateFolders)
+        options |= QFileDialog::ReadOnly;
+    dialog.setOptions(options);
+    if (!request.prompt.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, request.prompt);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return std::nullopt;
+    return chosen.first();
+}
+
+void StandardDialogs::alert(QWidget *parent, const AlertText &text)
+{
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Warning);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text.title);
+    box.setInformativeText(text.detail);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+bool StandardDialogs::confirm(QWidget *parent, const Confirmation &confirmation)
+{
+    QMessageBox box(parent);
+    box.setIcon(confirmation.destructive ? QMessageBox::Warning : QMessageBox::Question);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(confirmation.title);
+    box.setInformativeText(confirmation.detail);
+    QPushButton *yes = box.addButton(confirmation.confirmButton,
+                                     confirmation.destructive ? QMessageBox::DestructiveRole
+                                                              : QMessageBox::AcceptRole);
+    QPushButton *no = box.addButton(confirmation.cancelButton, QMessageBox::RejectRole);
+    // The harmless answer is what Return picks.
+    box.setDefaultButton(confirmation.destructive ? no : yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+Dialogs &standardDialogs()
+{
+    static StandardDialogs dialogs;
+    return dialogs;
+}
+
+std::optional<QString> ScriptedDialogs::chooseFolder(QWidget *, const FolderRequest &request)
+{
+    m_folderRequests.append(request);
+    if (m_folders.isEmpty())
+        return std::nullopt;
+    return m_folders.takeFirst();
+}
+
+void ScriptedDialogs::alert(QWidget *, const AlertText &text)
+{
+    m_alerts.append(text);
+}
+
+bool ScriptedDialogs::confirm(QWidget *, const Confirmation &confirmation)
+{
+    m_asked.append(confirmation);
+    return !m_confirmations.isEmpty() && m_confirmations.takeFirst();
+}
+
+} // namespace Halvora
