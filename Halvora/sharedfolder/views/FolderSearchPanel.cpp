@@ -1,0 +1,194 @@
+#include "FolderSearchPanel.h"
+
+#include "ViewStyle.h"
+#include "app/theme/TalvoTheme.h"
+#include "sharedfolder/SharedFolderManager.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace Halvora {
+
+using namespace FolderViews;
+
+FolderSearchPanel::FolderSearchPanel(FolderSearch *search, const std::optional<QString> &current, bool currentIsEmpty,
+                                     bool showsUnsureLine, const QStringList &known, UseAction onUse,
+                                     std::function<void()> onChooseSelf, QWidget *parent)
+    : QWidget(parent),
+      m_search(search),
+      m_current(current),
+      m_currentIsEmpty(currentIsEmpty),
+      m_showsUnsureLine(showsUnsureLine),
+      m_known(known),
+      m_onUse(std::move(onUse)),
+      m_onChooseSelf(std::move(onChooseSelf)),
+      m_stack(new QVBoxLayout(this))
+{
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->setSpacing(10);
+    if (search)
+        connect(search, &FolderSearch::phaseChanged, this, &FolderSearchPanel::refresh);
+    refresh();
+}
+
+void FolderSearchPanel::setCurrent(const std::optional<QString> &current, bool currentIsEmpty)
+{
+    m_current = current;
+    m_currentIsEmpty = currentIsEmpty;
+    refresh();
+}
+
+void FolderSearchPanel::setKnown(const QStringList &known)
+{
+    m_known = known;
+    refresh();
+}
+
+void FolderSearchPanel::refresh()
+{
+    FolderSearchPanelInput input;
+    input.phase = m_search ? m_search->phase() : FolderSearch::Phase::idle();
+    input.current = m_current;
+    input.currentIsEmpty = m_currentIsEmpty;
+    input.showsUnsureLine = m_showsUnsureLine;
+    input.known = m_known;
+    input.selection = m_selection;
+    if (m_current && m_currentIsEmpty) {
+        input.others = m_search ? m_search->otherFolders(m_current) : QList<PhoneFolder>();
+        input.here = SharedFolderManager::readablePath(*m_current);
+    }
+    m_content = folderSearchPanelContent(input);
+
+    clearLayout(m_stack);
+    using Mode = FolderSearchPanelContent::Mode;
+    switch (m_content.mode) {
+    case Mode::nothing:
+        break;
+    case Mode::searching: {
+        auto *line = row(8);
+        auto *spinner = new QProgressBar;
+        spinner->setRange(0, 0);
+        spinner->setTextVisible(false);
+        spinner->setFixedSize(48, 8);
+        line->addWidget(spinner);
+        line->addWidget(textLabel(m_content.progressText, TextStyle::body, QFont::Normal, secondaryColor(palette())), 1);
+        m_stack->addLayout(line);
+        break;
+    }
+    case Mode::results:
+    case Mode::elsewhere:
+        for (const FolderSearchCard &card : m_content.cards)
+            m_stack->addWidget(buildCard(card));
+        break;
+    case Mode::unsureLine: {
+        auto *line = row(8);
+        line->addWidget(textLabel(FolderSearchPanelContent::unsureText, TextStyle::body, QFont::Normal,
+                                  secondaryColor(palette()), false));
+        auto *search = button(FolderSearchPanelContent::unsureButton, ButtonStyle::bordered);
+        connect(search, &QPushButton::clicked, this, [this] {
+            if (m_search)
+                m_search->start({});
+        });
+        line->addWidget(search);
+        line->addStretch(1);
+        m_stack->addLayout(line);
+        break;
+    }
+    }
+    // An empty panel takes no room in its parent's stack. A panel without a parent is
+    // never shown from here: that would open a window.
+    if (m_content.mode == Mode::nothing)
+        hide();
+    else if (parentWidget())
+        show();
+}
+
+void FolderSearchPanel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The colours are taken from the palette when the content is built.
+    if (event->type() == QEvent::PaletteChange)
+        refresh();
+}
+
+QWidget *FolderSearchPanel::buildCard(const FolderSearchCard &card)
+{
+    NoticeCard::Fill fill;
+    switch (card.tone) {
+    case FolderSearchCard::Tone::green:
+        fill = [](const QWidget *widget) { return systemGreen(widget); };
+        break;
+    case FolderSearchCard::Tone::orange:
+        fill = [](const QWidget *widget) { return systemOrange(widget); };
+        break;
+    case FolderSearchCard::Tone::secondary:
+        fill = [](const QWidget *widget) { return secondaryColor(widget->palette()); };
+        break;
+    }
+    auto *box = new NoticeCard(fill, 0.12, 6);
+    QVBoxLayout *stack = box->stack();
+    const QColor secondary = secondaryColor(palette());
+    if (card.title)
+        stack->addWidget(textLabel(*card.title, TextStyle::body, QFont::DemiBold));
+    if (card.detail)
+        stack->addWidget(textLabel(*card.detail, TextStyle::body, QFont::Normal, secondary));
+    if (card.text)
+        stack->addWidget(textLabel(*card.text));
+    for (const FolderSearchCard::Row &row : card.rows)
+        stack->addWidget(buildRow(row));
+    if (card.footnote)
+        stack->addWidget(textLabel(*card.footnote, TextStyle::body, QFont::Normal, secondary));
+    if (card.button) {
+        auto *action = button(*card.button, card.prominent ? ButtonStyle::prominent : ButtonStyle::bordered);
+        connect(action, &QPushButton::clicked, this, [this, card] { perform(card); });
+        stack->addWidget(action, 0, Qt::AlignLeft);
+    }
+    return box;
+}
+
+QWidget *FolderSearchPanel::buildRow(const FolderSearchCard::Row &row)
+{
+    auto *line = button(QString(), ButtonStyle::plain);
+    line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    line->setAccessibleName(row.text);
+    auto *layout = FolderViews::row(8);
+    line->setLayout(layout);
+    const QColor color = row.chosen ? Color::themeBlue.resolved(this) : secondaryColor(palette());
+    layout->addWidget(symbolIcon(row.chosen ? QStringLiteral("largecircle.fill.circle") : QStringLiteral("circle"), color));
+    auto *text = textLabel(row.text, TextStyle::body, QFont::Normal, std::nullopt, false);
+    text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(text, 1);
+    line->setMinimumHeight(layout->sizeHint().height());
+    const QString folder = row.folder;
+    connect(line, &QPushButton::clicked, this, [this, folder] {
+        m_selection = folder;
+        refresh();
+    });
+    return line;
+}
+
+void FolderSearchPanel::perform(const FolderSearchCard &card)
+{
+    switch (card.action) {
+    case FolderSearchCard::Action::none:
+        return;
+    case FolderSearchCard::Action::use:
+        if (card.folder && m_onUse)
+            m_onUse(*card.folder);
+        return;
+    case FolderSearchCard::Action::searchAgain:
+        if (m_search)
+            m_search->start(m_known);
+        return;
+    case FolderSearchCard::Action::searchAfresh:
+        if (m_search)
+            m_search->start({});
+        return;
+    }
+}
+
+} // namespace Halvora
