@@ -1,10 +1,25 @@
 #include "platform/Dialogs.h"
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace Halvora {
+
+namespace {
+
+// Titles and details can carry folder and person names from the phone: never markup.
+void setPlainTexts(QMessageBox &box, const QString &title, const QString &detail)
+{
+    box.setTextFormat(Qt::PlainText);
+    box.setText(title);
+    box.setInformativeText(detail);
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
+}
+
+} // namespace
 
 Dialogs::~Dialogs() = default;
 
@@ -30,9 +45,7 @@ void StandardDialogs::alert(QWidget *parent, const AlertText &text)
 {
     QMessageBox box(parent);
     box.setIcon(QMessageBox::Warning);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(text.title);
-    box.setInformativeText(text.detail);
+    setPlainTexts(box, text.title, text.detail);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }
@@ -41,9 +54,7 @@ bool StandardDialogs::confirm(QWidget *parent, const Confirmation &confirmation)
 {
     QMessageBox box(parent);
     box.setIcon(confirmation.destructive ? QMessageBox::Warning : QMessageBox::Question);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(confirmation.title);
-    box.setInformativeText(confirmation.detail);
+    setPlainTexts(box, confirmation.title, confirmation.detail);
     QPushButton *yes = box.addButton(confirmation.confirmButton,
                                      confirmation.destructive ? QMessageBox::DestructiveRole
                                                               : QMessageBox::AcceptRole);
