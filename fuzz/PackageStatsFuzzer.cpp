@@ -24,7 +24,11 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes = HalvoraFuzz::bytes(data, size);
+    QByteArray bytes = HalvoraFuzz::bytes(data, size);
+    // Input starting with a blank is padded past a megabyte, where packages are mapped
+    // instead of read.
+    if (bytes.startsWith(' '))
+        bytes.append(QByteArray(1024 * 1024, ' '));
     HalvoraFuzz::writeInput(g_file, bytes);
     const std::optional<PackageStats> stats = SharedFolderManager::readPackageStats(g_file);
 
