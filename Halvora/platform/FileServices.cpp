@@ -123,7 +123,9 @@ bool writeFileAtomically(const QString &path, const QByteArray &contents)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(contents) != contents.size()) {
+    // Small contents only reach the disk when the buffer is flushed, and commit() would
+    // put a short file in place when that flush fails (a full disk): flush first.
+    if (file.write(contents) != contents.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }

@@ -1,0 +1,126 @@
+#pragma once
+
+// Ways to make a write fail half-way, for tests that show an old file survives it.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <cerrno>
+#include <csignal>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace HalvoraTest {
+
+// Runs `body` in a forked child whose files can't grow past `maxFileBytes`: a write beyond
+// fails with EFBIG (the signal the kernel sends for it is ignored). Returns the child's exit
+// code, or -1 when it did not exit normally.
+inline int runWithFileSizeLimit(rlim_t maxFileBytes, const std::function<int()> &body)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{maxFileBytes, maxFileBytes};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(120);
+        ::_exit(body());
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Starts `body` (which loops forever) in a forked child, lets it run for a random moment
+// between `minMs` and `maxMs`, then kills it with SIGKILL. False when the child ended on its own.
+inline bool killAtRandomMoment(std::mt19937 &random, int minMs, int maxMs, const std::function<void()> &body)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        body();
+        ::_exit(0);
+    }
+    std::uniform_int_distribution<int> delay(minMs, maxMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// A small tmpfs mounted at `path` for the life of the object; mounted() is false where
+// mounting is not permitted.
+class SmallTmpfs {
+public:
+    SmallTmpfs(const QString &path, int kilobytes)
+        : m_path(path)
+    {
+        QDir().mkpath(path);
+        const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
+        m_mounted = ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, options.constData()) == 0;
+        if (!m_mounted)
+            m_error = QString::fromLocal8Bit(::strerror(errno));
+    }
+    ~SmallTmpfs()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+    }
+    SmallTmpfs(const SmallTmpfs &) = delete;
+    SmallTmpfs &operator=(const SmallTmpfs &) = delete;
+
+    bool mounted() const { return m_mounted; }
+    const QString &error() const { return m_error; }
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+    QString m_error;
+};
+
+// Writes `filler` until the file system holding it takes no byte more.
+inline void fillUp(const QString &filler)
+{
+    const int fd = ::open(QFile::encodeName(filler).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return;
+    const QByteArray block(4096, 'x');
+    while (::write(fd, block.constData(), size_t(block.size())) > 0) {
+    }
+    while (::write(fd, "x", 1) > 0) {
+    }
+    ::close(fd);
+}
+
+inline bool sameFileSystem(const QString &a, const QString &b)
+{
+    struct stat first {};
+    struct stat second {};
+    if (::stat(QFile::encodeName(a).constData(), &first) != 0 || ::stat(QFile::encodeName(b).constData(), &second) != 0)
+        return false;
+    return first.st_dev == second.st_dev;
+}
+
+// Every entry of `folder`, hidden ones too, sorted.
+inline QStringList entryNames(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace HalvoraTest

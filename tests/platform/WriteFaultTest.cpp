@@ -1,0 +1,224 @@
+#include "platform/FileServices.h"
+
+#include "FaultInjection.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QUuid>
+
+#include <filesystem>
+#include <random>
+
+#include <sys/stat.h>
+
+using namespace Halvora;
+using namespace HalvoraTest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Relative path → contents of every regular file below `root`; other entries by kind.
+QMap<QString, QByteArray> treeContents(const QString &root)
+{
+    QMap<QString, QByteArray> contents;
+    std::error_code error;
+    const fs::path base(QFile::encodeName(root).toStdString());
+    for (auto it = fs::recursive_directory_iterator(base, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        const QString relative = QString::fromStdString(fs::relative(it->path(), base).string());
+        const fs::file_status status = it->symlink_status();
+        if (fs::is_regular_file(status))
+            contents.insert(relative, readFile(QString::fromStdString(it->path().string())));
+        else if (fs::is_directory(status))
+            contents.insert(relative, "<folder>");
+        else
+            contents.insert(relative, "<other>");
+    }
+    return contents;
+}
+
+QByteArray pattern(char fill, qsizetype size)
+{
+    QByteArray bytes(size, fill);
+    bytes.append("\nend\n");
+    return bytes;
+}
+
+class WriteFaultTest : public TempDirTest {
+protected:
+    // A fresh folder on a file system other than the test folder's, or empty when there is none.
+    QString otherFileSystemFolder()
+    {
+        const QString shm = QStringLiteral("/dev/shm");
+        if (QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() && !sameFileSystem(shm, path())) {
+            m_other = shm + QStringLiteral("/halvora-fault-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+            if (QDir().mkpath(m_other))
+                return m_other;
+            m_other.clear();
+        }
+        m_tmpfs = std::make_unique<SmallTmpfs>(path(QStringLiteral("anderes-dateisystem")), 4096);
+        return m_tmpfs->mounted() ? path(QStringLiteral("anderes-dateisystem")) : QString();
+    }
+
+    void TearDown() override
+    {
+        if (!m_other.isEmpty())
+            QDir(m_other).removeRecursively();
+        m_tmpfs.reset();
+    }
+
+    // A source tree worth keeping whole: a few files, one of them large, in subfolders.
+    static void buildSource(const QString &root)
+    {
+        writeFile(root + QStringLiteral("/a.txt"), "erste Datei");
+        writeFile(root + QStringLiteral("/unten/b.bin"), pattern('b', 256 * 1024));
+        writeFile(root + QStringLiteral("/unten/tiefer/c.txt"), "dritte Datei");
+    }
+
+    static QString stagingOf(const QString &target)
+    {
+        const QFileInfo info(target);
+        return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".wird-verschoben");
+    }
+
+    QString m_other;
+    std::unique_ptr<SmallTmpfs> m_tmpfs;
+};
+
+} // namespace
+
+TEST_F(WriteFaultTest, AWriteCutShortByTheFileSizeLimitLeavesTheOldFileAndNoTemporaryFile)
+{
+    // A small file fails only when the buffered bytes are flushed on commit, a large one
+    // already while it is written.
+    for (const qsizetype size : {qsizetype(6000), qsizetype(64 * 1024)}) {
+        SCOPED_TRACE(size);
+        const QString file = path(QStringLiteral("ordner/datei.json"));
+        const QByteArray old = pattern('o', 1000);
+        writeFile(file, old);
+        const QStringList before = entryNames(path(QStringLiteral("ordner")));
+
+        const int result = runWithFileSizeLimit(4096, [&file, size] {
+            return Files::writeFileAtomically(file, pattern('n', size)) ? 1 : 0;
+        });
+
+        EXPECT_EQ(result, 0) << "the failed write must be reported";
+        EXPECT_EQ(readFile(file), old);
+        EXPECT_EQ(entryNames(path(QStringLiteral("ordner"))), before);
+    }
+}
+
+TEST_F(WriteFaultTest, AFullFileSystemLeavesTheOldFileAndNoTemporaryFile)
+{
+    const QString mountPoint = path(QStringLiteral("klein"));
+    const SmallTmpfs tmpfs(mountPoint, 64);
+    if (!tmpfs.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << tmpfs.error().toStdString();
+
+    const QString file = mountPoint + QStringLiteral("/datei.json");
+    const QByteArray old = pattern('o', 1000);
+    writeFile(file, old);
+    fillUp(mountPoint + QStringLiteral("/fueller"));
+    const QStringList before = entryNames(mountPoint);
+
+    for (const qsizetype size : {qsizetype(6000), qsizetype(64 * 1024)}) {
+        SCOPED_TRACE(size);
+        EXPECT_FALSE(Files::writeFileAtomically(file, pattern('n', size)));
+        EXPECT_EQ(readFile(file), old);
+        EXPECT_EQ(entryNames(mountPoint), before);
+    }
+}
+
+TEST_F(WriteFaultTest, AKilledWriterLeavesEitherTheOldOrTheNewFileNeverATornOne)
+{
+    const QString file = path(QStringLiteral("gross.bin"));
+    const QByteArray first = pattern('A', 2 * 1024 * 1024);
+    const QByteArray second = pattern('B', 3 * 1024 * 1024);
+    ASSERT_TRUE(Files::writeFileAtomically(file, first));
+
+    std::mt19937 random(20240601);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(killAtRandomMoment(random, 1, 40, [&] {
+            for (int i = 0;; ++i)
+                Files::writeFileAtomically(file, i % 2 ? first : second);
+        }));
+        const QByteArray now = readFile(file);
+        EXPECT_TRUE(now == first || now == second) << "torn file of " << now.size() << " bytes";
+    }
+}
+
+TEST_F(WriteFaultTest, AMoveAcrossFileSystemsThatHitsAnUncopyableEntryLeavesTheSourceWhole)
+{
+    const QString other = otherFileSystemFolder();
+    if (other.isEmpty())
+        GTEST_SKIP() << "no second file system here";
+    const QString source = other + QStringLiteral("/Paket");
+    buildSource(source);
+    // Copying a named pipe fails; put it deep so part of the tree is copied first.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(source + QStringLiteral("/unten/tiefer/rohr")).constData(), 0644), 0);
+    const QMap<QString, QByteArray> before = treeContents(source);
+    const QString target = path(QStringLiteral("ziel/Paket"));
+    QDir().mkpath(path(QStringLiteral("ziel")));
+
+    EXPECT_FALSE(Files::moveItem(source, target));
+    EXPECT_EQ(treeContents(source), before);
+    EXPECT_FALSE(Files::itemExists(target));
+    EXPECT_TRUE(entryNames(path(QStringLiteral("ziel"))).isEmpty()) << "a staging copy was left behind";
+}
+
+TEST_F(WriteFaultTest, AMoveAcrossFileSystemsCutShortByTheFileSizeLimitLeavesTheSourceWhole)
+{
+    const QString other = otherFileSystemFolder();
+    if (other.isEmpty())
+        GTEST_SKIP() << "no second file system here";
+    const QString source = other + QStringLiteral("/Paket");
+    buildSource(source);
+    const QMap<QString, QByteArray> before = treeContents(source);
+    const QString target = path(QStringLiteral("ziel/Paket"));
+    QDir().mkpath(path(QStringLiteral("ziel")));
+
+    const int result = runWithFileSizeLimit(16 * 1024, [&] { return Files::moveItem(source, target) ? 1 : 0; });
+
+    EXPECT_EQ(result, 0) << "the failed move must be reported";
+    EXPECT_EQ(treeContents(source), before);
+    EXPECT_FALSE(Files::itemExists(target));
+    EXPECT_FALSE(Files::itemExists(stagingOf(target)));
+}
+
+TEST_F(WriteFaultTest, AMoveOntoAFileSystemThatFillsUpLeavesTheSourceWhole)
+{
+    const QString mountPoint = path(QStringLiteral("klein"));
+    const SmallTmpfs tmpfs(mountPoint, 64);
+    if (!tmpfs.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << tmpfs.error().toStdString();
+    const QString source = path(QStringLiteral("quelle/Paket"));
+    buildSource(source);
+    const QMap<QString, QByteArray> before = treeContents(source);
+    const QString target = mountPoint + QStringLiteral("/Paket");
+
+    EXPECT_FALSE(Files::moveItem(source, target));
+    EXPECT_EQ(treeContents(source), before);
+    EXPECT_FALSE(Files::itemExists(target));
+    EXPECT_TRUE(entryNames(mountPoint).isEmpty()) << "a staging copy was left behind";
+}
+
+TEST_F(WriteFaultTest, AFileMovedAsideOntoAFullFileSystemStaysWhereItWas)
+{
+    // Moving aside renames in place, so it needs no room; it must work on a full disk.
+    const QString mountPoint = path(QStringLiteral("klein"));
+    const SmallTmpfs tmpfs(mountPoint, 64);
+    if (!tmpfs.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << tmpfs.error().toStdString();
+    const QString file = mountPoint + QStringLiteral("/kaputt.json");
+    writeFile(file, "{kaputt");
+    fillUp(mountPoint + QStringLiteral("/fueller"));
+
+    const QString aside = Files::moveAsideUnreadable(file);
+    ASSERT_FALSE(aside.isEmpty());
+    EXPECT_EQ(readFile(aside), QByteArray("{kaputt"));
+    EXPECT_FALSE(Files::itemExists(file));
+}
