@@ -250,7 +250,8 @@ std::optional<QString> personModelFolder(const QString &sharedFolder, const QStr
 {
     const QString name = sanitizedName(person);
     const QString candidate = childPath(childPath(sharedFolder, modelsFolderName), name);
-    if (QFileInfo::exists(candidate))
+    // Only a real folder: a link there would put the model outside the shared folder.
+    if (isDirectory(candidate))
         return candidate;
 
     for (const QString &folder : personFolders(sharedFolder)) {
@@ -260,7 +261,7 @@ std::optional<QString> personModelFolder(const QString &sharedFolder, const QStr
 
     std::error_code failure;
     std::filesystem::create_directories(QFile::encodeName(candidate).toStdString(), failure);
-    if (failure || !QFileInfo(candidate).isDir()) {
+    if (failure || !isDirectory(candidate)) {
         if (error) {
             *error = failure ? QString::fromLocal8Bit(failure.message())
                              : QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.").arg(candidate);

@@ -5,6 +5,7 @@
 #include "sharedfolder/SharedFolderFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace Halvora {
 
@@ -86,7 +87,8 @@ bool SharedFolderManager::takeInArrival(const QString &item, ScanWork &work)
     const QString destination = target + QLatin1Char('/') + fileName;
     if (Files::itemExists(destination))
         return false;
-    if (!QDir().mkpath(target))
+    // A link in place of the person folder would carry the export out of the folder.
+    if (QFileInfo(target).isSymLink() || !QDir().mkpath(target))
         return false;
     if (!Files::moveItem(item, destination))
         return false;

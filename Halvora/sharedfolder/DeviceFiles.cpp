@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -195,7 +196,8 @@ void SharedFolderManager::sortExportsIntoPersonFolders(const QString &folder)
             continue;
         const QString target = folder + QLatin1Char('/') + labelFromPrefix(*prefix);
         const QString destination = target + QLatin1Char('/') + lastComponent(entry);
-        if (Files::itemExists(destination))
+        // A link in place of the person folder would carry the export out of the folder.
+        if (Files::itemExists(destination) || QFileInfo(target).isSymLink())
             continue;
         QDir().mkpath(target);
         Files::moveItem(entry, destination); // a failed move leaves the export where it is
