@@ -3,6 +3,7 @@
 #include "ModelFolderListing.h"
 
 #include "TextCompare.h"
+#include "UnicodeCategories.h"
 #include "environment/DataFolder.h"
 #include "records/catalog/PhoneModels.h"
 
@@ -92,24 +93,8 @@ QDateTime distantPast()
 
 char32_t replaceDisallowedScalar(char32_t scalar)
 {
-    if (scalar == U'-' || scalar == U'_')
-        return scalar;
-    switch (QChar::category(scalar)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Number_DecimalDigit:
-    case QChar::Number_Letter:
-    case QChar::Number_Other:
-        return scalar;
-    default:
-        return U'-';
-    }
+    const bool allowed = scalar == U'-' || scalar == U'_' || isLetterOrMark(scalar) || isNumber(scalar);
+    return allowed ? scalar : U'-';
 }
 
 QString sanitizedName(const QString &raw)

@@ -2,6 +2,7 @@
 
 #include "PracticeSentences.h"
 #include "SentSentences.h"
+#include "UnicodeCategories.h"
 #include "platform/MacLocation.h"
 
 #include <QFile>
@@ -16,23 +17,6 @@ namespace {
 
 constexpr char16_t lineFeed = u'\n';
 constexpr char16_t carriageReturn = u'\r';
-
-bool isLetterOrMark(char32_t codePoint)
-{
-    switch (QChar::category(codePoint)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-        return true;
-    default:
-        return false;
-    }
-}
 
 QString bankPath()
 {

@@ -12,14 +12,6 @@ namespace {
 
 using namespace SharedFolderFiles;
 
-// A missing date counts as the distant past.
-bool isNewer(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b)
-{
-    if (!a)
-        return false;
-    return !b || *a > *b;
-}
-
 bool isTablet(const DeviceInfo &info)
 {
     return info.model && info.model->startsWith(QLatin1String("iPad"));

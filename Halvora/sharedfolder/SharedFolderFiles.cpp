@@ -169,6 +169,13 @@ bool codePointLess(const QString &a, const QString &b)
     return std::lexicographical_compare(left.cbegin(), left.cend(), right.cbegin(), right.cend());
 }
 
+bool isNewer(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b)
+{
+    if (!a)
+        return false;
+    return !b || *a > *b;
+}
+
 std::optional<qint64> exactInteger(const QJsonValue &value)
 {
     if (!value.isDouble())

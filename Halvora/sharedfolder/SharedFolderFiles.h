@@ -54,6 +54,9 @@ QStringView lastPiece(QStringView text);
 // Plain text order of the canonical (composed) forms, by Unicode code point, case-sensitive.
 bool codePointLess(const QString &a, const QString &b);
 
+// Newest-first order of dates, where a missing date counts as the distant past.
+bool isNewer(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b);
+
 // A JSON number that converts exactly to a 64-bit signed integer.
 std::optional<qint64> exactInteger(const QJsonValue &value);
 

@@ -12,13 +12,6 @@ namespace {
 
 using namespace SharedFolderFiles;
 
-bool isNewer(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b)
-{
-    if (!a)
-        return false;
-    return !b || *a > *b;
-}
-
 // A failed query leaves both size and date unknown.
 MireldbFile mireldbFile(const QString &path, const std::optional<FileFacts> &facts)
 {
