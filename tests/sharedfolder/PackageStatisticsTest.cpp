@@ -205,7 +205,8 @@ TEST_F(PackageStatisticsScanTest, AnUnreadablePackageIsTriedAgainByTheNextScan)
 
     QSignalSpy progress(manager.get(), &Manager::statsInProgressChanged);
     manager->refresh();
-    EXPECT_EQ(manager->statsInProgress().size(), 1);
+    // The read may already be over here: a read that ends before it is awaited is stored at once.
+    EXPECT_GE(progress.count(), 1);
     ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_EQ(progress.count(), 2); // started and ended again
     EXPECT_TRUE(manager->packageStats().isEmpty());
