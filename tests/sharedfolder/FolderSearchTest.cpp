@@ -1,6 +1,7 @@
 #include "sharedfolder/FolderSearch.h"
 #include "sharedfolder/MoveNote.h"
 
+#include "GatedLister.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -12,8 +13,6 @@
 #include <QThreadPool>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 
 using namespace Halvora;
 
@@ -59,42 +58,6 @@ public:
 private:
     LocalFolderLister m_disk;
     QSet<QString> m_refused;
-};
-
-// The local disk, with the listing of one folder held back until the test opens the gate,
-// so that a search is reliably still running: a scan that finishes before it is awaited
-// goes on without a pause.
-class GatedLister final : public FolderLister {
-public:
-    explicit GatedLister(QString heldFolder)
-        : m_heldFolder(std::move(heldFolder))
-    {
-    }
-
-    void setOpen(bool open)
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_open = open;
-        }
-        m_changed.notify_all();
-    }
-
-    std::optional<QList<FolderEntry>> list(const QString &folder) const override
-    {
-        if (folder == m_heldFolder) {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_open; });
-        }
-        return m_disk.list(folder);
-    }
-
-private:
-    LocalFolderLister m_disk;
-    const QString m_heldFolder;
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_changed;
-    bool m_open = false;
 };
 
 // A temporary home folder with cloud places in it.
@@ -550,7 +513,7 @@ TEST_F(FolderSearchTest, DeniedPlacesAreReportedOnceAndNotCountedAsSearched)
 TEST_F(FolderSearchTest, ASecondStartWhileSearchingIsRefused)
 {
     makePhoneFolder(iCloud(QStringLiteral("Talvo")), {QStringLiteral("Anna")});
-    const auto lister = std::make_shared<GatedLister>(iCloud());
+    const auto lister = std::make_shared<HalvoraTest::GatedLister>(iCloud());
     const auto search = makeSearch(lister);
     QSignalSpy changes(search.get(), &FolderSearch::phaseChanged);
     search->start();

@@ -6,10 +6,12 @@
 
 #include "platform/Dialogs.h"
 
+#include "GatedLister.h"
 #include "SharedFolderTestSupport.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -342,7 +344,8 @@ TEST_F(FolderSearchWiring, AnEmptyCurrentFolderFoundThroughALinkShowsNothing)
 TEST_F(FolderSearchWiring, ButtonsStartTheSearchWithTheKnownFolders)
 {
     const QString ilse = phoneFolder(QStringLiteral("Talvo-Ilse"), QStringLiteral("Ilse"));
-    FolderSearch search(m_dir.path(), nullptr);
+    const auto lister = std::make_shared<HalvoraTest::GatedLister>(QFileInfo(ilse).absolutePath());
+    FolderSearch search(m_dir.path(), lister);
     int chooseSelf = 0;
     FolderSearchButtons buttons(&search, [&] { ++chooseSelf; }, Qt::blue, {ilse});
     FolderSearchPanel panel(&search, std::nullopt, false, false, {ilse}, {}, {});
@@ -353,6 +356,7 @@ TEST_F(FolderSearchWiring, ButtonsStartTheSearchWithTheKnownFolders)
     EXPECT_TRUE(search.phase().isSearching());
     EXPECT_FALSE(buttons.searchButton()->isEnabled());
     EXPECT_EQ(panel.content().mode, FolderSearchPanelContent::Mode::searching);
+    lister->setOpen(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return search.phase().isDone(); }, 10000));
     settle();
     EXPECT_TRUE(buttons.searchButton()->isEnabled());
