@@ -189,11 +189,6 @@ void drawFallback(QPainter &p, const QColor &color)
 
 } // namespace
 
-bool hasSymbolImage(const QString &name)
-{
-    return symbols().contains(name);
-}
-
 QPixmap symbolImage(const QString &name, const QColor &color, int size, qreal devicePixelRatio)
 {
     const int pixels = qMax(1, qRound(size * devicePixelRatio));

@@ -10,6 +10,4 @@ namespace Halvora {
 // us in one colour. A name we don't draw gives a question mark in a circle.
 QPixmap symbolImage(const QString &name, const QColor &color, int size, qreal devicePixelRatio = 1.0);
 
-bool hasSymbolImage(const QString &name);
-
 } // namespace Halvora

@@ -44,7 +44,6 @@ TEST(SymbolImage, DrawsEveryUsedNameAndAFallback)
         x += 40;
     }
     painter.end();
-    EXPECT_FALSE(hasSymbolImage("no.such.symbol"));
     sheet.save(QCoreApplication::applicationDirPath() + QStringLiteral("/symbol-images.png"));
 }
 
@@ -52,5 +51,8 @@ TEST(SymbolImage, DifferentNamesLookDifferent)
 {
     const QImage check = symbolImage("checkmark.circle.fill", Qt::black, 24).toImage();
     const QImage cross = symbolImage("xmark.circle.fill", Qt::black, 24).toImage();
+    const QImage unknown = symbolImage("no.such.symbol", Qt::black, 24).toImage();
     EXPECT_NE(check, cross);
+    EXPECT_NE(unknown, check);
+    EXPECT_EQ(unknown, symbolImage("another.unknown", Qt::black, 24).toImage());
 }
