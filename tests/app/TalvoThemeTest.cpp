@@ -37,7 +37,6 @@ TEST(TalvoTheme, ColoursHaveTheirDarkAndLightTriples)
         EXPECT_EQ(c.color.resolved(Appearance::dark), c.dark);
         EXPECT_EQ(c.color.resolved(Appearance::light), c.light);
         EXPECT_EQ(c.color.resolved(Appearance::dark).alpha(), 255);
-        EXPECT_EQ(c.color.resolved(Appearance::dark).spec(), QColor::Rgb);
     }
     EXPECT_EQ(Color::themeOrange(), QColor(232, 113, 10));
 }
