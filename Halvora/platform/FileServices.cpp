@@ -49,6 +49,12 @@ bool itemExists(const QString &path)
         && !error;
 }
 
+bool isRealFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink();
+}
+
 bool copyItem(const QString &from, const QString &to)
 {
     if (!itemExists(from) || itemExists(to))

@@ -19,6 +19,8 @@ bool moveToTrash(const QString &path, QString *pathInTrash = nullptr);
 
 // True when something, even a dangling symbolic link, exists at `path`.
 bool itemExists(const QString &path);
+// A folder itself; a symbolic link to one does not count, as on the Mac.
+bool isRealFolder(const QString &path);
 
 // Absolute, with "." and ".." removed; symbolic links stay.
 QString standardizedPath(const QString &path);

@@ -9,7 +9,5 @@ namespace Halvora::ModelFolders::detail {
 QString childPath(const QString &folder, const QString &name);
 // Entry names, sorted by name; empty when the folder can't be listed.
 QStringList listNames(const QString &folder, bool includeHidden);
-// A real folder; a symbolic link to one does not count.
-bool isDirectory(const QString &path);
 
 } // namespace Halvora::ModelFolders::detail

@@ -57,7 +57,7 @@ void mergeOldPersonFolders(const QString &sharedFolder, const LogSink &log)
         if (!entry.startsWith(oldFolderPrefix))
             continue;
         const QString oldFolder = childPath(sharedFolder, entry);
-        if (!isDirectory(oldFolder))
+        if (!Files::isRealFolder(oldFolder))
             continue;
         const QString person = entry.mid(oldFolderPrefix.size());
         if (person.isEmpty())

@@ -5,6 +5,7 @@
 #include "TextCompare.h"
 #include "UnicodeCategories.h"
 #include "environment/DataFolder.h"
+#include "platform/FileServices.h"
 #include "records/catalog/PhoneModels.h"
 
 #include <QDir>
@@ -72,14 +73,6 @@ QStringList listNames(const QString &folder, bool includeHidden)
     if (includeHidden)
         filters |= QDir::Hidden;
     return QDir(folder).entryList(filters, QDir::Name);
-}
-
-// A real folder; a symbolic link to one does not count, as the is-directory property of
-// the link itself says.
-bool isDirectory(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.isDir() && !info.isSymLink();
 }
 
 } // namespace detail
@@ -224,7 +217,7 @@ QStringList personFolders(const QString &sharedFolder)
     QStringList folders;
     for (const QString &entry : listNames(models, false)) {
         const QString path = childPath(models, entry);
-        if (isDirectory(path))
+        if (Files::isRealFolder(path))
             folders.append(path);
     }
     return folders;
@@ -236,7 +229,7 @@ std::optional<QString> personModelFolder(const QString &sharedFolder, const QStr
     const QString name = sanitizedName(person);
     const QString candidate = childPath(childPath(sharedFolder, modelsFolderName), name);
     // Only a real folder: a link there would put the model outside the shared folder.
-    if (isDirectory(candidate))
+    if (Files::isRealFolder(candidate))
         return candidate;
 
     for (const QString &folder : personFolders(sharedFolder)) {
@@ -246,7 +239,7 @@ std::optional<QString> personModelFolder(const QString &sharedFolder, const QStr
 
     std::error_code failure;
     std::filesystem::create_directories(QFile::encodeName(candidate).toStdString(), failure);
-    if (failure || !isDirectory(candidate)) {
+    if (failure || !Files::isRealFolder(candidate)) {
         if (error) {
             *error = failure ? QString::fromLocal8Bit(failure.message())
                              : QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.").arg(candidate);
@@ -308,7 +301,7 @@ QList<Model> findModels(const QString &sharedFolder)
         } else if (name == modelsFolderName) {
             for (const QString &person : listNames(path, true)) {
                 const QString personPath = childPath(path, person);
-                if (isDirectory(personPath))
+                if (Files::isRealFolder(personPath))
                     scanPersonFolder(personPath, models);
             }
         }

@@ -143,11 +143,11 @@ SharedFolderManager::TextMap SharedFolderManager::scanDeviceNames(const QString 
     const QStringList exchange = listEntries(folder + QStringLiteral("/TelefonAustausch"), true);
     candidates += exchange;
     for (const QString &entry : exchange) {
-        if (isDirectory(entry))
+        if (Files::isRealFolder(entry))
             candidates += listEntries(entry, true);
     }
     for (const QString &entry : listEntries(folder + QStringLiteral("/ModellTraining"), true)) {
-        if (isDirectory(entry))
+        if (Files::isRealFolder(entry))
             candidates += listEntries(entry, true);
         else
             candidates.append(entry);

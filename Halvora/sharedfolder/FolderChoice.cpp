@@ -111,7 +111,7 @@ std::optional<QDateTime> SharedFolderManager::newestDeviceFileDate(const QString
     std::optional<QDateTime> newest;
     for (const QString &personFolder : listEntries(folder + QStringLiteral("/TelefonAustausch"), true)) {
         for (const QString &file : listEntries(personFolder, true)) {
-            if (isDirectory(file))
+            if (Files::isRealFolder(file))
                 continue;
             QString name = lastComponent(file);
             // A placeholder stands for the file the cloud has not brought down yet.

@@ -1,7 +1,6 @@
 #include "SharedFolderFiles.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonValue>
 
 #include <algorithm>
@@ -81,12 +80,6 @@ QList<Entry> listEntriesWithFacts(const QString &folder, bool includeHidden)
     }
     ::closedir(dir);
     return entries;
-}
-
-bool isDirectory(const QString &path)
-{
-    const QFileInfo info(path);
-    return !info.isSymLink() && info.isDir();
 }
 
 QString lastComponent(const QString &path)

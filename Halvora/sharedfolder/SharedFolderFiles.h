@@ -14,8 +14,6 @@ namespace Halvora::SharedFolderFiles {
 // Absolute paths of the entries of `folder`, in the file system's order; empty when the
 // folder can't be listed.
 QStringList listEntries(const QString &folder, bool includeHidden);
-// A real directory; a symbolic link is not entered.
-bool isDirectory(const QString &path);
 
 QString lastComponent(const QString &path);
 // What follows the last "." of the last component; empty when there is none.
