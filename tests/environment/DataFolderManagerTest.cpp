@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -292,7 +293,8 @@ protected:
         QSignalSpy done(&manager, &DataFolderManager::startupWorkFinished);
         manager.start();
         manager.start(); // ignored while running
-        ASSERT_TRUE(done.wait(20000));
+        // With nothing to download the work may already be over when start() returns.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !done.isEmpty(); }, 20000));
         EXPECT_EQ(migrated.count(), 1);
         EXPECT_EQ(done.count(), 1);
         EXPECT_FALSE(manager.isMigrating());
@@ -374,5 +376,5 @@ TEST_F(PrefetchTest, MigrationCanBeAwaitedBeforeTouchingTheHub)
     manager.start();
     manager.migration().waitForFinished();
     EXPECT_TRUE(DataFolderManager::isModelCached(ModelSize::base, hub()));
-    ASSERT_TRUE(done.wait(20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !done.isEmpty(); }, 20000));
 }
