@@ -75,6 +75,14 @@ void writeInput(const QString &path, const QByteArray &bytes)
         fail("can't write the input file", path);
 }
 
+void writeInputAlone(const QString &path, const QByteArray &bytes)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    writeInput(path, bytes);
+}
+
 void fail(const char *what, const QString &detail)
 {
     std::fprintf(stderr, "invariant broken: %s %s\n", what, detail.toUtf8().constData());

@@ -23,6 +23,9 @@ QString pathInHome(const QString &relative);
 // Replaces the file's contents; aborts when it can't be written, since every later check
 // would then test nothing.
 void writeInput(const QString &path, const QByteArray &bytes);
+// The same, as the only file of its folder: a writer that moves unreadable files aside
+// leaves copies from earlier runs there.
+void writeInputAlone(const QString &path, const QByteArray &bytes);
 
 inline QByteArray bytes(const uint8_t *data, size_t size)
 {

@@ -26,10 +26,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString folder = QFileInfo(g_file).absolutePath();
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
     const QByteArray bytes = HalvoraFuzz::bytes(data, size);
-    HalvoraFuzz::writeInput(g_file, bytes);
+    HalvoraFuzz::writeInputAlone(g_file, bytes);
 
     const std::optional<SentSentences::Map> map = SentSentences::decode(bytes);
     if (map) {

@@ -42,10 +42,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString folder = QFileInfo(g_file).absolutePath();
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
     const QByteArray bytes = HalvoraFuzz::bytes(data, size);
-    HalvoraFuzz::writeInput(g_file, bytes);
+    HalvoraFuzz::writeInputAlone(g_file, bytes);
 
     QList<Entry> entries = load(g_file);
     for (const Entry &entry : entries)
