@@ -1,0 +1,359 @@
+#include "Settings.h"
+
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace Halvora {
+
+namespace {
+
+using Key = Settings::Key;
+
+enum class Kind { flag, number, text, textList, textMap, bytes };
+
+struct Entry {
+    Key key;
+    QString name;
+    Kind kind;
+    QVariant fallback;
+};
+
+// Every key with its name in the store, its kind and the value it reads as when it is
+// missing or holds another kind.
+const std::array<Entry, 12> &table()
+{
+    static const std::array<Entry, 12> entries{{
+        {Key::legacySettingsMigrated, QStringLiteral("settingsMigratedFromLegacyBundleID"), Kind::flag, false},
+        {Key::windowSizeVersion, QStringLiteral("ui.windowSizeVersion"), Kind::number, 0},
+        {Key::windowFrame, QStringLiteral("NSWindow Frame main"), Kind::bytes, QByteArray()},
+        {Key::advancedView, QStringLiteral("ui.advancedView"), Kind::flag, false},
+        {Key::previewGallery, QStringLiteral("ui.previewGallery"), Kind::flag, false},
+        {Key::dataFolderPath, QStringLiteral("dataFolder.path"), Kind::text, QString()},
+        {Key::modelSize, QStringLiteral("ModelSize.current"), Kind::text, QStringLiteral("base")},
+        {Key::sharedFolderPath, QStringLiteral("SharedFolderManager.folderPath"), Kind::text, QString()},
+        {Key::noFolderMode, QStringLiteral("SharedFolderManager.noFolderMode"), Kind::flag, false},
+        {Key::deviceNames, QStringLiteral("SharedFolderManager.deviceNames"), Kind::textMap, QVariantMap()},
+        {Key::notSamePerson, QStringLiteral("SharedFolderManager.notSamePerson"), Kind::textList, QStringList()},
+        {Key::deviceFolders, QStringLiteral("SharedFolderManager.deviceFolders"), Kind::textMap, QVariantMap()},
+    }};
+    return entries;
+}
+
+const Entry &entry(Key key)
+{
+    const auto &entries = table();
+    const auto it = std::find_if(entries.cbegin(), entries.cend(),
+                                 [key](const Entry &e) { return e.key == key; });
+    Q_ASSERT(it != entries.cend());
+    return *it;
+}
+
+std::optional<QVariant> checked(Kind kind, const QVariant &value)
+{
+    const int type = value.typeId();
+    switch (kind) {
+    case Kind::flag:
+        if (type == QMetaType::Bool)
+            return value.toBool();
+        if (type == QMetaType::QString && value.toString() == QLatin1String("true"))
+            return true;
+        if (type == QMetaType::QString && value.toString() == QLatin1String("false"))
+            return false;
+        return std::nullopt;
+    case Kind::number: {
+        bool ok = false;
+        const int number = value.toInt(&ok);
+        return ok ? std::optional<QVariant>(number) : std::nullopt;
+    }
+    case Kind::text:
+        return type == QMetaType::QString ? std::optional<QVariant>(value) : std::nullopt;
+    case Kind::textList:
+        if (type == QMetaType::QStringList)
+            return value;
+        if (type == QMetaType::QString)
+            return QStringList{value.toString()};
+        if (type == QMetaType::QVariantList) {
+            QStringList texts;
+            for (const QVariant &element : value.toList()) {
+                if (element.typeId() != QMetaType::QString)
+                    return std::nullopt;
+                texts.append(element.toString());
+            }
+            return texts;
+        }
+        return std::nullopt;
+    case Kind::textMap: {
+        if (type != QMetaType::QVariantMap)
+            return std::nullopt;
+        const QVariantMap map = value.toMap();
+        for (const QVariant &element : map) {
+            if (element.typeId() != QMetaType::QString)
+                return std::nullopt;
+        }
+        return map;
+    }
+    case Kind::bytes:
+        return type == QMetaType::QByteArray ? std::optional<QVariant>(value) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+Settings::TextMap toTextMap(const QVariant &value)
+{
+    Settings::TextMap texts;
+    const QVariantMap map = value.toMap();
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        texts.insert(it.key(), it.value().toString());
+    return texts;
+}
+
+QVariantMap toVariantMap(const Settings::TextMap &texts)
+{
+    QVariantMap map;
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        map.insert(it.key(), it.value());
+    return map;
+}
+
+} // namespace
+
+QString Settings::name(Key key)
+{
+    return entry(key).name;
+}
+
+QVariant Settings::defaultValue(Key key)
+{
+    return entry(key).fallback;
+}
+
+Settings::Settings(QObject *parent)
+    : Settings(std::make_unique<QSettings>(), parent)
+{
+}
+
+Settings::Settings(const QString &iniFile, QObject *parent)
+    : Settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat), parent)
+{
+}
+
+Settings::Settings(std::unique_ptr<QSettings> store, QObject *parent)
+    : QObject(parent)
+    , m_store(std::move(store))
+{
+}
+
+std::unique_ptr<Settings> Settings::temporary()
+{
+    auto folder = std::make_unique<QTemporaryDir>();
+    auto settings = std::make_unique<Settings>(folder->filePath(QStringLiteral("settings.ini")));
+    settings->m_temporaryFolder = std::move(folder);
+    return settings;
+}
+
+Settings::~Settings() = default;
+
+QString Settings::fileName() const
+{
+    return m_store->fileName();
+}
+
+void Settings::sync()
+{
+    m_store->sync();
+}
+
+QVariant Settings::value(Key key) const
+{
+    return checked(entry(key).kind, m_store->value(name(key))).value_or(entry(key).fallback);
+}
+
+void Settings::setValue(Key key, const QVariant &value)
+{
+    const bool changed = this->value(key) != value;
+    m_store->setValue(name(key), value);
+    if (changed)
+        notify(key);
+}
+
+void Settings::reset(Key key)
+{
+    const bool changed = value(key) != entry(key).fallback;
+    m_store->remove(name(key));
+    if (changed)
+        notify(key);
+}
+
+void Settings::adoptMissing(const QSettings &other)
+{
+    for (const QString &key : other.allKeys()) {
+        if (!m_store->contains(key))
+            m_store->setValue(key, other.value(key));
+    }
+}
+
+void Settings::notify(Key key)
+{
+    switch (key) {
+    case Key::legacySettingsMigrated:
+        emit legacySettingsMigratedChanged(legacySettingsMigrated());
+        break;
+    case Key::windowSizeVersion:
+        emit windowSizeVersionChanged(windowSizeVersion());
+        break;
+    case Key::windowFrame:
+        emit windowFrameChanged(windowFrame());
+        break;
+    case Key::advancedView:
+        emit advancedViewChanged(advancedView());
+        break;
+    case Key::previewGallery:
+        emit previewGalleryChanged(previewGallery());
+        break;
+    case Key::dataFolderPath:
+        break; // never written by the app
+    case Key::modelSize:
+        emit modelSizeChanged(modelSize());
+        break;
+    case Key::sharedFolderPath:
+        emit sharedFolderPathChanged(sharedFolderPath());
+        break;
+    case Key::noFolderMode:
+        emit noFolderModeChanged(noFolderMode());
+        break;
+    case Key::deviceNames:
+        emit deviceNamesChanged(deviceNames());
+        break;
+    case Key::notSamePerson:
+        emit notSamePersonChanged(notSamePerson());
+        break;
+    case Key::deviceFolders:
+        emit deviceFoldersChanged(deviceFolders());
+        break;
+    }
+}
+
+bool Settings::legacySettingsMigrated() const
+{
+    return value(Key::legacySettingsMigrated).toBool();
+}
+
+void Settings::setLegacySettingsMigrated(bool done)
+{
+    setValue(Key::legacySettingsMigrated, done);
+}
+
+int Settings::windowSizeVersion() const
+{
+    return value(Key::windowSizeVersion).toInt();
+}
+
+void Settings::setWindowSizeVersion(int version)
+{
+    setValue(Key::windowSizeVersion, version);
+}
+
+QByteArray Settings::windowFrame() const
+{
+    return value(Key::windowFrame).toByteArray();
+}
+
+void Settings::setWindowFrame(const QByteArray &frame)
+{
+    setValue(Key::windowFrame, frame);
+}
+
+bool Settings::advancedView() const
+{
+    return value(Key::advancedView).toBool();
+}
+
+void Settings::setAdvancedView(bool on)
+{
+    setValue(Key::advancedView, on);
+}
+
+bool Settings::previewGallery() const
+{
+    return value(Key::previewGallery).toBool();
+}
+
+void Settings::setPreviewGallery(bool on)
+{
+    setValue(Key::previewGallery, on);
+}
+
+QString Settings::dataFolderPath() const
+{
+    return value(Key::dataFolderPath).toString();
+}
+
+QString Settings::modelSize() const
+{
+    return value(Key::modelSize).toString();
+}
+
+void Settings::setModelSize(const QString &raw)
+{
+    setValue(Key::modelSize, raw);
+}
+
+QString Settings::sharedFolderPath() const
+{
+    return value(Key::sharedFolderPath).toString();
+}
+
+void Settings::setSharedFolderPath(const QString &path)
+{
+    setValue(Key::sharedFolderPath, path);
+}
+
+bool Settings::noFolderMode() const
+{
+    return value(Key::noFolderMode).toBool();
+}
+
+void Settings::setNoFolderMode(bool on)
+{
+    setValue(Key::noFolderMode, on);
+}
+
+Settings::TextMap Settings::deviceNames() const
+{
+    return toTextMap(value(Key::deviceNames));
+}
+
+void Settings::setDeviceNames(const TextMap &names)
+{
+    setValue(Key::deviceNames, toVariantMap(names));
+}
+
+Settings::TextSet Settings::notSamePerson() const
+{
+    const QStringList codes = value(Key::notSamePerson).toStringList();
+    return TextSet(codes.cbegin(), codes.cend());
+}
+
+void Settings::setNotSamePerson(const TextSet &codes)
+{
+    QStringList sorted(codes.cbegin(), codes.cend());
+    sorted.sort();
+    setValue(Key::notSamePerson, sorted);
+}
+
+Settings::TextMap Settings::deviceFolders() const
+{
+    return toTextMap(value(Key::deviceFolders));
+}
+
+void Settings::setDeviceFolders(const TextMap &folders)
+{
+    setValue(Key::deviceFolders, toVariantMap(folders));
+}
+
+} // namespace Halvora

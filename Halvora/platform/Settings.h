@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QSettings;
+class QTemporaryDir;
+
+namespace Halvora {
+
+// Every key the app keeps in its settings store, typed. Each key has its name, kind and
+// default in one table (Settings.cpp); a stored value of any other kind reads as the
+// default. A setter writes only a changed value and then signals that key.
+//
+// The INI store of Linux reads a stored boolean back as the text "true" or "false" and a
+// one-element list as a plain text; both read as what was stored.
+class Settings : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool legacySettingsMigrated READ legacySettingsMigrated WRITE setLegacySettingsMigrated NOTIFY legacySettingsMigratedChanged)
+    Q_PROPERTY(int windowSizeVersion READ windowSizeVersion WRITE setWindowSizeVersion NOTIFY windowSizeVersionChanged)
+    Q_PROPERTY(QByteArray windowFrame READ windowFrame WRITE setWindowFrame NOTIFY windowFrameChanged)
+    Q_PROPERTY(bool advancedView READ advancedView WRITE setAdvancedView NOTIFY advancedViewChanged)
+    Q_PROPERTY(bool previewGallery READ previewGallery WRITE setPreviewGallery NOTIFY previewGalleryChanged)
+    Q_PROPERTY(QString dataFolderPath READ dataFolderPath CONSTANT)
+    Q_PROPERTY(QString modelSize READ modelSize WRITE setModelSize NOTIFY modelSizeChanged)
+    Q_PROPERTY(QString sharedFolderPath READ sharedFolderPath WRITE setSharedFolderPath NOTIFY sharedFolderPathChanged)
+    Q_PROPERTY(bool noFolderMode READ noFolderMode WRITE setNoFolderMode NOTIFY noFolderModeChanged)
+    Q_PROPERTY(TextMap deviceNames READ deviceNames WRITE setDeviceNames NOTIFY deviceNamesChanged)
+    Q_PROPERTY(TextSet notSamePerson READ notSamePerson WRITE setNotSamePerson NOTIFY notSamePersonChanged)
+    Q_PROPERTY(TextMap deviceFolders READ deviceFolders WRITE setDeviceFolders NOTIFY deviceFoldersChanged)
+
+public:
+    using TextMap = QMap<QString, QString>;
+    using TextSet = QSet<QString>;
+
+    enum class Key {
+        legacySettingsMigrated,
+        windowSizeVersion,
+        windowFrame,
+        advancedView,
+        previewGallery,
+        dataFolderPath,
+        modelSize,
+        sharedFolderPath,
+        noFolderMode,
+        deviceNames,
+        notSamePerson,
+        deviceFolders,
+    };
+    Q_ENUM(Key)
+
+    // The key's name in the store, e.g. "ui.advancedView".
+    static QString name(Key key);
+    static QVariant defaultValue(Key key);
+
+    // The app's standard store (the organisation and application names pick it).
+    explicit Settings(QObject *parent = nullptr);
+    // A store of its own in an INI file.
+    explicit Settings(const QString &iniFile, QObject *parent = nullptr);
+    // A store in a temporary folder that is removed with the instance (tests).
+    static std::unique_ptr<Settings> temporary();
+    ~Settings() override;
+
+    QString fileName() const;
+    // Writes pending changes to disk and takes in what other processes wrote.
+    void sync();
+    // Removes the stored value, so the key reads as its default.
+    void reset(Key key);
+    // Stores each key of `other` that has no value here yet, as it is, without signals.
+    void adoptMissing(const QSettings &other);
+
+    // --- Start-up ---
+    // "settingsMigratedFromLegacyBundleID": the legacy settings were copied.
+    bool legacySettingsMigrated() const;
+    void setLegacySettingsMigrated(bool done);
+    // "ui.windowSizeVersion" and "NSWindow Frame main": the stored window frame and the
+    // version of the size rules it was saved under.
+    int windowSizeVersion() const;
+    void setWindowSizeVersion(int version);
+    QByteArray windowFrame() const;
+    void setWindowFrame(const QByteArray &frame);
+
+    // --- The window's view flags ---
+    bool advancedView() const;
+    void setAdvancedView(bool on);
+    bool previewGallery() const;
+    void setPreviewGallery(bool on);
+
+    // --- Records ---
+    // "dataFolder.path": a data folder chosen instead of the default; empty when none.
+    // The app only reads it.
+    QString dataFolderPath() const;
+    // "ModelSize.current": the raw value of the chosen model size.
+    QString modelSize() const;
+    void setModelSize(const QString &raw);
+
+    // --- The shared folder ---
+    // The plain path of the chosen shared folder; empty when none is stored.
+    QString sharedFolderPath() const;
+    void setSharedFolderPath(const QString &path);
+    bool noFolderMode() const;
+    void setNoFolderMode(bool on);
+    // Names given to phones, by device code.
+    TextMap deviceNames() const;
+    void setDeviceNames(const TextMap &names);
+    // Device codes that belong to a person of their own; stored as a sorted list.
+    TextSet notSamePerson() const;
+    void setNotSamePerson(const TextSet &codes);
+    // Each phone's folder (or "lokal"), by device code.
+    TextMap deviceFolders() const;
+    void setDeviceFolders(const TextMap &folders);
+
+signals:
+    void legacySettingsMigratedChanged(bool done);
+    void windowSizeVersionChanged(int version);
+    void windowFrameChanged(const QByteArray &frame);
+    void advancedViewChanged(bool on);
+    void previewGalleryChanged(bool on);
+    void modelSizeChanged(const QString &raw);
+    void sharedFolderPathChanged(const QString &path);
+    void noFolderModeChanged(bool on);
+    void deviceNamesChanged(const Halvora::Settings::TextMap &names);
+    void notSamePersonChanged(const Halvora::Settings::TextSet &codes);
+    void deviceFoldersChanged(const Halvora::Settings::TextMap &folders);
+
+private:
+    Settings(std::unique_ptr<QSettings> store, QObject *parent);
+
+    // The stored value when it has the key's kind, else the default.
+    QVariant value(Key key) const;
+    void setValue(Key key, const QVariant &value);
+    void notify(Key key);
+
+    std::unique_ptr<QTemporaryDir> m_temporaryFolder;
+    std::unique_ptr<QSettings> m_store;
+};
+
+} // namespace Halvora

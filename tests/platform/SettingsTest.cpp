@@ -1,0 +1,220 @@
+#include "platform/Settings.h"
+
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QMetaEnum>
+#include <QSettings>
+#include <QSignalSpy>
+
+using namespace Halvora;
+using Key = Settings::Key;
+
+namespace {
+
+class SettingsTest : public HalvoraTest::TempDirTest {
+protected:
+    QString file() const { return path(QStringLiteral("settings.ini")); }
+
+    // Writes past the typed setters, as another version of the app or a hand edit would.
+    void storeRaw(const QString &key, const QVariant &value) const
+    {
+        QSettings raw(file(), QSettings::IniFormat);
+        raw.setValue(key, value);
+    }
+};
+
+TEST_F(SettingsTest, EveryKeyHasItsNameAndReadsAsItsDefaultWhenMissing)
+{
+    struct Case {
+        Key key;
+        const char *name;
+        QVariant fallback;
+    };
+    const Case cases[] = {
+        {Key::legacySettingsMigrated, "settingsMigratedFromLegacyBundleID", false},
+        {Key::windowSizeVersion, "ui.windowSizeVersion", 0},
+        {Key::windowFrame, "NSWindow Frame main", QByteArray()},
+        {Key::advancedView, "ui.advancedView", false},
+        {Key::previewGallery, "ui.previewGallery", false},
+        {Key::dataFolderPath, "dataFolder.path", QString()},
+        {Key::modelSize, "ModelSize.current", QStringLiteral("base")},
+        {Key::sharedFolderPath, "SharedFolderManager.folderPath", QString()},
+        {Key::noFolderMode, "SharedFolderManager.noFolderMode", false},
+        {Key::deviceNames, "SharedFolderManager.deviceNames", QVariantMap()},
+        {Key::notSamePerson, "SharedFolderManager.notSamePerson", QStringList()},
+        {Key::deviceFolders, "SharedFolderManager.deviceFolders", QVariantMap()},
+    };
+    const QMetaEnum keys = QMetaEnum::fromType<Key>();
+    ASSERT_EQ(std::size(cases), static_cast<size_t>(keys.keyCount()));
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Settings::name(c.key), QLatin1String(c.name));
+        EXPECT_EQ(Settings::defaultValue(c.key), c.fallback);
+    }
+
+    const Settings settings(file());
+    EXPECT_FALSE(settings.legacySettingsMigrated());
+    EXPECT_EQ(settings.windowSizeVersion(), 0);
+    EXPECT_TRUE(settings.windowFrame().isEmpty());
+    EXPECT_EQ(settings.modelSize(), QStringLiteral("base"));
+    EXPECT_TRUE(settings.dataFolderPath().isEmpty());
+    EXPECT_TRUE(settings.notSamePerson().isEmpty());
+    EXPECT_TRUE(settings.deviceFolders().isEmpty());
+}
+
+TEST_F(SettingsTest, ValuesSurviveANewInstance)
+{
+    const Settings::TextMap names{{QStringLiteral("AB12"), QStringLiteral("Ilse")}};
+    const Settings::TextMap folders{{QStringLiteral("AB12"), path()}, {QStringLiteral("EF56"), QStringLiteral("lokal")}};
+    const Settings::TextSet codes{QStringLiteral("EF56"), QStringLiteral("CD34")};
+    {
+        Settings settings(file());
+        settings.setLegacySettingsMigrated(true);
+        settings.setWindowSizeVersion(2);
+        settings.setWindowFrame("frame");
+        settings.setAdvancedView(true);
+        settings.setPreviewGallery(true);
+        settings.setModelSize(QStringLiteral("turbo"));
+        settings.setSharedFolderPath(path());
+        settings.setNoFolderMode(true);
+        settings.setDeviceNames(names);
+        settings.setNotSamePerson(codes);
+        settings.setDeviceFolders(folders);
+    }
+    const Settings settings(file());
+    EXPECT_TRUE(settings.legacySettingsMigrated());
+    EXPECT_EQ(settings.windowSizeVersion(), 2);
+    EXPECT_EQ(settings.windowFrame(), QByteArray("frame"));
+    EXPECT_TRUE(settings.advancedView());
+    EXPECT_TRUE(settings.previewGallery());
+    EXPECT_EQ(settings.modelSize(), QStringLiteral("turbo"));
+    EXPECT_EQ(settings.sharedFolderPath(), path());
+    EXPECT_TRUE(settings.noFolderMode());
+    EXPECT_EQ(settings.deviceNames(), names);
+    EXPECT_EQ(settings.notSamePerson(), codes);
+    EXPECT_EQ(settings.deviceFolders(), folders);
+
+    // The set is stored as a sorted list.
+    EXPECT_EQ(QSettings(file(), QSettings::IniFormat).value(QStringLiteral("SharedFolderManager.notSamePerson")),
+              QStringList({QStringLiteral("CD34"), QStringLiteral("EF56")}));
+}
+
+TEST_F(SettingsTest, ReadsTheTextFormsOfTheLinuxSettingsFile)
+{
+    HalvoraTest::writeFile(file(), "[General]\n"
+                                   "SharedFolderManager.noFolderMode=true\n"
+                                   "SharedFolderManager.notSamePerson=EF56\n"
+                                   "ui.advancedView=false\n"
+                                   "ui.previewGallery=true\n"
+                                   "ui.windowSizeVersion=2\n");
+    const Settings settings(file());
+    EXPECT_TRUE(settings.noFolderMode());
+    EXPECT_EQ(settings.notSamePerson(), Settings::TextSet{QStringLiteral("EF56")});
+    EXPECT_FALSE(settings.advancedView());
+    EXPECT_TRUE(settings.previewGallery());
+    EXPECT_EQ(settings.windowSizeVersion(), 2);
+}
+
+TEST_F(SettingsTest, ValuesOfAnotherKindReadAsTheDefault)
+{
+    struct Case {
+        const char *name;
+        Key key;
+        QVariant value;
+    };
+    const Case cases[] = {
+        {"map with a number", Key::deviceFolders, QVariantMap{{QStringLiteral("AB12"), QStringLiteral("/x")}, {QStringLiteral("CD34"), 5}}},
+        {"map as a list", Key::deviceFolders, QStringList{QStringLiteral("AB12")}},
+        {"map with a list", Key::deviceNames, QVariantMap{{QStringLiteral("AB12"), QStringList{QStringLiteral("Ilse")}}}},
+        {"map as a text", Key::deviceNames, QStringLiteral("Ilse")},
+        {"list with a number", Key::notSamePerson, QVariantList{QStringLiteral("AB12"), 7}},
+        {"list as a map", Key::notSamePerson, QVariantMap{{QStringLiteral("AB12"), QStringLiteral("x")}}},
+        {"flag as another text", Key::noFolderMode, QStringLiteral("yes")},
+        {"flag as a list", Key::advancedView, QStringList{QStringLiteral("true"), QStringLiteral("x")}},
+        {"text as a map", Key::sharedFolderPath, QVariantMap{{QStringLiteral("path"), path()}}},
+        {"text as a list", Key::modelSize, QStringList{QStringLiteral("small"), QStringLiteral("turbo")}},
+        {"number as a word", Key::windowSizeVersion, QStringLiteral("zwei")},
+        {"bytes as a map", Key::windowFrame, QVariantMap{{QStringLiteral("a"), QStringLiteral("b")}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file());
+        storeRaw(Settings::name(c.key), c.value);
+        const Settings settings(file());
+        const char *property = QMetaEnum::fromType<Key>().valueToKey(static_cast<int>(c.key));
+        const Settings fresh(path(QStringLiteral("fresh.ini")));
+        EXPECT_EQ(settings.property(property), fresh.property(property));
+    }
+}
+
+TEST_F(SettingsTest, SignalsEachKeyOnlyWhenItsValueChanges)
+{
+    Settings settings(file());
+    QSignalSpy advanced(&settings, &Settings::advancedViewChanged);
+    QSignalSpy gallery(&settings, &Settings::previewGalleryChanged);
+    QSignalSpy names(&settings, &Settings::deviceNamesChanged);
+
+    settings.setAdvancedView(false);
+    EXPECT_EQ(advanced.count(), 0);
+    settings.setAdvancedView(true);
+    settings.setAdvancedView(true);
+    ASSERT_EQ(advanced.count(), 1);
+    EXPECT_EQ(advanced.first().first(), true);
+    EXPECT_EQ(gallery.count(), 0);
+
+    const Settings::TextMap ilse{{QStringLiteral("AB12"), QStringLiteral("Ilse")}};
+    settings.setDeviceNames(ilse);
+    settings.setDeviceNames(ilse);
+    ASSERT_EQ(names.count(), 1);
+    EXPECT_EQ(names.first().first().value<Settings::TextMap>(), ilse);
+
+    settings.reset(Key::advancedView);
+    EXPECT_EQ(advanced.count(), 2);
+    EXPECT_FALSE(settings.advancedView());
+    settings.reset(Key::advancedView);
+    EXPECT_EQ(advanced.count(), 2);
+}
+
+TEST_F(SettingsTest, ResetRemovesTheStoredValue)
+{
+    Settings settings(file());
+    settings.setWindowFrame("frame");
+    settings.reset(Key::windowFrame);
+    settings.sync();
+    EXPECT_FALSE(QSettings(file(), QSettings::IniFormat).contains(QStringLiteral("NSWindow Frame main")));
+}
+
+TEST_F(SettingsTest, AdoptsOnlyTheKeysThatHaveNoValueYet)
+{
+    Settings settings(file());
+    settings.setModelSize(QStringLiteral("small"));
+    QSettings other(path(QStringLiteral("other.ini")), QSettings::IniFormat);
+    other.setValue(QStringLiteral("ModelSize.current"), QStringLiteral("turbo"));
+    other.setValue(QStringLiteral("ui.advancedView"), true);
+    other.setValue(QStringLiteral("unknown.key"), 7);
+
+    settings.adoptMissing(other);
+    EXPECT_EQ(settings.modelSize(), QStringLiteral("small"));
+    EXPECT_TRUE(settings.advancedView());
+    settings.sync();
+    EXPECT_EQ(QSettings(file(), QSettings::IniFormat).value(QStringLiteral("unknown.key")).toInt(), 7);
+}
+
+TEST(TemporarySettingsTest, KeepsItsStoreInAFolderThatGoesWithIt)
+{
+    QString file;
+    {
+        const auto settings = Settings::temporary();
+        settings->setAdvancedView(true);
+        settings->sync();
+        file = settings->fileName();
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_TRUE(settings->advancedView());
+    }
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(Settings::temporary()->advancedView());
+}
+
+} // namespace
