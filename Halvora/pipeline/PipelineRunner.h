@@ -1,0 +1,300 @@
+#pragma once
+
+#include "pipeline/PipelineRecords.h"
+#include "pipeline/PipelineStage.h"
+#include "pipeline/RunLog.h"
+#include "pipeline/TaskHandle.h"
+#include "platform/KeepAwake.h"
+#include "records/PracticeFile.h"
+#include "records/catalog/ModelSize.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace Halvora {
+
+class NetworkMonitor;
+class SharedFolderManager;
+
+// Carries a training run and everything the window shows about it. One per app, owned by
+// the app object and handed to whoever needs it. Lives on the main thread; every field
+// notifies its observers only when an assignment changes it.
+class PipelineRunner final : public QObject {
+    Q_OBJECT
+public:
+    using RunSummary = Halvora::RunSummary;
+    using OptionalText = std::optional<QString>;
+    using OptionalNumber = std::optional<double>;
+    using OptionalTime = std::optional<QDateTime>;
+    using OptionalStage = std::optional<PipelineStage>;
+    using OptionalEpoch = std::optional<TrainEpoch>;
+    using OptionalRunSummary = std::optional<RunSummary>;
+    using OptionalComparison = std::optional<ModelComparison>;
+    using OptionalUploadState = std::optional<ModelUploadState>;
+    using UploadWatch = TaskHandlePointer;
+
+private:
+    Q_PROPERTY(bool isRunning READ isRunning WRITE setIsRunning NOTIFY isRunningChanged)
+    Q_PROPERTY(bool exportedToSharedFolder READ exportedToSharedFolder WRITE setExportedToSharedFolder NOTIFY exportedToSharedFolderChanged)
+    Q_PROPERTY(QStringList trainedDeviceIDs READ trainedDeviceIDs WRITE setTrainedDeviceIDs NOTIFY trainedDeviceIDsChanged)
+    Q_PROPERTY(OptionalUploadState uploadState READ uploadState WRITE setUploadState NOTIFY uploadStateChanged)
+    Q_PROPERTY(UploadWatch uploadWatch READ uploadWatch WRITE setUploadWatch NOTIFY uploadWatchChanged)
+    Q_PROPERTY(OptionalText lastUploadedModel READ lastUploadedModel WRITE setLastUploadedModel NOTIFY lastUploadedModelChanged)
+    Q_PROPERTY(bool uploadIsSlow READ uploadIsSlow WRITE setUploadIsSlow NOTIFY uploadIsSlowChanged)
+    Q_PROPERTY(OptionalText networkError READ networkError WRITE setNetworkError NOTIFY networkErrorChanged)
+    Q_PROPERTY(OptionalText saveError READ saveError WRITE setSaveError NOTIFY saveErrorChanged)
+    Q_PROPERTY(OptionalStage currentStage READ currentStage WRITE setCurrentStage NOTIFY currentStageChanged)
+    Q_PROPERTY(QString log READ log NOTIFY logChanged)
+    Q_PROPERTY(OptionalText finishedFolder READ finishedFolder WRITE setFinishedFolder NOTIFY finishedFolderChanged)
+    Q_PROPERTY(QList<HardWord> hardWords READ hardWords WRITE setHardWords NOTIFY hardWordsChanged)
+    Q_PROPERTY(QList<ReviewSentence> reviewSentences READ reviewSentences WRITE setReviewSentences NOTIFY reviewSentencesChanged)
+    Q_PROPERTY(QStringList retryTexts READ retryTexts WRITE setRetryTexts NOTIFY retryTextsChanged)
+    Q_PROPERTY(OptionalText practiceSource READ practiceSource WRITE setPracticeSource NOTIFY practiceSourceChanged)
+    Q_PROPERTY(bool practicePublished READ practicePublished WRITE setPracticePublished NOTIFY practicePublishedChanged)
+    Q_PROPERTY(OptionalText finishedModelName READ finishedModelName WRITE setFinishedModelName NOTIFY finishedModelNameChanged)
+    Q_PROPERTY(OptionalText errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(bool wasCancelled READ wasCancelled WRITE setWasCancelled NOTIFY wasCancelledChanged)
+    Q_PROPERTY(QProcess * currentProcess READ currentProcess NOTIFY currentProcessChanged)
+    Q_PROPERTY(OptionalText logFilePath READ logFilePath NOTIFY logFilePathChanged)
+    Q_PROPERTY(OptionalText failedStageName READ failedStageName WRITE setFailedStageName NOTIFY failedStageNameChanged)
+    Q_PROPERTY(OptionalRunSummary lastRunSummary READ lastRunSummary WRITE setLastRunSummary NOTIFY lastRunSummaryChanged)
+    Q_PROPERTY(bool trainEndedEarly READ trainEndedEarly WRITE setTrainEndedEarly NOTIFY trainEndedEarlyChanged)
+    Q_PROPERTY(OptionalEpoch trainEpoch READ trainEpoch WRITE setTrainEpoch NOTIFY trainEpochChanged)
+    Q_PROPERTY(OptionalText lastModelName READ lastModelName WRITE setLastModelName NOTIFY lastModelNameChanged)
+    Q_PROPERTY(QFile * logFile READ logFile NOTIFY logFileChanged)
+    Q_PROPERTY(OptionalText lastLoggedUploadKey READ lastLoggedUploadKey WRITE setLastLoggedUploadKey NOTIFY lastLoggedUploadKeyChanged)
+    Q_PROPERTY(OptionalNumber trainProgress READ trainProgress WRITE setTrainProgress NOTIFY trainProgressChanged)
+    Q_PROPERTY(OptionalText trainRemainingTime READ trainRemainingTime WRITE setTrainRemainingTime NOTIFY trainRemainingTimeChanged)
+    Q_PROPERTY(OptionalText plateauHint READ plateauHint WRITE setPlateauHint NOTIFY plateauHintChanged)
+    Q_PROPERTY(Halvora::ModelSize trainedSize READ trainedSize WRITE setTrainedSize NOTIFY trainedSizeChanged)
+    Q_PROPERTY(OptionalNumber finalErrorRate READ finalErrorRate WRITE setFinalErrorRate NOTIFY finalErrorRateChanged)
+    Q_PROPERTY(OptionalNumber testWordsErrorRate READ testWordsErrorRate WRITE setTestWordsErrorRate NOTIFY testWordsErrorRateChanged)
+    Q_PROPERTY(OptionalComparison comparison READ comparison WRITE setComparison NOTIFY comparisonChanged)
+    Q_PROPERTY(bool comparePlanned READ comparePlanned WRITE setComparePlanned NOTIFY comparePlannedChanged)
+    Q_PROPERTY(OptionalNumber testSentencesErrorRate READ testSentencesErrorRate WRITE setTestSentencesErrorRate NOTIFY testSentencesErrorRateChanged)
+    Q_PROPERTY(OptionalTime trainStartedAt READ trainStartedAt WRITE setTrainStartedAt NOTIFY trainStartedAtChanged)
+    Q_PROPERTY(OptionalTime runStartedAt READ runStartedAt WRITE setRunStartedAt NOTIFY runStartedAtChanged)
+    Q_PROPERTY(QList<Halvora::ModelSize> queuedSizes READ queuedSizes WRITE setQueuedSizes NOTIFY queuedSizesChanged)
+
+public:
+    PipelineRunner(SharedFolderManager &folders, NetworkMonitor &network, QObject *parent = nullptr);
+    ~PipelineRunner() override;
+
+    // --- Injectable surroundings (tests) ---
+    using Clock = std::function<QDateTime()>;
+    // The current time: log stamps, progress and run start. The system clock by default.
+    void setClock(Clock clock);
+    QDateTime now() const;
+    // The package clean-up at the end of every run; the folder manager's by default.
+    void setPackageCleanup(std::function<void()> cleanup);
+
+    // --- Observed fields ---
+    bool isRunning() const { return m_isRunning; }
+    bool exportedToSharedFolder() const { return m_exportedToSharedFolder; }
+    const QStringList &trainedDeviceIDs() const { return m_trainedDeviceIDs; }
+    const OptionalUploadState &uploadState() const { return m_uploadState; }
+    const UploadWatch &uploadWatch() const { return m_uploadWatch; }
+    const OptionalText &lastUploadedModel() const { return m_lastUploadedModel; }
+    bool uploadIsSlow() const { return m_uploadIsSlow; }
+    const OptionalText &networkError() const { return m_networkError; }
+    const OptionalText &saveError() const { return m_saveError; }
+    const OptionalStage &currentStage() const { return m_currentStage; }
+    const OptionalText &finishedFolder() const { return m_finishedFolder; }
+    const QList<HardWord> &hardWords() const { return m_hardWords; }
+    const QList<ReviewSentence> &reviewSentences() const { return m_reviewSentences; }
+    const QStringList &retryTexts() const { return m_retryTexts; }
+    const OptionalText &practiceSource() const { return m_practiceSource; }
+    bool practicePublished() const { return m_practicePublished; }
+    const OptionalText &finishedModelName() const { return m_finishedModelName; }
+    const OptionalText &errorMessage() const { return m_errorMessage; }
+    bool wasCancelled() const { return m_wasCancelled; }
+    const OptionalText &failedStageName() const { return m_failedStageName; }
+    const OptionalRunSummary &lastRunSummary() const { return m_lastRunSummary; }
+    bool trainEndedEarly() const { return m_trainEndedEarly; }
+    const OptionalEpoch &trainEpoch() const { return m_trainEpoch; }
+    const OptionalText &lastModelName() const { return m_lastModelName; }
+    const OptionalText &lastLoggedUploadKey() const { return m_lastLoggedUploadKey; }
+    const OptionalNumber &trainProgress() const { return m_trainProgress; }
+    const OptionalText &trainRemainingTime() const { return m_trainRemainingTime; }
+    const OptionalText &plateauHint() const { return m_plateauHint; }
+    ModelSize trainedSize() const { return m_trainedSize; }
+    const OptionalNumber &finalErrorRate() const { return m_finalErrorRate; }
+    const OptionalNumber &testWordsErrorRate() const { return m_testWordsErrorRate; }
+    const OptionalComparison &comparison() const { return m_comparison; }
+    bool comparePlanned() const { return m_comparePlanned; }
+    const OptionalNumber &testSentencesErrorRate() const { return m_testSentencesErrorRate; }
+    const OptionalTime &trainStartedAt() const { return m_trainStartedAt; }
+    const OptionalTime &runStartedAt() const { return m_runStartedAt; }
+    const QList<ModelSize> &queuedSizes() const { return m_queuedSizes; }
+    const QString &log() const { return m_log; }
+    QProcess *currentProcess() const { return m_currentProcess; }
+    const OptionalText &logFilePath() const { return m_logFilePath; }
+    QFile *logFile() const { return m_runLog.file(); }
+
+    void setIsRunning(bool value);
+    void setExportedToSharedFolder(bool value);
+    void setTrainedDeviceIDs(const QStringList &value);
+    void setUploadState(const OptionalUploadState &value);
+    void setUploadWatch(const UploadWatch &value);
+    void setLastUploadedModel(const OptionalText &value);
+    void setUploadIsSlow(bool value);
+    void setNetworkError(const OptionalText &value);
+    void setSaveError(const OptionalText &value);
+    void setCurrentStage(const OptionalStage &value);
+    void setFinishedFolder(const OptionalText &value);
+    void setHardWords(const QList<HardWord> &value);
+    void setReviewSentences(const QList<ReviewSentence> &value);
+    void setRetryTexts(const QStringList &value);
+    void setPracticeSource(const OptionalText &value);
+    void setPracticePublished(bool value);
+    void setFinishedModelName(const OptionalText &value);
+    void setErrorMessage(const OptionalText &value);
+    void setWasCancelled(bool value);
+    void setFailedStageName(const OptionalText &value);
+    void setLastRunSummary(const OptionalRunSummary &value);
+    void setTrainEndedEarly(bool value);
+    void setTrainEpoch(const OptionalEpoch &value);
+    void setLastModelName(const OptionalText &value);
+    void setLastLoggedUploadKey(const OptionalText &value);
+    void setTrainProgress(const OptionalNumber &value);
+    void setTrainRemainingTime(const OptionalText &value);
+    void setPlateauHint(const OptionalText &value);
+    void setTrainedSize(ModelSize value);
+    void setFinalErrorRate(const OptionalNumber &value);
+    void setTestWordsErrorRate(const OptionalNumber &value);
+    void setComparison(const OptionalComparison &value);
+    void setComparePlanned(bool value);
+    void setTestSentencesErrorRate(const OptionalNumber &value);
+    void setTrainStartedAt(const OptionalTime &value);
+    void setRunStartedAt(const OptionalTime &value);
+    void setQueuedSizes(const QList<ModelSize> &value);
+    void setCurrentProcess(QProcess *process);
+
+    // --- Start of a run ---
+    // The resets of a run start in their order: the run's phones and size, then what every
+    // run clears, then what only a full run clears. The previous run's log file is closed
+    // and forgotten, so nothing of this run can land in it or point to it.
+    void resetForRun(const QStringList &deviceIDs, ModelSize size, bool convertOnly);
+
+    // --- Run log ---
+    // The only way to add a line to a run's log: the window's text, then the log file.
+    void appendLog(const QString &entry);
+    // Writes one entry to the open log file, unless it is a progress bar.
+    void writeLogLine(QStringView entry);
+    // Makes "<workFolder>/training.log" the run's log file, writes its header and then the
+    // lines logged so far. Without a file the run goes on with the window's text only.
+    void openLogFile(const QString &workFolder, const QString &modelName, bool append);
+    // Brings the buffered log lines to the disk (before the file is read or attached).
+    void flushLogFile();
+
+    // --- End of a run ---
+    // Every path out of a run ends here, exactly once: ends the activity, clears the
+    // running state, diagnoses a failure, writes the closing lines, tidies packages.
+    void finishRun(KeepAwake activity);
+
+signals:
+    void isRunningChanged();
+    void exportedToSharedFolderChanged();
+    void trainedDeviceIDsChanged();
+    void uploadStateChanged();
+    void uploadWatchChanged();
+    void lastUploadedModelChanged();
+    void uploadIsSlowChanged();
+    void networkErrorChanged();
+    void saveErrorChanged();
+    void currentStageChanged();
+    void logChanged();
+    void finishedFolderChanged();
+    void hardWordsChanged();
+    void reviewSentencesChanged();
+    void retryTextsChanged();
+    void practiceSourceChanged();
+    void practicePublishedChanged();
+    void finishedModelNameChanged();
+    void errorMessageChanged();
+    void wasCancelledChanged();
+    void currentProcessChanged();
+    void logFilePathChanged();
+    void failedStageNameChanged();
+    void lastRunSummaryChanged();
+    void trainEndedEarlyChanged();
+    void trainEpochChanged();
+    void lastModelNameChanged();
+    void logFileChanged();
+    void lastLoggedUploadKeyChanged();
+    void trainProgressChanged();
+    void trainRemainingTimeChanged();
+    void plateauHintChanged();
+    void trainedSizeChanged();
+    void finalErrorRateChanged();
+    void testWordsErrorRateChanged();
+    void comparisonChanged();
+    void comparePlannedChanged();
+    void testSentencesErrorRateChanged();
+    void trainStartedAtChanged();
+    void runStartedAtChanged();
+    void queuedSizesChanged();
+
+private:
+    SharedFolderManager &m_folders;
+    NetworkMonitor &m_network;
+    Clock m_clock;
+    std::function<void()> m_packageCleanup;
+
+    RunLog m_runLog;
+    // Where this run's lines begin in m_log; a convert-only run keeps the earlier text.
+    qsizetype m_runLogStart = 0;
+
+    // Observed fields, in their order.
+    bool m_isRunning = false;
+    bool m_exportedToSharedFolder = false;
+    QStringList m_trainedDeviceIDs;
+    OptionalUploadState m_uploadState;
+    UploadWatch m_uploadWatch;
+    OptionalText m_lastUploadedModel;
+    bool m_uploadIsSlow = false;
+    OptionalText m_networkError;
+    OptionalText m_saveError;
+    OptionalStage m_currentStage;
+    OptionalText m_finishedFolder;
+    QList<HardWord> m_hardWords;
+    QList<ReviewSentence> m_reviewSentences;
+    QStringList m_retryTexts;
+    OptionalText m_practiceSource;
+    bool m_practicePublished = false;
+    OptionalText m_finishedModelName;
+    OptionalText m_errorMessage;
+    bool m_wasCancelled = false;
+    OptionalText m_failedStageName;
+    OptionalRunSummary m_lastRunSummary;
+    bool m_trainEndedEarly = false;
+    OptionalEpoch m_trainEpoch;
+    OptionalText m_lastModelName;
+    OptionalText m_lastLoggedUploadKey;
+    OptionalNumber m_trainProgress;
+    OptionalText m_trainRemainingTime;
+    OptionalText m_plateauHint;
+    ModelSize m_trainedSize = ModelSize::base;
+    OptionalNumber m_finalErrorRate;
+    OptionalNumber m_testWordsErrorRate;
+    OptionalComparison m_comparison;
+    bool m_comparePlanned = false;
+    OptionalNumber m_testSentencesErrorRate;
+    OptionalTime m_trainStartedAt;
+    OptionalTime m_runStartedAt;
+    QList<ModelSize> m_queuedSizes;
+    QString m_log;
+    QPointer<QProcess> m_currentProcess;
+    OptionalText m_logFilePath;
+};
+
+} // namespace Halvora

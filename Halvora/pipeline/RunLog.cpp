@@ -1,0 +1,82 @@
+#include "RunLog.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace Halvora {
+
+RunLog::RunLog()
+{
+    m_flushTimer.setSingleShot(true);
+    m_flushTimer.setInterval(0);
+    QObject::connect(&m_flushTimer, &QTimer::timeout, [this] { flush(); });
+}
+
+RunLog::~RunLog()
+{
+    close();
+}
+
+bool RunLog::open(const QString &path, bool append)
+{
+    close();
+    auto file = std::make_unique<QFile>(path);
+    const bool keep = append && QFileInfo(path).isFile();
+    const QIODevice::OpenMode mode =
+        keep ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate;
+    if (!file->open(mode))
+        return false;
+    m_file = std::move(file);
+    return true;
+}
+
+void RunLog::close()
+{
+    if (!m_file)
+        return;
+    m_flushTimer.stop();
+    m_file->close();
+    m_file.reset();
+}
+
+void RunLog::write(QStringView entry, const QDateTime &when)
+{
+    if (!m_file || !belongsInFile(entry))
+        return;
+    m_file->write(stampFor(when));
+    m_file->write(entry.toUtf8());
+    m_file->putChar('\n');
+    if (!m_flushTimer.isActive())
+        m_flushTimer.start();
+}
+
+void RunLog::flush()
+{
+    if (m_file)
+        m_file->flush();
+}
+
+bool RunLog::belongsInFile(QStringView entry)
+{
+    return !entry.contains(QLatin1StringView("%|")) || entry.contains(QLatin1StringView("100%|"));
+}
+
+QString RunLog::headerText(const QString &modelName, ModelSize size, const QDateTime &when)
+{
+    const QDateTime local = when.toLocalTime();
+    return QStringLiteral("Talvo-Training ") + modelName + QStringLiteral(" (") + label(size)
+        + QStringLiteral("), gestartet ") + local.toString(QStringLiteral("dd.MM.yy, HH:mm:ss"));
+}
+
+const QByteArray &RunLog::stampFor(const QDateTime &when)
+{
+    const qint64 second = when.toSecsSinceEpoch();
+    if (!m_hasStamp || second != m_stampSecond) {
+        m_stamp = when.toLocalTime().toString(QStringLiteral("HH:mm:ss")).toUtf8() + "  ";
+        m_stampSecond = second;
+        m_hasStamp = true;
+    }
+    return m_stamp;
+}
+
+} // namespace Halvora

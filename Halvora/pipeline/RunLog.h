@@ -1,0 +1,58 @@
+#pragma once
+
+#include "records/catalog/ModelSize.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+#include <QTimer>
+
+#include <memory>
+
+class QFile;
+
+namespace Halvora {
+
+// The run's log file "training.log": one record per entry, "HH:mm:ss", two blanks, the
+// entry, a line feed. Lives on the main thread. Writes are buffered and reach the disk at
+// the end of the current event-loop turn (or at flush()), so a busy training does not pay
+// a system call per line.
+class RunLog {
+public:
+    RunLog();
+    ~RunLog();
+    RunLog(const RunLog &) = delete;
+    RunLog &operator=(const RunLog &) = delete;
+
+    // Makes `path` the open log file: the existing file when `append` is set and one is
+    // there, else a new empty file in its place. False when it can't be created or opened;
+    // no file is open then.
+    bool open(const QString &path, bool append);
+    // Flushes and closes the open file, if any. Errors are ignored.
+    void close();
+    bool isOpen() const { return m_file != nullptr; }
+    QFile *file() const { return m_file.get(); }
+
+    // Writes one record stamped with `when` in local time; progress-bar entries are left
+    // out. Does nothing without an open file; a failed write is ignored.
+    void write(QStringView entry, const QDateTime &when);
+    void flush();
+
+    // Progress bars ("%|") stay out of the file unless they show 100 %.
+    static bool belongsInFile(QStringView entry);
+    // "Talvo-Training Ilse-V3 (Klein (Base)), gestartet 16.12.26, 12:08:42"
+    static QString headerText(const QString &modelName, ModelSize size, const QDateTime &when);
+
+private:
+    const QByteArray &stampFor(const QDateTime &when);
+
+    std::unique_ptr<QFile> m_file;
+    QTimer m_flushTimer;
+    // The stamp changes once a second; it is formatted only then.
+    qint64 m_stampSecond = 0;
+    bool m_hasStamp = false;
+    QByteArray m_stamp;
+};
+
+} // namespace Halvora

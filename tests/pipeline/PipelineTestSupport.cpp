@@ -1,0 +1,33 @@
+#include "PipelineTestSupport.h"
+
+#include <QFile>
+#include <QSettings>
+
+namespace HalvoraTest {
+
+RunnerTest::RunnerTest()
+{
+    m_folders = std::make_unique<Halvora::SharedFolderManager>(
+        std::make_unique<QSettings>(path(QStringLiteral("settings.ini")), QSettings::IniFormat));
+    m_runner = std::make_unique<Halvora::PipelineRunner>(*m_folders, m_network);
+    m_runner->setClock([this] { return m_now; });
+    m_runner->setPackageCleanup([this] { ++m_cleanups; });
+}
+
+QDateTime RunnerTest::at(int hour, int minute, int second)
+{
+    return QDateTime(QDate(2026, 3, 14), QTime(hour, minute, second));
+}
+
+void RunnerTest::advance(double seconds)
+{
+    m_now = m_now.addMSecs(qint64(seconds * 1000));
+}
+
+QByteArray RunnerTest::logFileBytes()
+{
+    m_runner->flushLogFile();
+    return m_runner->logFilePath() ? readFile(*m_runner->logFilePath()) : QByteArray();
+}
+
+} // namespace HalvoraTest
