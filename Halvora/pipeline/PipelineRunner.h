@@ -196,6 +196,34 @@ public:
     // Brings the buffered log lines to the disk (before the file is read or attached).
     void flushLogFile();
 
+    // --- Script output ---
+    // The children of a run, by what their output is read for.
+    enum class Child {
+        recordings,     // "convert_mireldb", "library_import"
+        peftCheck,      // "-c" "import peft"
+        peftInstall,    // "-m" "pip" "install" "peft==…"
+        training,       // "train_whisper"
+        comparison,     // "compare_models"
+        conversion,     // the conversion scripts
+        recordingCheck, // "check_recordings"
+    };
+    using LineHandler = std::function<void(const QString &line)>;
+    using ProcessHandler = std::function<void(QProcess *process)>;
+    // The handler of a child's output lines; empty when its output is dropped. It holds the
+    // runner weakly and does nothing once the runner is gone.
+    LineHandler outputHandler(Child child);
+    // Records the child as the process a stop ends; empty for the children a stop leaves
+    // alone.
+    ProcessHandler processHandler(Child child);
+
+    void handleTrainOutput(const QString &line);
+    void handleCompareOutput(const QString &line);
+    void handleCheckOutput(const QString &line);
+    // Progress, its start time, the remaining time and the early-end flag.
+    void parseProgress(const QString &line);
+    void parseEpoch(const QString &line);
+    void parseTestErrorRates(const QString &line);
+
     // --- End of a run ---
     // Every path out of a run ends here, exactly once: ends the activity, clears the
     // running state, diagnoses a failure, writes the closing lines, tidies packages.

@@ -1,0 +1,118 @@
+// What the scripts' output lines change in the runner.
+#include "PipelineRunner.h"
+
+#include "pipeline/ScriptProtocol.h"
+
+namespace Halvora {
+
+namespace Protocol = ScriptProtocol;
+
+PipelineRunner::LineHandler PipelineRunner::outputHandler(Child child)
+{
+    using Member = void (PipelineRunner::*)(const QString &);
+    Member member = nullptr;
+    switch (child) {
+    case Child::recordings:
+    case Child::peftInstall:
+    case Child::conversion:
+        member = &PipelineRunner::appendLog;
+        break;
+    case Child::peftCheck:
+        return {};
+    case Child::training:
+        member = &PipelineRunner::handleTrainOutput;
+        break;
+    case Child::comparison:
+        member = &PipelineRunner::handleCompareOutput;
+        break;
+    case Child::recordingCheck:
+        member = &PipelineRunner::handleCheckOutput;
+        break;
+    }
+    return [runner = QPointer<PipelineRunner>(this), member](const QString &line) {
+        if (runner)
+            (runner->*member)(line);
+    };
+}
+
+PipelineRunner::ProcessHandler PipelineRunner::processHandler(Child child)
+{
+    if (child == Child::peftCheck || child == Child::peftInstall)
+        return {};
+    return [runner = QPointer<PipelineRunner>(this)](QProcess *process) {
+        if (runner)
+            runner->setCurrentProcess(process);
+    };
+}
+
+void PipelineRunner::handleTrainOutput(const QString &line)
+{
+    if (line.startsWith(Protocol::hardWordsPrefix)) {
+        if (const auto words = Protocol::decodeHardWords(QStringView(line).mid(Protocol::hardWordsPrefix.size())))
+            setHardWords(*words);
+        return;
+    }
+    if (line.startsWith(Protocol::epochPrefix)) {
+        parseEpoch(line);
+        return;
+    }
+    appendLog(line);
+    parseProgress(line);
+    if (const auto rate = Protocol::evalErrorRate(line))
+        setFinalErrorRate(*rate);
+    parseTestErrorRates(line);
+}
+
+void PipelineRunner::handleCompareOutput(const QString &line)
+{
+    if (!line.startsWith(Protocol::comparePrefix)) {
+        appendLog(line);
+        return;
+    }
+    if (const auto comparison = Protocol::decodeComparison(QStringView(line).mid(Protocol::comparePrefix.size())))
+        setComparison(*comparison);
+}
+
+void PipelineRunner::handleCheckOutput(const QString &line)
+{
+    // Everything else the check prints is for its own use.
+    if (!line.startsWith(Protocol::retryPrefix))
+        return;
+    if (const auto texts = Protocol::decodeRetryTexts(QStringView(line).mid(Protocol::retryPrefix.size())))
+        setRetryTexts(texts->mid(0, Protocol::maximumRetryTexts));
+}
+
+void PipelineRunner::parseProgress(const QString &line)
+{
+    if (line.startsWith(Protocol::endedEarlyPrefix))
+        setTrainEndedEarly(true);
+    const auto counts = Protocol::parseProgressCounts(line);
+    if (!counts)
+        return;
+    const QDateTime current = now();
+    if (!m_trainStartedAt)
+        setTrainStartedAt(current);
+    setTrainProgress(std::min(counts->done / counts->total, 1.0));
+    // Loading the model before the first progress line stays out of the rate.
+    const double elapsed = double(m_trainStartedAt->msecsTo(current)) / 1000.0;
+    if (counts->done >= 3 && elapsed >= 30) {
+        const double remaining = (counts->total - counts->done) * elapsed / counts->done;
+        setTrainRemainingTime(Protocol::remainingTimeText(remaining));
+    }
+}
+
+void PipelineRunner::parseEpoch(const QString &line)
+{
+    if (const auto epoch = Protocol::parseEpoch(line))
+        setTrainEpoch(*epoch);
+}
+
+void PipelineRunner::parseTestErrorRates(const QString &line)
+{
+    if (const auto rate = Protocol::testWordsErrorRate(line))
+        setTestWordsErrorRate(*rate);
+    if (const auto rate = Protocol::testSentencesErrorRate(line))
+        setTestSentencesErrorRate(*rate);
+}
+
+} // namespace Halvora
