@@ -58,6 +58,8 @@ void PipelineRunner::handleTrainOutput(const QString &line)
     }
     appendLog(line);
     parseProgress(line);
+    if (!Protocol::mayHoldErrorRate(line))
+        return;
     if (const auto rate = Protocol::evalErrorRate(line))
         setFinalErrorRate(*rate);
     parseTestErrorRates(line);

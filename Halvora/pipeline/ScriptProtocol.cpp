@@ -224,6 +224,11 @@ std::optional<ProgressCounts> parseProgressCounts(QStringView line)
     return ProgressCounts{done, total};
 }
 
+bool mayHoldErrorRate(QStringView line)
+{
+    return line.contains(u"_wer': ");
+}
+
 std::optional<double> evalErrorRate(QStringView line)
 {
     return firstNumber(evalErrorPattern(), u"'eval_wer': ", line);

@@ -45,6 +45,10 @@ struct ProgressCounts {
 };
 std::optional<ProgressCounts> parseProgressCounts(QStringView line);
 
+// Whether the line may hold any of the error rates below; most lines don't, and this one
+// look spares them the three searches.
+bool mayHoldErrorRate(QStringView line);
+
 // The first number the pattern captures anywhere in the line, when it reads as a decimal
 // number ("1.2.3" does not).
 std::optional<double> evalErrorRate(QStringView line);
