@@ -1,5 +1,7 @@
 #include "LineBuffer.h"
 
+#include "platform/TextHelpers.h"
+
 #include <QMutexLocker>
 
 namespace Halvora {
@@ -42,16 +44,6 @@ bool isValidUtf8(const char *bytes, qsizetype size)
     return true;
 }
 
-// Tabs and space separators count as blank; line breaks never reach here.
-bool isBlank(const QString &line)
-{
-    for (const QChar c : line) {
-        if (c != QLatin1Char('\t') && c.category() != QChar::Separator_Space)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 QStringList LineBuffer::append(const QByteArray &bytes)
@@ -69,7 +61,7 @@ QStringList LineBuffer::append(const QByteArray &bytes)
         const qsizetype length = i - start;
         if (length > 0 && isValidUtf8(data + start, length)) {
             QString line = QString::fromUtf8(data + start, length);
-            if (!isBlank(line))
+            if (!Text::isBlank(line))
                 lines.append(std::move(line));
         }
         start = i + 1;

@@ -1,6 +1,7 @@
 #include "MacOSUpdateProbe.h"
 
 #include "platform/MacLocation.h"
+#include "platform/TextHelpers.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -23,22 +24,6 @@ bool isNewer(const Version &a, const Version &b)
 {
     // Lexicographic: the first differing component decides, a longer list wins a tie.
     return std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end());
-}
-
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-QString trimmedBlanks(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 Version components(const QString &dotted)
@@ -89,7 +74,7 @@ std::optional<QString> parseMacOSUpdate(const QString &text, const SystemVersion
             continue;
         if (title && !isNewer(version, chosen))
             continue;
-        title = trimmedBlanks(match.captured(1));
+        title = Text::trimmedHorizontalSpace(match.captured(1));
         chosen = version;
     }
     return title;

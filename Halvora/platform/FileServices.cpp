@@ -149,4 +149,10 @@ QString moveAsideUnreadable(const QString &path)
     return moveItem(path, aside) ? aside : QString();
 }
 
+bool isExecutableFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
 } // namespace Halvora::Files

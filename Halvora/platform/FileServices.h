@@ -22,6 +22,9 @@ bool itemExists(const QString &path);
 // A folder itself; a symbolic link to one does not count, as on the Mac.
 bool isRealFolder(const QString &path);
 
+// A file (or a link to one) that may be run.
+bool isExecutableFile(const QString &path);
+
 // Absolute, with "." and ".." removed; symbolic links stay.
 QString standardizedPath(const QString &path);
 // Standardised, with every symbolic link on the way resolved as far as the path exists.

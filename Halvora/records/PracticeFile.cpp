@@ -1,6 +1,7 @@
 #include "PracticeFile.h"
 
 #include "platform/FileServices.h"
+#include "platform/JsonNumbers.h"
 
 #include <QFile>
 #include <QHashFunctions>
@@ -37,16 +38,6 @@ QString formatDate(const QDateTime &date)
     QDateTime utc = date.toUTC();
     utc.setTime(QTime(utc.time().hour(), utc.time().minute(), utc.time().second()));
     return utc.toString(Qt::ISODate);
-}
-
-std::optional<qint64> parseInteger(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const qint64 integer = value.toInteger();
-    if (double(integer) != value.toDouble())
-        return std::nullopt;
-    return integer;
 }
 
 std::optional<QStringList> parseStrings(const QJsonValue &value)
@@ -104,8 +95,8 @@ std::optional<HardWord> HardWord::fromJson(const QJsonValue &value)
         return std::nullopt;
     const QJsonObject object = value.toObject();
     const QJsonValue word = object.value(QStringLiteral("word"));
-    const std::optional<qint64> seen = parseInteger(object.value(QStringLiteral("seen")));
-    const std::optional<qint64> missed = parseInteger(object.value(QStringLiteral("missed")));
+    const std::optional<qint64> seen = Json::exactInteger(object.value(QStringLiteral("seen")));
+    const std::optional<qint64> missed = Json::exactInteger(object.value(QStringLiteral("missed")));
     const std::optional<QStringList> heard = parseStrings(object.value(QStringLiteral("heard")));
     if (!word.isString() || !seen || !missed || !heard)
         return std::nullopt;
@@ -165,7 +156,7 @@ std::optional<PracticeFile> PracticeFile::fromJson(const QJsonValue &value)
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject object = value.toObject();
-    const std::optional<qint64> version = parseInteger(object.value(QStringLiteral("version")));
+    const std::optional<qint64> version = Json::exactInteger(object.value(QStringLiteral("version")));
     const QJsonValue model = object.value(QStringLiteral("model"));
     const std::optional<QDateTime> createdAt = parseDate(object.value(QStringLiteral("createdAt")));
     const QJsonValue source = object.value(QStringLiteral("source"));

@@ -1,6 +1,7 @@
 #include "PracticeSentences.h"
 
 #include "SentenceCorpus.h"
+#include "platform/TextHelpers.h"
 
 #include <QRandomGenerator>
 #include <QTextBoundaryFinder>
@@ -11,20 +12,6 @@
 namespace Halvora {
 
 namespace {
-
-bool isTrimmable(QChar c)
-{
-    switch (c.category()) {
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return true;
-    default:
-        break;
-    }
-    const char16_t u = c.unicode();
-    return u == u'\t' || (u >= 0x0A && u <= 0x0D) || u == 0x85;
-}
 
 const QString &forbiddenCharacters()
 {
@@ -58,13 +45,7 @@ qint64 PracticeSentences::perWord(qint64 target, qsizetype hardWordCount)
 
 QString PracticeSentences::trimmed(const QString &text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isTrimmable(text.at(begin)))
-        ++begin;
-    while (end > begin && isTrimmable(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
+    return Text::trimmedWhitespace(text);
 }
 
 QStringList PracticeSentences::fallback(const QString &word)

@@ -4,6 +4,7 @@
 #include "TextCompare.h"
 #include "environment/DataFolder.h"
 #include "platform/FileServices.h"
+#include "platform/JsonNumbers.h"
 #include "platform/NumberFormat.h"
 
 #include <QFile>
@@ -36,14 +37,10 @@ bool readString(const QJsonObject &object, const QString &key, QString &out)
 
 bool readInteger(const QJsonValue &value, qint64 &out)
 {
-    if (!value.isDouble())
+    const std::optional<qint64> number = Json::exactInteger(value);
+    if (!number)
         return false;
-    // toInteger falls back to its default for a non-integral or out-of-range number.
-    const qint64 a = value.toInteger(0);
-    const qint64 b = value.toInteger(1);
-    if (a != b)
-        return false;
-    out = a;
+    out = *number;
     return true;
 }
 
@@ -275,7 +272,7 @@ std::optional<QDateTime> parseDate(const QString &text)
 
 QString historyFilePath()
 {
-    return dataFolderURL() + QStringLiteral("/training-history.json");
+    return dataFolderPath() + QStringLiteral("/training-history.json");
 }
 
 QString personKey(const QString &modelName)

@@ -79,3 +79,22 @@ TEST_F(FileServicesTest, UnreadableFileIsMovedAsideAndKept)
     EXPECT_NE(second, aside);
     EXPECT_EQ(readFile(aside), "{broken");
 }
+
+TEST_F(FileServicesTest, ExecutableFileIsARunnableFileOrALinkToOne)
+{
+    writeFile(path("tool"), "#!/bin/sh\n");
+    QFile::setPermissions(path("tool"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeFile(path("plain"), "x");
+    QDir().mkpath(path("folder"));
+    QFile::link(path("tool"), path("link"));
+    QFile::link(path("gone"), path("dangling"));
+
+    const struct {
+        const char *name;
+        bool executable;
+    } cases[] = {{"tool", true}, {"link", true}, {"plain", false}, {"folder", false}, {"dangling", false}, {"missing", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Files::isExecutableFile(path(c.name)), c.executable);
+    }
+}
