@@ -91,7 +91,7 @@ void checkProposal(const QString &name)
     const QString proposal = ModelFolders::nextModelName(name, std::nullopt);
     HalvoraFuzz::check(proposal.startsWith(ModelFolders::sanitizedName(name) + QStringLiteral("-V")),
                        "proposal is not built from the sanitised name", proposal);
-    const QString work = dataFolderURL() + QStringLiteral("/work");
+    const QString work = dataFolderPath() + QStringLiteral("/work");
     QDir(work).removeRecursively();
     if (QDir().mkpath(work + QLatin1Char('/') + proposal + QStringLiteral("/model"))) {
         HalvoraFuzz::writeInput(work + QLatin1Char('/') + proposal + QStringLiteral("/model/model.safetensors"), {});

@@ -21,12 +21,6 @@ QString applicationSupportFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
-bool isExecutableFile(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.isFile() && info.isExecutable();
-}
-
 } // namespace
 
 std::optional<QString> dataFolderOverride()
@@ -43,7 +37,7 @@ QStringList legacyDataFolders()
     return {support + QStringLiteral("/Halvora"), support + QStringLiteral("/TalvoTrainer")};
 }
 
-QString dataFolderURL()
+QString dataFolderPath()
 {
     const std::optional<QString> override = dataFolderOverride();
     const QString folder = override ? QDir::cleanPath(*override)
@@ -63,10 +57,11 @@ QString dataFolderURL()
 
 QHash<QString, QString> childProcessEnvironment()
 {
+    const QString data = dataFolderPath() + QLatin1Char('/');
     return {
-        {QStringLiteral("HF_HOME"), dataFolderURL() + QStringLiteral("/huggingface")},
-        {QStringLiteral("PIP_CACHE_DIR"), dataFolderURL() + QStringLiteral("/pip-cache")},
-        {QStringLiteral("PYTHONPYCACHEPREFIX"), dataFolderURL() + QStringLiteral("/pycache")},
+        {QStringLiteral("HF_HOME"), data + DataFolderNames::huggingFace},
+        {QStringLiteral("PIP_CACHE_DIR"), data + DataFolderNames::pipCache},
+        {QStringLiteral("PYTHONPYCACHEPREFIX"), data + DataFolderNames::pycache},
     };
 }
 
@@ -74,7 +69,7 @@ std::optional<QString> brewExecutablePath()
 {
     for (const auto *candidate : {"/opt/homebrew/bin/brew", "/usr/local/bin/brew"}) {
         const QString path = macLocation(QString::fromLatin1(candidate));
-        if (isExecutableFile(path))
+        if (Files::isExecutableFile(path))
             return path;
     }
     return std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "environment/DataFolderNames.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -9,8 +11,9 @@
 namespace Halvora {
 
 // The app's private working area (absolute path). Moves an older data folder into place
-// and creates the folder on every call; file errors are swallowed.
-QString dataFolderURL();
+// and creates the folder on every call, so callers resolve it once and pass the path on;
+// file errors are swallowed.
+QString dataFolderPath();
 // The folder stored under "dataFolder.path", when that is set and not empty.
 std::optional<QString> dataFolderOverride();
 QStringList legacyDataFolders();

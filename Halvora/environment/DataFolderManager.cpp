@@ -90,7 +90,7 @@ DataFolderManager::DataFolderManager(QObject *parent)
 
 QString DataFolderManager::dataHub()
 {
-    return dataFolderURL() + QStringLiteral("/huggingface/hub");
+    return dataFolderPath() + QLatin1Char('/') + DataFolderNames::huggingFace + QStringLiteral("/hub");
 }
 
 QString DataFolderManager::legacyHub()
@@ -195,7 +195,7 @@ QCoro::Task<void> DataFolderManager::prefetchModels(QString dataHub)
             + QStringLiteral("', allow_patterns=['*.json', '*.txt', 'model.safetensors'])");
         const QStringList arguments{QStringLiteral("-c"), download};
         // A failed download leaves the cache as it was; the next start tries again.
-        co_await ShellRunner::run(*python, {}, arguments, {}, std::nullopt, [](const QString &) {});
+        co_await ShellRunner::run(*python, {}, arguments, {}, std::nullopt, {});
     }
 }
 

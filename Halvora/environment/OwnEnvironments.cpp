@@ -12,13 +12,9 @@ namespace Halvora::OwnEnvironments {
 
 namespace {
 
-void dropLine(const QString &)
-{
-}
-
 QCoro::Task<bool> installEnvironment(Environment environment, QString baseInterpreter, LogSink log, SetupHooks hooks)
 {
-    const QString folder = dataFolderURL() + QLatin1Char('/') + environment.folderName;
+    const QString folder = dataFolderPath() + QLatin1Char('/') + environment.folderName;
     const QString interpreter = folder + QStringLiteral("/bin/python3");
     const bool ready = co_await ensureVenv(environment.title, baseInterpreter, folder, interpreter, log);
     if (!ready)
@@ -36,7 +32,7 @@ const Environment &training()
 {
     static const Environment environment{
         QStringLiteral("Trainings-Umgebung"),
-        QStringLiteral("venv-training"),
+        DataFolderNames::trainingEnvironment,
         QStringLiteral("Installiere Trainings-Pakete – das kann beim ersten Mal 10-20 Minuten dauern …"),
         QStringLiteral("requirements-training.txt"),
         {QStringLiteral("--upgrade"), QStringLiteral("pip"), QStringLiteral("torch"), QStringLiteral("transformers"),
@@ -49,7 +45,7 @@ const Environment &conversion()
 {
     static const Environment environment{
         QStringLiteral("Umwandlungs-Umgebung"),
-        QStringLiteral("venv-coreml"),
+        DataFolderNames::conversionEnvironment,
         QStringLiteral("Installiere Umwandlungs-Pakete – das kann einige Minuten dauern …"),
         QStringLiteral("requirements-coreml.txt"),
         {QStringLiteral("--upgrade"), QStringLiteral("pip"), QStringLiteral("torch"), QStringLiteral("transformers"),
@@ -76,7 +72,7 @@ QCoro::Task<bool> ensureVenv(QString title, QString baseInterpreter, QString fol
     if (Files::itemExists(interpreter)) {
         const QStringList pipVersion{QStringLiteral("-m"), QStringLiteral("pip"), QStringLiteral("--version")};
         const ShellRunner::Result probe =
-            co_await ShellRunner::run(interpreter, {}, pipVersion, {}, std::nullopt, dropLine);
+            co_await ShellRunner::run(interpreter, {}, pipVersion, {}, std::nullopt, {});
         if (probe.exitCode == 0)
             co_return true;
         log(QStringLiteral("Die ") + title

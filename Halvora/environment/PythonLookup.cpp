@@ -1,9 +1,9 @@
 #include "PythonLookup.h"
 
 #include "DataFolder.h"
+#include "platform/FileServices.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace Halvora {
 
@@ -12,12 +12,6 @@ namespace {
 QString legacyFolder()
 {
     return QDir::homePath() + QStringLiteral("/EigeneApps/MirelSprache-Training");
-}
-
-bool isExecutableFile(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.isFile() && info.isExecutable();
 }
 
 } // namespace
@@ -40,26 +34,27 @@ const QString conversionImportCheck =
 
 QStringList trainingCandidates()
 {
-    return {dataFolderURL() + QStringLiteral("/venv-training/bin/python3"), legacyTrainingPython()};
+    return {dataFolderPath() + QLatin1Char('/') + DataFolderNames::trainingEnvironment + QStringLiteral("/bin/python3"),
+            legacyTrainingPython()};
 }
 
 QStringList conversionCandidates()
 {
-    return {dataFolderURL() + QStringLiteral("/venv-coreml/bin/python3"), legacyConversionPython()};
+    return {dataFolderPath() + QLatin1Char('/') + DataFolderNames::conversionEnvironment + QStringLiteral("/bin/python3"),
+            legacyConversionPython()};
 }
 
 QCoro::Task<ShellRunner::Result> runCheck(QString executable, QStringList arguments)
 {
     // The check's output, a traceback included, tells the caller nothing it needs.
-    co_return co_await ShellRunner::run(executable, {}, arguments, {}, std::nullopt,
-                                        [](const QString &) {});
+    co_return co_await ShellRunner::run(executable, {}, arguments, {}, std::nullopt, {});
 }
 
 QCoro::Task<std::optional<QString>> firstUsable(QStringList candidates, QString importCheck,
                                                 CheckRunner runner)
 {
     for (const QString &candidate : candidates) {
-        if (!isExecutableFile(candidate))
+        if (!Files::isExecutableFile(candidate))
             continue;
         const QStringList arguments{QStringLiteral("-c"), importCheck};
         const ShellRunner::Result result = co_await runner(candidate, arguments);

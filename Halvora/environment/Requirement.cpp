@@ -2,14 +2,10 @@
 
 namespace Halvora {
 
-namespace {
-
-QCoro::Task<bool> answer(bool value)
+QCoro::Task<bool> answerAtOnce(bool value)
 {
     co_return value;
 }
-
-} // namespace
 
 Requirement::Requirement(QString id, QString title, QString detail, QStringList dependsOn, QString failureHint,
                          Operations operations, QObject *parent)
@@ -38,12 +34,12 @@ bool Requirement::installedButBroken() const
 
 QCoro::Task<bool> Requirement::check() const
 {
-    return m_operations.check ? m_operations.check() : answer(false);
+    return m_operations.check ? m_operations.check() : answerAtOnce(false);
 }
 
 QCoro::Task<bool> Requirement::install(LogSink log) const
 {
-    return m_operations.install ? m_operations.install(std::move(log)) : answer(false);
+    return m_operations.install ? m_operations.install(std::move(log)) : answerAtOnce(false);
 }
 
 } // namespace Halvora

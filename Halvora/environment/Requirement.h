@@ -15,6 +15,9 @@ namespace Halvora {
 // receiver of the child processes they start.
 using LogSink = std::function<void(const QString &line)>;
 
+// A check or install whose answer is known without waiting.
+QCoro::Task<bool> answerAtOnce(bool value);
+
 // One toolchain item: how to test it and how to install it. Only the setup manager
 // writes its status.
 class Requirement final : public QObject {

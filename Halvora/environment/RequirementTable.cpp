@@ -5,9 +5,9 @@
 #include "environment/OwnEnvironments.h"
 #include "environment/PythonLookup.h"
 #include "environment/ShellRunner.h"
+#include "platform/FileServices.h"
 #include "platform/MacLocation.h"
 
-#include <QFileInfo>
 
 #include <qcoro/qcorotimer.h>
 
@@ -21,16 +21,6 @@ constexpr int kCommandLineToolsPolls = 180;
 constexpr std::chrono::milliseconds kCommandLineToolsPollInterval = 5s;
 
 const auto kInstallFailedHint = QStringLiteral("Installation fehlgeschlagen – Details im Log oben.");
-
-void dropLine(const QString &)
-{
-}
-
-bool isExecutableFile(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.isFile() && info.isExecutable();
-}
 
 QCoro::Task<bool> succeeds(QString executable, QStringList arguments, LogSink output)
 {
@@ -46,7 +36,7 @@ QString xcodeSelect()
 
 QCoro::Task<bool> commandLineToolsPresent()
 {
-    return succeeds(xcodeSelect(), {QStringLiteral("-p")}, dropLine);
+    return succeeds(xcodeSelect(), {QStringLiteral("-p")}, {});
 }
 
 QCoro::Task<bool> installCommandLineTools(LogSink log, SetupHooks hooks)
@@ -55,7 +45,7 @@ QCoro::Task<bool> installCommandLineTools(LogSink log, SetupHooks hooks)
     log(QStringLiteral("Bitte im aufpoppenden Fenster auf \"Installieren\" tippen und warten, bis es fertig ist."));
     // The system's own installer window takes over; its answer tells us nothing.
     const QStringList install{QStringLiteral("--install")};
-    co_await succeeds(xcodeSelect(), install, dropLine);
+    co_await succeeds(xcodeSelect(), install, {});
     for (int poll = 0; poll < kCommandLineToolsPolls; ++poll) {
         if (hooks.wait)
             co_await hooks.wait(kCommandLineToolsPollInterval);
@@ -66,11 +56,6 @@ QCoro::Task<bool> installCommandLineTools(LogSink log, SetupHooks hooks)
             co_return true;
     }
     co_return false;
-}
-
-QCoro::Task<bool> answer(bool value)
-{
-    co_return value;
 }
 
 QCoro::Task<bool> installFfmpeg(LogSink log)
@@ -88,11 +73,11 @@ QCoro::Task<bool> installPython311(LogSink log)
     const std::optional<QString> brew = brewExecutablePath();
     if (!brew)
         co_return false;
-    if (!isExecutableFile(python311Path())) {
+    if (!Files::isExecutableFile(python311Path())) {
         const QStringList arguments{QStringLiteral("install"), QStringLiteral("python@3.11")};
         co_await succeeds(*brew, arguments, log);
     }
-    if (!isExecutableFile(python311Path()))
+    if (!Files::isExecutableFile(python311Path()))
         co_return false;
     const bool works = co_await checkPython311();
     if (!works) {
@@ -120,10 +105,10 @@ QString python311Path()
 QCoro::Task<bool> checkPython311()
 {
     const QString interpreter = python311Path();
-    if (!isExecutableFile(interpreter))
+    if (!Files::isExecutableFile(interpreter))
         co_return false;
     const QStringList selfTest{QStringLiteral("-c"), QStringLiteral("import platform, pyexpat; assert platform.mac_ver()[0]")};
-    const bool works = co_await succeeds(interpreter, selfTest, dropLine);
+    const bool works = co_await succeeds(interpreter, selfTest, {});
     co_return works;
 }
 
@@ -147,19 +132,19 @@ QList<Requirement *> make(const SetupHooks &hooks, QObject *parent)
         QStringLiteral("Homebrew wurde nicht installiert. Dafür braucht es einmal das Passwort eines Administrators "
                        "dieses Macs."),
         {{},
-         [] { return answer(brewExecutablePath().has_value()); },
+         [] { return answerAtOnce(brewExecutablePath().has_value()); },
          [hooks](LogSink log) { return HomebrewInstaller::install(std::move(log), hooks); }});
 
     add("ffmpeg", QStringLiteral("ffmpeg"),
         QStringLiteral("Wandelt die Aufnahmen aus der App in das Trainingsformat um."), {QStringLiteral("brew")},
         kInstallFailedHint,
-        {{}, [] { return answer(isExecutableFile(brewPrefix() + QStringLiteral("/bin/ffmpeg"))); }, installFfmpeg});
+        {{}, [] { return answerAtOnce(Files::isExecutableFile(brewPrefix() + QStringLiteral("/bin/ffmpeg"))); }, installFfmpeg});
 
     add("python311", QStringLiteral("Python 3.11 (fürs Training)"),
         QStringLiteral("Wird für das eigentliche Fine-Tuning des Sprachmodells gebraucht."), {QStringLiteral("brew")},
         QStringLiteral("Python 3.11 lässt sich nicht starten. Meist ist macOS nicht aktuell: bitte über "
                        "Systemeinstellungen → Allgemein → Softwareupdate aktualisieren und den Mac neu starten."),
-        {[] { return isExecutableFile(python311Path()); }, checkPython311, installPython311});
+        {[] { return Files::isExecutableFile(python311Path()); }, checkPython311, installPython311});
 
     add("venv-training", QStringLiteral("Trainings-Umgebung"),
         QStringLiteral("Eigener, abgeschotteter Bereich mit allen Paketen fürs Fine-Tuning (PyTorch, transformers, …). "

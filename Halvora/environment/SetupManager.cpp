@@ -228,8 +228,9 @@ QCoro::Task<void> SetupManager::resetOwnEnvironments()
     co_await untilChecksEnd();
 
     appendLog(QStringLiteral("\n— Eigene Umgebungen zurücksetzen —"));
-    QDir(dataFolderURL() + QStringLiteral("/venv-training")).removeRecursively();
-    QDir(dataFolderURL() + QStringLiteral("/venv-coreml")).removeRecursively();
+    const QString data = dataFolderPath() + QLatin1Char('/');
+    QDir(data + DataFolderNames::trainingEnvironment).removeRecursively();
+    QDir(data + DataFolderNames::conversionEnvironment).removeRecursively();
     appendLog(QStringLiteral("Gelöscht. Prüfe erneut …"));
     co_await checkEach();
     setRunning(false);

@@ -6,6 +6,7 @@
 #include "UnicodeCategories.h"
 #include "environment/DataFolder.h"
 #include "platform/FileServices.h"
+#include "platform/TextHelpers.h"
 #include "records/catalog/PhoneModels.h"
 
 #include <QDir>
@@ -24,20 +25,6 @@ namespace Halvora::ModelFolders {
 namespace {
 
 const QString modelsFolderName = QStringLiteral("WhisperModelle");
-
-bool isTrimmedWhitespace(char32_t scalar)
-{
-    if ((scalar >= 0x09 && scalar <= 0x0D) || scalar == 0x85)
-        return true;
-    switch (QChar::category(scalar)) {
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // The text as Unicode scalars; a lone surrogate reads as U+FFFD.
 QList<char32_t> scalars(const QString &text)
@@ -92,19 +79,13 @@ char32_t replaceDisallowedScalar(char32_t scalar)
 
 QString sanitizedName(const QString &raw)
 {
-    QList<char32_t> text = scalars(raw);
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isTrimmedWhitespace(text[begin]))
-        ++begin;
-    while (end > begin && isTrimmedWhitespace(text[end - 1]))
-        --end;
+    const QList<char32_t> text = scalars(Text::trimmedWhitespace(raw));
 
     // Replace, collapse runs of "-" into one, trim "-" at both ends, in one pass.
     QString result;
     bool pendingDash = false;
-    for (qsizetype i = begin; i < end; ++i) {
-        const char32_t scalar = replaceDisallowedScalar(text[i]);
+    for (const char32_t original : text) {
+        const char32_t scalar = replaceDisallowedScalar(original);
         if (scalar == U'-') {
             pendingDash = true;
             continue;
@@ -141,7 +122,7 @@ std::optional<NameVersion> splitNameVersion(const QString &modelName)
 QStringList knownModelNames(const std::optional<QString> &sharedFolder)
 {
     QStringList names;
-    const QString work = childPath(dataFolderURL(), QStringLiteral("work"));
+    const QString work = childPath(dataFolderPath(), DataFolderNames::work);
     for (const QString &entry : listNames(work, true)) {
         if (QFileInfo::exists(childPath(childPath(work, entry), QStringLiteral("model/model.safetensors"))))
             names.append(entry);

@@ -36,7 +36,7 @@ ReadResult readMap(const QString &path)
 
 QString SentSentences::defaultPath()
 {
-    return dataFolderURL() + QStringLiteral("/sent-sentences.json");
+    return dataFolderPath() + QStringLiteral("/sent-sentences.json");
 }
 
 std::optional<SentSentences::Map> SentSentences::decode(const QByteArray &data)

@@ -81,7 +81,7 @@ bool SharedFolderManager::takeInArrival(const QString &item, ScanWork &work)
     }
 
     // The label is made safe as one folder name, so the target stays inside its parent.
-    const QString target = local ? dataFolderURL() + QStringLiteral("/Eingang/") + name
+    const QString target = local ? dataFolderPath() + QLatin1Char('/') + DataFolderNames::inbox + QLatin1Char('/') + name
                                  : phoneFolder + QStringLiteral("/ModellTraining/") + name;
     const QString fileName = lastComponent(item);
     const QString destination = target + QLatin1Char('/') + fileName;

@@ -49,7 +49,8 @@ void forEachImported(const QJsonObject &record, Visit visit)
 
 QString SharedFolderManager::libraryRecordPath(const QString &code)
 {
-    return dataFolderURL() + QStringLiteral("/library/") + code + QStringLiteral("/library.json");
+    return dataFolderPath() + QLatin1Char('/') + DataFolderNames::library + QLatin1Char('/') + code
+        + QStringLiteral("/library.json");
 }
 
 SharedFolderManager::LibraryInfo SharedFolderManager::readLibraryInfo(const QString &code)

@@ -37,7 +37,7 @@ QStringList SharedFolderManager::packageRoots() const
 {
     if (m_folderURL)
         return {*m_folderURL + QStringLiteral("/ModellTraining")};
-    return {dataFolderURL() + QStringLiteral("/Eingang")};
+    return {dataFolderPath() + QLatin1Char('/') + DataFolderNames::inbox};
 }
 
 void SharedFolderManager::refresh()

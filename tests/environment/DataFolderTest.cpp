@@ -35,7 +35,7 @@ TEST_F(DataFolderTest, DefaultFolderIsCreatedInApplicationSupport)
 {
     QSettings().setValue("dataFolder.path", QString());
     EXPECT_EQ(dataFolderOverride(), std::nullopt);
-    EXPECT_EQ(dataFolderURL(), defaultFolder());
+    EXPECT_EQ(dataFolderPath(), defaultFolder());
     EXPECT_TRUE(QFileInfo(defaultFolder()).isDir());
     EXPECT_TRUE(defaultFolder().startsWith(QDir::homePath()));
 }
@@ -45,7 +45,7 @@ TEST_F(DataFolderTest, OnlyTheFirstExistingLegacyFolderMoves)
     writeFile(support() + "/Halvora/training-history.json", "[1]");
     writeFile(support() + "/TalvoTrainer/training-history.json", "[2]");
 
-    dataFolderURL();
+    dataFolderPath();
     EXPECT_EQ(readFile(defaultFolder() + "/training-history.json"), "[1]");
     EXPECT_FALSE(QFile::exists(support() + "/Halvora"));
     EXPECT_TRUE(QFile::exists(support() + "/TalvoTrainer/training-history.json"));
@@ -56,7 +56,7 @@ TEST_F(DataFolderTest, ExistingDataFolderLeavesLegacyFoldersAlone)
     QDir().mkpath(defaultFolder());
     writeFile(support() + "/Halvora/a", "x");
     writeFile(support() + "/TalvoTrainer/b", "y");
-    dataFolderURL();
+    dataFolderPath();
     EXPECT_TRUE(QFile::exists(support() + "/Halvora/a"));
     EXPECT_TRUE(QFile::exists(support() + "/TalvoTrainer/b"));
     EXPECT_FALSE(QFile::exists(defaultFolder() + "/a"));
@@ -69,11 +69,11 @@ TEST_F(DataFolderTest, FailedLegacyMoveCreatesAnEmptyFolderAndNeverRetries)
     // A read-only Application Support folder makes the move fail; root ignores modes, so
     // block the target with a dangling link instead, which the move refuses to replace.
     ASSERT_TRUE(QFile::link(support() + "/nowhere", defaultFolder()));
-    dataFolderURL();
+    dataFolderPath();
     QFile::remove(defaultFolder());
     QDir().mkpath(defaultFolder());
 
-    dataFolderURL();
+    dataFolderPath();
     EXPECT_TRUE(QFile::exists(support() + "/Halvora/a"));
     EXPECT_TRUE(QFile::exists(support() + "/TalvoTrainer/b"));
     EXPECT_TRUE(QDir(defaultFolder()).isEmpty());
@@ -86,7 +86,7 @@ TEST_F(DataFolderTest, OverrideIsCreatedAndLegacyFoldersIgnored)
     QSettings().setValue("dataFolder.path", override);
     writeFile(support() + "/Halvora/a", "x");
 
-    EXPECT_EQ(dataFolderURL(), override);
+    EXPECT_EQ(dataFolderPath(), override);
     EXPECT_TRUE(QFileInfo(override).isDir());
     EXPECT_TRUE(QFile::exists(support() + "/Halvora/a"));
     EXPECT_EQ(childProcessEnvironment().value("HF_HOME"), override + "/huggingface");

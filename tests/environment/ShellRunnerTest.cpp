@@ -114,9 +114,9 @@ TEST(ShellRunnerEnvironment, ComposesPrefixesDataFolderAndOverrides)
     EXPECT_EQ(plain.value(QStringLiteral("PATH")),
               macLocation("/opt/homebrew/bin") + ":" + macLocation("/opt/homebrew/sbin") + ":"
                   + macLocation("/usr/local/bin") + ":/bin");
-    EXPECT_EQ(plain.value(QStringLiteral("HF_HOME")), dataFolderURL() + QStringLiteral("/huggingface"));
-    EXPECT_EQ(plain.value(QStringLiteral("PIP_CACHE_DIR")), dataFolderURL() + QStringLiteral("/pip-cache"));
-    EXPECT_EQ(plain.value(QStringLiteral("PYTHONPYCACHEPREFIX")), dataFolderURL() + QStringLiteral("/pycache"));
+    EXPECT_EQ(plain.value(QStringLiteral("HF_HOME")), dataFolderPath() + QStringLiteral("/huggingface"));
+    EXPECT_EQ(plain.value(QStringLiteral("PIP_CACHE_DIR")), dataFolderPath() + QStringLiteral("/pip-cache"));
+    EXPECT_EQ(plain.value(QStringLiteral("PYTHONPYCACHEPREFIX")), dataFolderPath() + QStringLiteral("/pycache"));
 
     const QProcessEnvironment overridden = ShellRunner::composeEnvironment(
         own, {{"PATH", "/only"}, {"HF_HOME", "/mine"}, {"DYLD_X", "y"}});

@@ -109,7 +109,7 @@ TEST_F(SentSentencesTest, AnUnreadableFileIsMovedAsideNeverOverwritten)
 
 TEST(SentSentencesDefault, LivesInTheDataFolder)
 {
-    EXPECT_EQ(SentSentences::defaultPath(), dataFolderURL() + QStringLiteral("/sent-sentences.json"));
+    EXPECT_EQ(SentSentences::defaultPath(), dataFolderPath() + QStringLiteral("/sent-sentences.json"));
     SentenceCorpus::recordSentSentences({QStringLiteral("Hallo Welt.")}, QStringLiteral("Test"));
     EXPECT_EQ(SentenceCorpus::loadSentSentences(QStringLiteral("test")), QSet<QString>{"hallo welt."});
     QFile::remove(SentSentences::defaultPath());

@@ -24,7 +24,7 @@ protected:
             ids.append(note.id);
         return ids;
     }
-    static QString eingang() { return dataFolderURL() + QStringLiteral("/Eingang"); }
+    static QString eingang() { return dataFolderPath() + QStringLiteral("/Eingang"); }
     QStringList everything() const { return {path(), eingang()}; }
 };
 

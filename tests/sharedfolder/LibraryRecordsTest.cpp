@@ -16,7 +16,7 @@ protected:
     void SetUp() override { QDir(library()).removeRecursively(); }
     void TearDown() override { QDir(library()).removeRecursively(); }
 
-    static QString library() { return dataFolderURL() + QStringLiteral("/library"); }
+    static QString library() { return dataFolderPath() + QStringLiteral("/library"); }
     static void writeRecord(const QString &code, const QByteArray &json)
     {
         HalvoraTest::writeFile(library() + QLatin1Char('/') + code + QStringLiteral("/library.json"), json);
@@ -33,7 +33,7 @@ protected:
 
 TEST_F(LibraryRecordsTest, RecordLivesInTheDataFolder)
 {
-    EXPECT_EQ(Manager::libraryRecordPath(QStringLiteral("AB12")), dataFolderURL() + QStringLiteral("/library/AB12/library.json"));
+    EXPECT_EQ(Manager::libraryRecordPath(QStringLiteral("AB12")), dataFolderPath() + QStringLiteral("/library/AB12/library.json"));
 }
 
 TEST_F(LibraryRecordsTest, ReadsSamplesAndImportedFiles)

@@ -36,7 +36,7 @@ protected:
             map.insert(it.key(), it.value().toString());
         return map;
     }
-    static QString eingang() { return dataFolderURL() + QStringLiteral("/Eingang"); }
+    static QString eingang() { return dataFolderPath() + QStringLiteral("/Eingang"); }
     QStringList everything() const { return {path(), eingang()}; }
     static ArrivalNote note(const QString &id, ArrivalNote::Kind kind, const QString &device)
     {

@@ -112,9 +112,9 @@ bool fitsAFileName(const QString &name)
 
 class PathConfinementTest : public ScanTest {
 protected:
-    static QString eingang() { return dataFolderURL() + QStringLiteral("/Eingang"); }
+    static QString eingang() { return dataFolderPath() + QStringLiteral("/Eingang"); }
     // Around the data folder too, so a step out of it is seen.
-    QStringList watched() const { return {path(), QFileInfo(dataFolderURL()).absolutePath()}; }
+    QStringList watched() const { return {path(), QFileInfo(dataFolderPath()).absolutePath()}; }
 };
 
 } // namespace
@@ -192,7 +192,7 @@ TEST_F(PathConfinementTest, OnlyRealDeviceCodesReadAnImportRecord)
 {
     // A decoy record wherever a code with path pieces would lead.
     writeLibraryRecord(QStringLiteral("AB12"), 5, {});
-    const QString data = dataFolderURL();
+    const QString data = dataFolderPath();
     const QByteArray decoy = R"({"samples": {"a": {}, "b": {}}, "imported": {"x.mireldb": {"size": 1, "full": true}}})";
     for (const QString &relative : {QStringLiteral("library.json"), QStringLiteral("decoy/library.json"),
                                     QStringLiteral("library/x/library.json")})
@@ -284,7 +284,7 @@ TEST_F(PathConfinementTest, ModelAndWorkFolderNamesStayInsideTheirFolders)
 {
     const QString shared = makeFolder(QStringLiteral("geteilt"));
     const QString models = shared + QStringLiteral("/WhisperModelle");
-    const QString work = dataFolderURL() + QStringLiteral("/work");
+    const QString work = dataFolderPath() + QStringLiteral("/work");
     SharedFolderFixture outside(path(QStringLiteral("draussen")));
     outside.addFile(QStringLiteral("bleibt.txt"), "bleibt");
     const QSet<QString> before = everyPath(watched());

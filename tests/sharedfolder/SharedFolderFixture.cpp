@@ -272,7 +272,7 @@ ImportedPackage importedAsIs(const QString &packagePath, bool full)
 
 void clearDataFolder()
 {
-    const QString data = Halvora::dataFolderURL();
+    const QString data = Halvora::dataFolderPath();
     QDir(data + QStringLiteral("/library")).removeRecursively();
     QDir(data + QStringLiteral("/Eingang")).removeRecursively();
 }

@@ -19,7 +19,7 @@ protected:
     const Phone ilsePad{QStringLiteral("Ilse"), QStringLiteral("CD34")};
     const Phone bertold{QStringLiteral("Bertold"), QStringLiteral("EF56")};
 
-    QStringList everything() const { return {path(), dataFolderURL() + QStringLiteral("/Eingang")}; }
+    QStringList everything() const { return {path(), dataFolderPath() + QStringLiteral("/Eingang")}; }
     static QStringList keys(const QList<Collection> &collections)
     {
         QStringList list;
@@ -190,7 +190,7 @@ TEST_F(SharedFolderScanTest, AFolderInsideModellTrainingGivesNoPhonesItsPath)
 
 TEST_F(SharedFolderScanTest, WithoutAFolderThePackagesComeFromEingang)
 {
-    SharedFolderFixture eingang(dataFolderURL() + QStringLiteral("/Eingang"));
+    SharedFolderFixture eingang(dataFolderPath() + QStringLiteral("/Eingang"));
     const QString package = eingang.addExport(QStringLiteral("Ilse"), ilse, utc(2024, 5, 1));
     const QString loose = eingang.addExport({}, bertold, utc(2024, 5, 2));
     SharedFolderFixture other = macFolder(QStringLiteral("Anders"));
