@@ -1,5 +1,7 @@
 #include "FailureDiagnosis.h"
 
+#include "platform/TextHelpers.h"
+
 #include <QList>
 #include <QStringView>
 #include <QTextBoundaryFinder>
@@ -7,20 +9,6 @@
 namespace Halvora::FailureDiagnosis {
 
 namespace {
-
-bool isHorizontalSpace(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-QStringView trimmedHorizontally(QStringView line)
-{
-    while (!line.isEmpty() && isHorizontalSpace(line.front()))
-        line = line.mid(1);
-    while (!line.isEmpty() && isHorizontalSpace(line.back()))
-        line.chop(1);
-    return line;
-}
 
 // The last `count` non-empty lines, newest first, without splitting the whole log.
 QList<QStringView> newestLines(QStringView log, int count)
@@ -95,7 +83,7 @@ std::optional<QString> networkErrorLine(const QString &log, bool offline)
     const QList<QStringView> window = newestLines(log, windowLines);
     for (const QStringView line : window) {
         if (mentionsNetworkProblem(line.toString().toLower()))
-            return cutToGraphemes(trimmedHorizontally(line).toString(), maximumLineLength);
+            return cutToGraphemes(Text::trimmedView(line, Text::isHorizontalSpace).toString(), maximumLineLength);
     }
     if (offline) {
         for (const QStringView line : window) {

@@ -1,5 +1,7 @@
 #include "ScriptProtocol.h"
 
+#include "platform/JsonNumbers.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,16 +21,6 @@ std::optional<QJsonObject> jsonObject(QStringView payload)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return document.object();
-}
-
-std::optional<qint64> jsonInteger(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const qint64 integer = value.toInteger();
-    if (double(integer) != value.toDouble())
-        return std::nullopt;
-    return integer;
 }
 
 std::optional<QString> jsonString(const QJsonValue &value)
@@ -162,7 +154,7 @@ std::optional<ModelComparison> decodeComparison(QStringView payload)
         return std::nullopt;
     const auto oldName = jsonString(object->value(QStringLiteral("old_name")));
     const auto newName = jsonString(object->value(QStringLiteral("new_name")));
-    const auto count = jsonInteger(object->value(QStringLiteral("count")));
+    const auto count = Json::exactInteger(object->value(QStringLiteral("count")));
     const auto oldScores = decodeScores(object->value(QStringLiteral("old")));
     const auto newScores = decodeScores(object->value(QStringLiteral("new")));
     const QJsonValue items = object->value(QStringLiteral("items"));
