@@ -10,4 +10,5 @@ set(HALVORA_FUZZ_TARGETS
     sentsentences
     packagestats
     macosupdate
+    scriptoutput
 )
