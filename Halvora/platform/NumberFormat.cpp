@@ -19,4 +19,17 @@ QString formatFixedWithComma(double value, int decimals)
     return formatFixed(value, decimals).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+QString formatGrouped(qint64 value)
+{
+    const QString digits = QString::number(value);
+    const qsizetype sign = value < 0 ? 1 : 0;
+    QString grouped = digits.left(sign);
+    for (qsizetype i = sign; i < digits.size(); ++i) {
+        if (i > sign && (digits.size() - i) % 3 == 0)
+            grouped += QLatin1Char('.');
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
 } // namespace Halvora

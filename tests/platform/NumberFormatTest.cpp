@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <clocale>
+#include <limits>
 
 using namespace Halvora;
 
@@ -21,4 +22,27 @@ TEST(NumberFormat, UsesAPointUnderAGermanLocale)
 
     std::setlocale(LC_ALL, "C");
     QLocale::setDefault(previous);
+}
+
+TEST(NumberFormat, GroupsCountsTheGermanWay)
+{
+    struct Case {
+        qint64 value;
+        const char *text;
+    };
+    const Case cases[] = {
+        {0, "0"},
+        {999, "999"},
+        {1000, "1.000"},
+        {1234, "1.234"},
+        {123456, "123.456"},
+        {1234567, "1.234.567"},
+        {-1234, "-1.234"},
+        {-999, "-999"},
+        {std::numeric_limits<qint64>::min(), "-9.223.372.036.854.775.808"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(formatGrouped(c.value), QString::fromLatin1(c.text));
+    }
 }
