@@ -25,6 +25,9 @@ MainViewModel::MainViewModel(const Services &services, QObject *parent)
 {
     m_folderSearch = makeFolderSearch();
     m_profileSearch = makeFolderSearch();
+    connect(this, &MainViewModel::selectedCollectionChanged, this, &MainViewModel::selectedCollectionEntryChanged);
+    connect(&m_sharedFolder, &SharedFolderManager::collectionsChanged, this,
+            &MainViewModel::selectedCollectionEntryChanged);
     connect(&m_settings, &Settings::advancedViewChanged, this, &MainViewModel::advancedViewChanged);
     connect(&m_settings, &Settings::previewGalleryChanged, this, &MainViewModel::previewGalleryChanged);
 }

@@ -150,6 +150,7 @@ public:
     // first single export file.
     void preselectTrainingData(const QList<Collection> &collections, const QList<MireldbFile> &singleFiles);
     // The collection `selectedCollection` names, as the shared folder lists it now.
+    // selectedCollectionEntryChanged() tells when it may have changed.
     std::optional<Collection> selectedCollectionEntry() const;
 
     // --- Name and size ---
@@ -255,6 +256,8 @@ signals:
     void systemChecksChanged();
     void mireldbPathChanged();
     void selectedCollectionChanged();
+    // The choice or the listed collections changed.
+    void selectedCollectionEntryChanged();
     void modelNameChanged();
     void modelSizeChanged();
     void runBothChanged();

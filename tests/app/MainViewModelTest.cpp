@@ -14,6 +14,7 @@
 #include <QMetaProperty>
 #include <QPointer>
 #include <QSettings>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -327,7 +328,9 @@ TEST_F(MainViewModelTest, SelectedEntryFollowsTheCollectionsListed)
     EXPECT_EQ(model->currentDeviceIDs(), QStringList{QStringLiteral("AB12")});
 
     // After a rescan without that key the choice stays, but names nothing.
+    QSignalSpy entryChanged(model.get(), &Model::selectedCollectionEntryChanged);
     m_sharedFolder->setCollections({collection(QStringLiteral("bertold"))});
+    EXPECT_EQ(entryChanged.count(), 1);
     EXPECT_EQ(model->selectedCollection(), QStringLiteral("ilse"));
     EXPECT_FALSE(model->selectedCollectionEntry());
     EXPECT_EQ(model->selectedPhoneMemoryGB(), std::nullopt);
