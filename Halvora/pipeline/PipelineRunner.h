@@ -177,6 +177,9 @@ public:
     void setTrainStartedAt(const OptionalTime &value);
     void setRunStartedAt(const OptionalTime &value);
     void setQueuedSizes(const QList<ModelSize> &value);
+    // Records the child a stop must reach. May be called on the process's own thread; the
+    // field changes on the main thread shortly after, and not at all once the runner or the
+    // process is gone.
     void setCurrentProcess(QProcess *process);
 
     // --- Start of a run ---

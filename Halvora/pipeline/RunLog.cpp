@@ -1,7 +1,11 @@
 #include "RunLog.h"
 
+#include "pipeline/LineSearch.h"
+
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace Halvora {
 
@@ -43,9 +47,13 @@ void RunLog::write(QStringView entry, const QDateTime &when)
 {
     if (!m_file || !belongsInFile(entry))
         return;
-    m_file->write(stampFor(when));
-    m_file->write(entry.toUtf8());
-    m_file->putChar('\n');
+    const QByteArray &stamp = stampFor(when);
+    m_record.resize(stamp.size() + m_encoder.requiredSpace(entry.size()) + 1);
+    char *out = m_record.data();
+    out = std::copy(stamp.cbegin(), stamp.cend(), out);
+    out = m_encoder.appendToBuffer(out, entry);
+    *out++ = '\n';
+    m_file->write(m_record.constData(), out - m_record.constData());
     if (!m_flushTimer.isActive())
         m_flushTimer.start();
 }
@@ -58,7 +66,7 @@ void RunLog::flush()
 
 bool RunLog::belongsInFile(QStringView entry)
 {
-    return !entry.contains(QLatin1StringView("%|")) || entry.contains(QLatin1StringView("100%|"));
+    return !containsText(entry, u"%|") || containsText(entry, u"100%|");
 }
 
 QString RunLog::headerText(const QString &modelName, ModelSize size, const QDateTime &when)

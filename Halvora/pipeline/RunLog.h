@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringEncoder>
 #include <QStringView>
 #include <QTimer>
 
@@ -53,6 +54,9 @@ private:
     qint64 m_stampSecond = 0;
     bool m_hasStamp = false;
     QByteArray m_stamp;
+    // One record's bytes, reused so that a line costs no allocation.
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+    QByteArray m_record;
 };
 
 } // namespace Halvora

@@ -1,5 +1,7 @@
 #include "ScriptProtocol.h"
 
+#include "pipeline/LineSearch.h"
+
 #include "platform/JsonNumbers.h"
 
 #include <QJsonArray>
@@ -76,7 +78,7 @@ std::optional<ModelComparison::Item> decodeItem(const QJsonValue &value)
 std::optional<double> firstNumber(const QRegularExpression &pattern, QStringView literal, QStringView line)
 {
     // The literal part of the pattern is looked for first: most lines hold none.
-    if (!line.contains(literal))
+    if (!containsText(line, literal))
         return std::nullopt;
     const QRegularExpressionMatch match = pattern.match(line);
     if (!match.hasMatch())
@@ -218,7 +220,7 @@ std::optional<ProgressCounts> parseProgressCounts(QStringView line)
 
 bool mayHoldErrorRate(QStringView line)
 {
-    return line.contains(u"_wer': ");
+    return containsText(line, u"_wer': ");
 }
 
 std::optional<double> evalErrorRate(QStringView line)

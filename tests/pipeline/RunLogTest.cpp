@@ -136,6 +136,10 @@ TEST(RunLogRuleTest, ProgressBarsReachTheFileOnlyAtOneHundredPercent)
         {"Genauigkeit 40 %", true},
         {"a|b", true},
         {"%|", false},
+        {"50%%|", false},
+        {"fertig: 100%", true},
+        {"100%%|", false},
+        {"1100%|", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.entry);
