@@ -193,9 +193,9 @@ QCoro::Task<void> DataFolderManager::prefetchModels(QString dataHub)
         const QString download = QStringLiteral("from huggingface_hub import snapshot_download; snapshot_download('")
             + huggingFaceID(size)
             + QStringLiteral("', allow_patterns=['*.json', '*.txt', 'model.safetensors'])");
-        const QStringList arguments{QStringLiteral("-c"), download};
+        ShellRunner::Command fetch{*python, {QStringLiteral("-c"), download}};
         // A failed download leaves the cache as it was; the next start tries again.
-        co_await ShellRunner::run(*python, {}, arguments, {}, std::nullopt, {});
+        co_await ShellRunner::run(std::move(fetch), {});
     }
 }
 

@@ -36,7 +36,7 @@ QString packagePathIn(const QString &folder)
 
 // Streams the package into a temporary file beside its final place and moves it there only
 // after a complete transfer with status 200.
-QCoro::Task<bool> download(QUrl source, QString packagePath, LogSink log)
+QCoro::Task<bool> download(QUrl source, QString packagePath, ShellRunner::LineSink log)
 {
     QTemporaryFile partial(packagePath + QStringLiteral(".XXXXXX.part"));
     if (!partial.open()) {
@@ -84,26 +84,25 @@ QCoro::Task<bool> download(QUrl source, QString packagePath, LogSink log)
     co_return true;
 }
 
-QCoro::Task<bool> downloadAndInstall(QUrl source, QString packagePath, LogSink log)
+QCoro::Task<bool> downloadAndInstall(QUrl source, QString packagePath, ShellRunner::LineSink log)
 {
     const bool downloaded = co_await download(source, packagePath, log);
     if (!downloaded)
         co_return false;
 
     log(QStringLiteral("Prüfe, ob das Paket von Apple geprüft ist …"));
-    const QStringList assess{QStringLiteral("--assess"), QStringLiteral("--type"), QStringLiteral("install"),
-                             QStringLiteral("-vv"), packagePath};
-    const ShellRunner::Result assessment =
-        co_await ShellRunner::run(macLocation(QStringLiteral("/usr/sbin/spctl")), {}, assess, {}, std::nullopt, log);
+    ShellRunner::Command assess{macLocation(QStringLiteral("/usr/sbin/spctl")),
+                                {QStringLiteral("--assess"), QStringLiteral("--type"), QStringLiteral("install"),
+                                 QStringLiteral("-vv"), packagePath}};
+    const ShellRunner::Result assessment = co_await ShellRunner::run(std::move(assess), log);
     if (assessment.exitCode != 0) {
         log(QStringLiteral("⚠️ Das Paket ist nicht von Apple geprüft – Installation abgebrochen."));
         co_return false;
     }
 
     log(QStringLiteral("Gleich fragt macOS nach dem Passwort eines Administrators dieses Macs …"));
-    const ShellRunner::Result installer = co_await ShellRunner::run(
-        macLocation(QStringLiteral("/usr/bin/osascript")), {}, elevatedInstallArguments(packagePath), {},
-        std::nullopt, log);
+    ShellRunner::Command elevated{macLocation(QStringLiteral("/usr/bin/osascript")), elevatedInstallArguments(packagePath)};
+    const ShellRunner::Result installer = co_await ShellRunner::run(std::move(elevated), log);
     if (installer.exitCode != 0) {
         log(QStringLiteral("Abgebrochen oder falsches Passwort – ohne Administrator-Passwort lässt sich Homebrew "
                            "nicht installieren."));
@@ -130,7 +129,7 @@ QStringList elevatedInstallArguments(const QString &packagePath)
             QStringLiteral("-e"), QStringLiteral("end run"), packagePath};
 }
 
-QCoro::Task<bool> install(LogSink log, SetupHooks hooks)
+QCoro::Task<bool> install(ShellRunner::LineSink log, SetupHooks hooks)
 {
     log(QStringLiteral("Lade das offizielle Homebrew-Installationspaket …"));
     const QString folder = hooks.temporaryFolder.isEmpty() ? QDir::tempPath() : hooks.temporaryFolder;

@@ -19,6 +19,6 @@ QStringList elevatedInstallArguments(const QString &packagePath);
 // Downloads the package, lets the system confirm Apple's approval and installs it with an
 // administrator password. True only when the installer succeeded. The package file is gone
 // afterwards on every path.
-QCoro::Task<bool> install(LogSink log, SetupHooks hooks = {});
+QCoro::Task<bool> install(ShellRunner::LineSink log, SetupHooks hooks = {});
 
 } // namespace Halvora::HomebrewInstaller

@@ -12,7 +12,7 @@ namespace Halvora::OwnEnvironments {
 
 namespace {
 
-QCoro::Task<bool> installEnvironment(Environment environment, QString baseInterpreter, LogSink log, SetupHooks hooks)
+QCoro::Task<bool> installEnvironment(Environment environment, QString baseInterpreter, ShellRunner::LineSink log, SetupHooks hooks)
 {
     const QString folder = dataFolderPath() + QLatin1Char('/') + environment.folderName;
     const QString interpreter = folder + QStringLiteral("/bin/python3");
@@ -21,8 +21,8 @@ QCoro::Task<bool> installEnvironment(Environment environment, QString baseInterp
         co_return false;
 
     log(environment.progressLine);
-    const QStringList arguments = pipArguments(environment, hooks);
-    const ShellRunner::Result pip = co_await ShellRunner::run(interpreter, {}, arguments, {}, std::nullopt, log);
+    ShellRunner::Command pipInstall{interpreter, pipArguments(environment, hooks)};
+    const ShellRunner::Result pip = co_await ShellRunner::run(std::move(pipInstall), log);
     co_return pip.exitCode == 0;
 }
 
@@ -65,14 +65,14 @@ QString conversionBaseInterpreter()
 }
 
 QCoro::Task<bool> ensureVenv(QString title, QString baseInterpreter, QString folder, QString interpreter,
-                             LogSink log)
+                             ShellRunner::LineSink log)
 {
     // A dangling link left by a vanished base interpreter counts as present, so it is
     // rebuilt rather than tripping up the venv module.
     if (Files::itemExists(interpreter)) {
         const QStringList pipVersion{QStringLiteral("-m"), QStringLiteral("pip"), QStringLiteral("--version")};
-        const ShellRunner::Result probe =
-            co_await ShellRunner::run(interpreter, {}, pipVersion, {}, std::nullopt, {});
+        ShellRunner::Command probeCommand{interpreter, pipVersion};
+        const ShellRunner::Result probe = co_await ShellRunner::run(std::move(probeCommand), {});
         if (probe.exitCode == 0)
             co_return true;
         log(QStringLiteral("Die ") + title
@@ -83,7 +83,8 @@ QCoro::Task<bool> ensureVenv(QString title, QString baseInterpreter, QString fol
     }
 
     const QStringList venv{QStringLiteral("-m"), QStringLiteral("venv"), folder};
-    const ShellRunner::Result created = co_await ShellRunner::run(baseInterpreter, {}, venv, {}, std::nullopt, log);
+    ShellRunner::Command createVenv{baseInterpreter, venv};
+    const ShellRunner::Result created = co_await ShellRunner::run(std::move(createVenv), log);
     co_return created.exitCode == 0;
 }
 
@@ -100,12 +101,12 @@ QStringList pipArguments(const Environment &environment, const SetupHooks &hooks
     return arguments;
 }
 
-QCoro::Task<bool> installTraining(LogSink log, SetupHooks hooks)
+QCoro::Task<bool> installTraining(ShellRunner::LineSink log, SetupHooks hooks)
 {
     return installEnvironment(training(), trainingBaseInterpreter(), std::move(log), std::move(hooks));
 }
 
-QCoro::Task<bool> installConversion(LogSink log, SetupHooks hooks)
+QCoro::Task<bool> installConversion(ShellRunner::LineSink log, SetupHooks hooks)
 {
     return installEnvironment(conversion(), conversionBaseInterpreter(), std::move(log), std::move(hooks));
 }

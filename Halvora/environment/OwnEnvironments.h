@@ -27,14 +27,14 @@ QString conversionBaseInterpreter();
 // Creates the environment, or rebuilds one whose pip does not answer. True when the
 // environment exists with a working pip, or was created anew.
 QCoro::Task<bool> ensureVenv(QString title, QString baseInterpreter, QString folder, QString interpreter,
-                             LogSink log);
+                             ShellRunner::LineSink log);
 
 // The pip arguments for an environment: its requirement list when that ships with the app,
 // otherwise its package list.
 QStringList pipArguments(const Environment &environment, const SetupHooks &hooks = {});
 
 // Creates or repairs the environment and installs its packages. True when pip succeeded.
-QCoro::Task<bool> installTraining(LogSink log, SetupHooks hooks = {});
-QCoro::Task<bool> installConversion(LogSink log, SetupHooks hooks = {});
+QCoro::Task<bool> installTraining(ShellRunner::LineSink log, SetupHooks hooks = {});
+QCoro::Task<bool> installConversion(ShellRunner::LineSink log, SetupHooks hooks = {});
 
 } // namespace Halvora::OwnEnvironments

@@ -47,7 +47,8 @@ QStringList conversionCandidates()
 QCoro::Task<ShellRunner::Result> runCheck(QString executable, QStringList arguments)
 {
     // The check's output, a traceback included, tells the caller nothing it needs.
-    co_return co_await ShellRunner::run(executable, {}, arguments, {}, std::nullopt, {});
+    ShellRunner::Command check{executable, arguments};
+    co_return co_await ShellRunner::run(std::move(check), {});
 }
 
 QCoro::Task<std::optional<QString>> firstUsable(QStringList candidates, QString importCheck,

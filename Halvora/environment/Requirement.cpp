@@ -37,7 +37,7 @@ QCoro::Task<bool> Requirement::check() const
     return m_operations.check ? m_operations.check() : answerAtOnce(false);
 }
 
-QCoro::Task<bool> Requirement::install(LogSink log) const
+QCoro::Task<bool> Requirement::install(ShellRunner::LineSink log) const
 {
     return m_operations.install ? m_operations.install(std::move(log)) : answerAtOnce(false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "environment/RequirementStatus.h"
+#include "environment/ShellRunner.h"
 
 #include <QObject>
 #include <QStringList>
@@ -10,10 +11,6 @@
 #include <functional>
 
 namespace Halvora {
-
-// Appends one line to the setup log. Install operations pass it on as the output
-// receiver of the child processes they start.
-using LogSink = std::function<void(const QString &line)>;
 
 // A check or install whose answer is known without waiting.
 QCoro::Task<bool> answerAtOnce(bool value);
@@ -34,7 +31,7 @@ public:
         // Consulted only after a failed check: true when the item is there but does not work.
         std::function<bool()> installedButBroken;
         std::function<QCoro::Task<bool>()> check;
-        std::function<QCoro::Task<bool>(LogSink log)> install;
+        std::function<QCoro::Task<bool>(ShellRunner::LineSink log)> install;
     };
 
     Requirement(QString id, QString title, QString detail, QStringList dependsOn, QString failureHint,
@@ -53,7 +50,7 @@ public:
     bool hasInstalledButBroken() const { return bool(m_operations.installedButBroken); }
     bool installedButBroken() const;
     QCoro::Task<bool> check() const;
-    QCoro::Task<bool> install(LogSink log) const;
+    QCoro::Task<bool> install(ShellRunner::LineSink log) const;
 
 signals:
     void statusChanged();

@@ -22,10 +22,10 @@ constexpr std::chrono::milliseconds kCommandLineToolsPollInterval = 5s;
 
 const auto kInstallFailedHint = QStringLiteral("Installation fehlgeschlagen – Details im Log oben.");
 
-QCoro::Task<bool> succeeds(QString executable, QStringList arguments, LogSink output)
+QCoro::Task<bool> succeeds(QString executable, QStringList arguments, ShellRunner::LineSink output)
 {
-    const ShellRunner::Result result =
-        co_await ShellRunner::run(executable, {}, arguments, {}, std::nullopt, output);
+    ShellRunner::Command command{executable, arguments};
+    const ShellRunner::Result result = co_await ShellRunner::run(std::move(command), output);
     co_return result.exitCode == 0;
 }
 
@@ -39,7 +39,7 @@ QCoro::Task<bool> commandLineToolsPresent()
     return succeeds(xcodeSelect(), {QStringLiteral("-p")}, {});
 }
 
-QCoro::Task<bool> installCommandLineTools(LogSink log, SetupHooks hooks)
+QCoro::Task<bool> installCommandLineTools(ShellRunner::LineSink log, SetupHooks hooks)
 {
     log(QStringLiteral("Öffne die Apple-Installation für die Command Line Tools …"));
     log(QStringLiteral("Bitte im aufpoppenden Fenster auf \"Installieren\" tippen und warten, bis es fertig ist."));
@@ -58,7 +58,7 @@ QCoro::Task<bool> installCommandLineTools(LogSink log, SetupHooks hooks)
     co_return false;
 }
 
-QCoro::Task<bool> installFfmpeg(LogSink log)
+QCoro::Task<bool> installFfmpeg(ShellRunner::LineSink log)
 {
     const std::optional<QString> brew = brewExecutablePath();
     if (!brew)
@@ -68,7 +68,7 @@ QCoro::Task<bool> installFfmpeg(LogSink log)
     co_return installed;
 }
 
-QCoro::Task<bool> installPython311(LogSink log)
+QCoro::Task<bool> installPython311(ShellRunner::LineSink log)
 {
     const std::optional<QString> brew = brewExecutablePath();
     if (!brew)
@@ -125,7 +125,7 @@ QList<Requirement *> make(const SetupHooks &hooks, QObject *parent)
         QStringLiteral("Basis-Werkzeuge von Apple, die Homebrew & Python zum Bauen brauchen."), {},
         QStringLiteral("Die Apple-Werkzeuge sind noch nicht fertig. Im Apple-Fenster auf „Installieren“ tippen, warten "
                        "bis es fertig ist, dann „Fehlendes installieren“ erneut antippen."),
-        {{}, commandLineToolsPresent, [hooks](LogSink log) { return installCommandLineTools(std::move(log), hooks); }});
+        {{}, commandLineToolsPresent, [hooks](ShellRunner::LineSink log) { return installCommandLineTools(std::move(log), hooks); }});
 
     add("brew", QStringLiteral("Homebrew"),
         QStringLiteral("Installiert die restlichen Werkzeuge (Python, ffmpeg) automatisch."), {QStringLiteral("clt")},
@@ -133,7 +133,7 @@ QList<Requirement *> make(const SetupHooks &hooks, QObject *parent)
                        "dieses Macs."),
         {{},
          [] { return answerAtOnce(brewExecutablePath().has_value()); },
-         [hooks](LogSink log) { return HomebrewInstaller::install(std::move(log), hooks); }});
+         [hooks](ShellRunner::LineSink log) { return HomebrewInstaller::install(std::move(log), hooks); }});
 
     add("ffmpeg", QStringLiteral("ffmpeg"),
         QStringLiteral("Wandelt die Aufnahmen aus der App in das Trainingsformat um."), {QStringLiteral("brew")},
@@ -153,7 +153,7 @@ QList<Requirement *> make(const SetupHooks &hooks, QObject *parent)
         {QStringLiteral("python311")}, kInstallFailedHint,
         {{},
          [] { return found(trainingPython()); },
-         [hooks](LogSink log) { return OwnEnvironments::installTraining(std::move(log), hooks); }});
+         [hooks](ShellRunner::LineSink log) { return OwnEnvironments::installTraining(std::move(log), hooks); }});
 
     add("venv-coreml", QStringLiteral("Umwandlungs-Umgebung"),
         QStringLiteral("Eigener Bereich mit den Werkzeugen, die das fertige Modell fürs iPhone aufbereiten. Eine schon "
@@ -161,7 +161,7 @@ QList<Requirement *> make(const SetupHooks &hooks, QObject *parent)
         {QStringLiteral("clt")}, kInstallFailedHint,
         {{},
          [] { return found(conversionPython()); },
-         [hooks](LogSink log) { return OwnEnvironments::installConversion(std::move(log), hooks); }});
+         [hooks](ShellRunner::LineSink log) { return OwnEnvironments::installConversion(std::move(log), hooks); }});
 
     return table;
 }

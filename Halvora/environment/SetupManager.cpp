@@ -72,7 +72,7 @@ void SetupManager::appendLog(const QString &text)
     emit logChanged();
 }
 
-LogSink SetupManager::logSink()
+ShellRunner::LineSink SetupManager::logSink()
 {
     return [manager = QPointer<SetupManager>(this)](const QString &line) {
         if (manager)
@@ -242,7 +242,7 @@ QCoro::Task<void> SetupManager::checkForMacOSUpdate()
     setPendingMacOSUpdate(update);
 }
 
-QCoro::Task<bool> SetupManager::installHomebrew(LogSink log, SetupHooks hooks)
+QCoro::Task<bool> SetupManager::installHomebrew(ShellRunner::LineSink log, SetupHooks hooks)
 {
     return HomebrewInstaller::install(std::move(log), std::move(hooks));
 }
@@ -253,7 +253,7 @@ QCoro::Task<bool> SetupManager::checkPython311()
 }
 
 QCoro::Task<bool> SetupManager::ensureVenv(QString title, QString baseInterpreter, QString folder,
-                                           QString interpreter, LogSink log)
+                                           QString interpreter, ShellRunner::LineSink log)
 {
     return OwnEnvironments::ensureVenv(std::move(title), std::move(baseInterpreter), std::move(folder),
                                        std::move(interpreter), std::move(log));

@@ -45,7 +45,7 @@ public:
     // Appends `text` and one line feed to the log.
     void appendLog(const QString &text);
     // The sink handed to every install; it drops lines once the manager is gone.
-    LogSink logSink();
+    ShellRunner::LineSink logSink();
 
     // Tests every requirement once, in table order.
     QCoro::Task<void> checkAll();
@@ -58,10 +58,10 @@ public:
     // Sets `pendingMacOSUpdate` from the software update tool.
     QCoro::Task<void> checkForMacOSUpdate();
 
-    static QCoro::Task<bool> installHomebrew(LogSink log, SetupHooks hooks = {});
+    static QCoro::Task<bool> installHomebrew(ShellRunner::LineSink log, SetupHooks hooks = {});
     static QCoro::Task<bool> checkPython311();
     static QCoro::Task<bool> ensureVenv(QString title, QString baseInterpreter, QString folder, QString interpreter,
-                                        LogSink log);
+                                        ShellRunner::LineSink log);
     static QString runSync(const QString &executable, const QStringList &arguments);
     static std::optional<QString> parseMacOSUpdate(const QString &text, const SystemVersion &running);
 

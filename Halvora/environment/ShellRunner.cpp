@@ -4,22 +4,72 @@
 #include "LineBuffer.h"
 #include "platform/MacLocation.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QVariant>
 
 #include <qcoro/qcorosignal.h>
 
 #include <memory>
 
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace Halvora::ShellRunner {
 
 namespace {
 
-void deliver(const QStringList &lines, const OutputCallback &onOutput)
+// Marks a child started as the leader of a group of its own.
+constexpr char kOwnGroupProperty[] = "halvoraOwnProcessGroup";
+// A pidfd of the running child. Qt reaps the child before it reads the last output and
+// only then reports the end, so a line handler may still see the state "running" for a
+// pid that is free again; the pidfd tells.
+constexpr char kPidFdProperty[] = "halvoraPidFd";
+
+// Holds the child's pidfd on the process for as long as the run lasts.
+class PidFd {
+public:
+    explicit PidFd(QProcess *process)
+        : m_process(process)
+        , m_fd(int(::syscall(SYS_pidfd_open, pid_t(process->processId()), 0)))
+    {
+        if (m_fd >= 0)
+            m_process->setProperty(kPidFdProperty, m_fd);
+    }
+    ~PidFd()
+    {
+        if (m_fd < 0)
+            return;
+        m_process->setProperty(kPidFdProperty, QVariant());
+        ::close(m_fd);
+    }
+    PidFd(const PidFd &) = delete;
+    PidFd &operator=(const PidFd &) = delete;
+
+private:
+    QProcess *m_process;
+    int m_fd;
+};
+
+// False once the child is reaped; true while it runs or waits as a zombie.
+bool notYetReaped(const QProcess *process)
 {
-    if (!onOutput)
+    bool ok = false;
+    const int fd = process->property(kPidFdProperty).toInt(&ok);
+    if (!ok)
+        return true; // no pidfd: the state alone decides
+    siginfo_t info{};
+    return ::waitid(P_PIDFD, id_t(fd), &info, WEXITED | WNOHANG | WNOWAIT) == 0;
+}
+
+void deliver(const QStringList &lines, const LineSink &onLine)
+{
+    if (!onLine)
         return;
     for (const QString &line : lines)
-        onOutput(line);
+        onLine(line);
 }
 
 } // namespace
@@ -50,36 +100,41 @@ QProcessEnvironment composeEnvironment(const QProcessEnvironment &own,
     return environment;
 }
 
-QCoro::Task<Result> run(QString executable,
-                        ProcessCallback onProcess,
-                        QStringList arguments,
-                        QHash<QString, QString> environment,
-                        std::optional<QString> workingDirectory,
-                        OutputCallback onOutput)
+QCoro::Task<Result> run(Command command, LineSink onLine, ProcessCallback onProcess)
 {
     auto process = std::make_unique<QProcess>();
-    process->setProgram(executable);
-    process->setArguments(arguments);
-    if (workingDirectory)
-        process->setWorkingDirectory(*workingDirectory);
-    process->setProcessEnvironment(composeEnvironment(QProcessEnvironment::systemEnvironment(), environment));
+    // A program name without a slash would be looked up along PATH.
+    process->setProgram(QDir::current().absoluteFilePath(command.executable));
+    process->setArguments(command.arguments);
+    if (command.workingDirectory)
+        process->setWorkingDirectory(*command.workingDirectory);
+    process->setProcessEnvironment(
+        composeEnvironment(QProcessEnvironment::systemEnvironment(), command.environment));
     process->setProcessChannelMode(QProcess::MergedChannels);
-    process->setInputChannelMode(QProcess::ForwardedInputChannel);
+    if (command.ownProcessGroup) {
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->setChildProcessModifier([] { ::setpgid(0, 0); });
+        process->setProperty(kOwnGroupProperty, true);
+    } else {
+        process->setInputChannelMode(QProcess::ForwardedInputChannel);
+    }
 
     LineBuffer buffer;
     QObject::connect(process.get(), &QProcess::readyReadStandardOutput, process.get(),
-                     [&buffer, &onOutput, raw = process.get()] {
-                         deliver(buffer.append(raw->readAllStandardOutput()), onOutput);
+                     [&buffer, &onLine, raw = process.get()] {
+                         deliver(buffer.append(raw->readAllStandardOutput()), onLine);
                      });
 
     process->start(QIODevice::ReadOnly);
     // The exec result arrives through a pipe right after the fork, so this returns at once.
     if (!process->waitForStarted(-1)) {
-        const QString line = QStringLiteral("⚠️ Konnte nicht gestartet werden: ") + executable
+        const QString line = QStringLiteral("⚠️ Konnte nicht gestartet werden: ") + command.executable
             + QStringLiteral(" – ") + process->errorString();
-        deliver({line}, onOutput);
+        deliver({line}, onLine);
         co_return Result{-1};
     }
+    // Nothing reaps the child before the event loop runs again.
+    const PidFd pidFd(process.get());
     if (onProcess)
         onProcess(process.get());
 
@@ -87,12 +142,23 @@ QCoro::Task<Result> run(QString executable,
         co_await qCoro(process.get(), &QProcess::finished);
 
     QObject::disconnect(process.get(), &QProcess::readyReadStandardOutput, nullptr, nullptr);
-    deliver(buffer.append(process->readAllStandardOutput()), onOutput);
+    deliver(buffer.append(process->readAllStandardOutput()), onLine);
     if (const std::optional<QString> rest = buffer.flush())
-        deliver({*rest}, onOutput);
+        deliver({*rest}, onLine);
 
     // Qt reports the terminating signal as the exit code of a crashed child.
     co_return Result{process->exitCode()};
+}
+
+void sendSignal(QProcess *process, int signal)
+{
+    if (!process || process->state() != QProcess::Running)
+        return;
+    const qint64 pid = process->processId();
+    if (pid <= 0 || !notYetReaped(process))
+        return;
+    const bool wholeGroup = process->property(kOwnGroupProperty).toBool();
+    ::kill(wholeGroup ? -pid_t(pid) : pid_t(pid), signal);
 }
 
 } // namespace Halvora::ShellRunner

@@ -20,19 +20,38 @@ struct Result {
     qint32 exitCode = -1;
 };
 
+// One child to start. Every member but the executable has a default, so `{path, arguments}`
+// is a whole command. Inside a coroutine, name the command before awaiting the run: GCC 12
+// frees the lists of a braced command that spans a co_await twice.
+struct Command {
+    // Used as the path it is: a relative path is taken from the current folder, never
+    // looked up along PATH.
+    QString executable;
+    QStringList arguments{};
+    // The caller's own variables, applied after all that composeEnvironment puts in.
+    QHash<QString, QString> environment{};
+    std::optional<QString> workingDirectory{};
+    // The child leads a process group of its own, so a stop reaches the helpers it
+    // starts. Such a child reads its input from /dev/null: from a terminal it would
+    // stop at its first read.
+    bool ownProcessGroup = false;
+};
+
+// Receives one output line; an empty sink drops them.
+using LineSink = std::function<void(const QString &line)>;
 using ProcessCallback = std::function<void(QProcess *)>;
-using OutputCallback = std::function<void(const QString &line)>;
 
 // Runs one child with stdout and stderr merged and hands every non-blank output line to
-// `onOutput` on the main thread, all of them before the result is returned. Must be
-// awaited on the main thread. To stop the child, terminate the process that `onProcess`
-// received; the run then ends with the signal number.
-QCoro::Task<Result> run(QString executable,
-                        ProcessCallback onProcess,
-                        QStringList arguments,
-                        QHash<QString, QString> environment,
-                        std::optional<QString> workingDirectory,
-                        OutputCallback onOutput);
+// `onLine` on the main thread, all of them before the result is returned. Must be
+// awaited on the main thread. `onProcess` receives the started child, for instance to
+// stop it with sendSignal(); the run then ends with the signal number.
+QCoro::Task<Result> run(Command command, LineSink onLine, ProcessCallback onProcess = {});
+
+// Sends `signal` to the child while it still runs — to its whole group when it was
+// started with ownProcessGroup — and does nothing once it has ended. Goes through the
+// QProcess, which holds the pid until it has seen the child end, so the pid is never one
+// that the system has handed to another process meanwhile. Main thread only.
+void sendSignal(QProcess *process, int signal);
 
 // The child's environment: the app's own without MTL_/METAL_/DYLD_ variables, the
 // Homebrew folders in front of PATH, the data-folder variables, then the caller's entries.

@@ -18,7 +18,7 @@ const QString practicePrefix = QStringLiteral("NeueSaetze-");
 const QString practiceSuffix = QStringLiteral(".json");
 const QString arrow = QStringLiteral(" \u2192 ");
 
-void send(const LogSink &log, const QString &line)
+void send(const ShellRunner::LineSink &log, const QString &line)
 {
     if (log)
         log(line);
@@ -51,7 +51,7 @@ std::optional<QString> moveIntoPersonFolder(const QString &sharedFolder, const Q
 
 } // namespace
 
-void mergeOldPersonFolders(const QString &sharedFolder, const LogSink &log)
+void mergeOldPersonFolders(const QString &sharedFolder, const ShellRunner::LineSink &log)
 {
     for (const QString &entry : listNames(sharedFolder, true)) {
         if (!entry.startsWith(oldFolderPrefix))
@@ -83,7 +83,7 @@ void mergeOldPersonFolders(const QString &sharedFolder, const LogSink &log)
 }
 
 void tidySharedFolder(const QString &sharedFolder, const QStringList &knownPersons,
-                      const LogSink &log)
+                      const ShellRunner::LineSink &log)
 {
     mergeOldPersonFolders(sharedFolder, log);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "environment/ShellRunner.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -65,14 +67,12 @@ QStringList missingFiles(const QStringList &names, const QString &folder);
 
 // --- tidying older layouts ---
 
-using LogSink = std::function<void(const QString &line)>;
-
 // Moves the contents of "WhisperModelle <Person>" folders into "WhisperModelle/<Person>",
 // never overwriting; an old folder left without visible entries goes to the Trash.
-void mergeOldPersonFolders(const QString &sharedFolder, const LogSink &log = {});
+void mergeOldPersonFolders(const QString &sharedFolder, const ShellRunner::LineSink &log = {});
 // Also moves loose "WhisperModell-<Name>-V<n>" items and "NeueSaetze-<Name>-V<n>.json"
 // files into their person folders.
 void tidySharedFolder(const QString &sharedFolder, const QStringList &knownPersons,
-                      const LogSink &log = {});
+                      const ShellRunner::LineSink &log = {});
 
 } // namespace Halvora::ModelFolders

@@ -108,7 +108,7 @@ TEST(SetupManagerLog, EveryEntryEndsWithALineFeed)
 TEST(SetupManagerLog, TheSinkDropsLinesOnceTheManagerIsGone)
 {
     auto manager = std::make_unique<SetupManager>(QList<Requirement *>{});
-    const LogSink sink = manager->logSink();
+    const ShellRunner::LineSink sink = manager->logSink();
     sink(QStringLiteral("one"));
     EXPECT_EQ(manager->log(), QStringLiteral("one\n"));
     manager.reset();

@@ -88,7 +88,7 @@ QCoro::Task<bool> fakeCheck(std::shared_ptr<FakeTool> tool)
     co_return tool->present;
 }
 
-QCoro::Task<bool> fakeInstall(std::shared_ptr<FakeTool> tool, LogSink log)
+QCoro::Task<bool> fakeInstall(std::shared_ptr<FakeTool> tool, ShellRunner::LineSink log)
 {
     ++tool->installs;
     for (const QString &line : tool->installLog)
@@ -107,7 +107,7 @@ Requirement *makeRequirement(const QString &id, const QString &title, const QStr
 {
     Requirement::Operations operations;
     operations.check = [tool] { return fakeCheck(tool); };
-    operations.install = [tool](LogSink log) { return fakeInstall(tool, std::move(log)); };
+    operations.install = [tool](ShellRunner::LineSink log) { return fakeInstall(tool, std::move(log)); };
     if (withBrokenProbe)
         operations.installedButBroken = [tool] { return tool->brokenWhenAbsent; };
     return new Requirement(id, title, QStringLiteral("Detail ") + title, dependsOn, QStringLiteral("Hinweis ") + title,

@@ -4,10 +4,12 @@
 
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QProcess>
-#include <QTimer>
+#include <QTest>
 
-#include <csignal>
+#include <atomic>
+#include <signal.h>
 
 using namespace Halvora;
 using HalvoraTest::await;
@@ -20,20 +22,40 @@ struct Outcome {
     bool processSeen = false;
 };
 
-Outcome runShell(const QString &script, QHash<QString, QString> environment = {},
-                 std::function<void(QProcess *)> onProcess = {})
+Outcome run(ShellRunner::Command command, std::function<void(QProcess *)> onProcess = {},
+            std::function<void(const QString &)> onLine = {})
 {
     Outcome outcome;
     outcome.result = await(ShellRunner::run(
-        QStringLiteral("/bin/sh"),
+        std::move(command),
+        [&](const QString &line) {
+            outcome.lines.append(line);
+            if (onLine)
+                onLine(line);
+        },
         [&](QProcess *process) {
             outcome.processSeen = true;
             if (onProcess)
                 onProcess(process);
-        },
-        {QStringLiteral("-c"), script}, environment, std::nullopt,
-        [&](const QString &line) { outcome.lines.append(line); }));
+        }));
     return outcome;
+}
+
+Outcome runShell(const QString &script, QHash<QString, QString> environment = {},
+                 std::function<void(QProcess *)> onProcess = {})
+{
+    return run({QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, std::move(environment)},
+               std::move(onProcess));
+}
+
+const QString kStartFailure = QStringLiteral("⚠️ Konnte nicht gestartet werden: ");
+
+// Counts the signal in this process, to see a stop that went astray.
+std::atomic<int> g_strayUsr1{0};
+
+void countStrayUsr1(int)
+{
+    ++g_strayUsr1;
 }
 
 } // namespace
@@ -58,27 +80,100 @@ TEST(ShellRunner, ManyLinesRightBeforeExitAllArrive)
 
 TEST(ShellRunner, AFailedStartGivesOneWarningLine)
 {
-    QStringList lines;
-    bool processSeen = false;
-    const QString missing = QStringLiteral("/nonexistent/tool");
-    const auto result = await(ShellRunner::run(
-        missing, [&](QProcess *) { processSeen = true; }, {}, {}, std::nullopt,
-        [&](const QString &line) { lines.append(line); }));
-    EXPECT_EQ(result.exitCode, -1);
-    EXPECT_FALSE(processSeen);
-    ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("⚠️ Konnte nicht gestartet werden: /nonexistent/tool – ")))
-        << lines.first().toStdString();
-    EXPECT_GT(lines.first().size(), QStringLiteral("⚠️ Konnte nicht gestartet werden: /nonexistent/tool – ").size());
+    // A bare name is a path in the current folder, never a program found along PATH.
+    for (const QString &missing : {QStringLiteral("/nonexistent/tool"), QStringLiteral("sh")}) {
+        SCOPED_TRACE(missing.toStdString());
+        ASSERT_FALSE(QFile::exists(missing));
+        const Outcome outcome = run({missing, {QStringLiteral("-c"), QStringLiteral("echo ran")}});
+        EXPECT_EQ(outcome.result.exitCode, -1);
+        EXPECT_FALSE(outcome.processSeen);
+        ASSERT_EQ(outcome.lines.size(), 1);
+        const QString prefix = kStartFailure + missing + QStringLiteral(" – ");
+        EXPECT_TRUE(outcome.lines.first().startsWith(prefix)) << outcome.lines.first().toStdString();
+        EXPECT_GT(outcome.lines.first().size(), prefix.size());
+    }
 }
 
-TEST(ShellRunner, TerminatedChildReportsTheSignalAndItsLines)
+TEST(ShellRunner, ARelativePathIsTakenFromTheCurrentFolderOnly)
 {
-    const Outcome outcome = runShell(QStringLiteral("echo started; exec sleep 30"), {}, [](QProcess *process) {
-        QTimer::singleShot(300, process, &QProcess::terminate);
-    });
+    QTemporaryDir current;
+    QTemporaryDir working;
+    for (const auto *folder : {&current, &working}) {
+        const QString tool = folder->filePath(QStringLiteral("tool"));
+        HalvoraTest::writeFile(tool, "#!/bin/sh\necho " + QFileInfo(folder->path()).fileName().toUtf8() + "\n");
+        QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(current.path()));
+    const Outcome outcome = run({QStringLiteral("tool"), {}, {}, working.path()});
+    const Outcome dotted = run({QStringLiteral("./tool")});
+    QDir::setCurrent(previous);
+
+    EXPECT_EQ(outcome.result.exitCode, 0);
+    EXPECT_EQ(outcome.lines, QStringList{QFileInfo(current.path()).fileName()});
+    EXPECT_EQ(dotted.lines, QStringList{QFileInfo(current.path()).fileName()});
+}
+
+TEST(ShellRunner, AStoppedChildReportsTheSignalAndItsLines)
+{
+    QProcess *child = nullptr;
+    const Outcome outcome = run({QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo started; exec sleep 30")}},
+                                [&](QProcess *process) { child = process; },
+                                [&](const QString &) { ShellRunner::sendSignal(child, SIGTERM); });
     EXPECT_EQ(outcome.result.exitCode, SIGTERM);
     EXPECT_EQ(outcome.lines, QStringList{"started"});
+}
+
+TEST(ShellRunner, AStopReachesTheHelpersOfAChildInAGroupOfItsOwn)
+{
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("helper-stopped"));
+    // The helper notes the stop in a file: its output would come after the child's end. Its
+    // errors stay out, as its shell may report the sleep it was in as terminated.
+    const QString helper = QStringLiteral("trap 'touch \"$0\"; exit 0' TERM; echo ready; while :; do sleep 0.05; done");
+    const QString script = QStringLiteral("sh -c \"$0\" \"$1\" 2>/dev/null & wait");
+    QProcess *child = nullptr;
+    const Outcome outcome = run({QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, helper, marker}, {},
+                                 std::nullopt, true},
+                                [&](QProcess *process) { child = process; },
+                                [&](const QString &line) {
+                                    if (line == QLatin1String("ready"))
+                                        ShellRunner::sendSignal(child, SIGTERM);
+                                });
+    EXPECT_EQ(outcome.result.exitCode, SIGTERM);
+    EXPECT_EQ(outcome.lines, QStringList{"ready"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 10000));
+}
+
+TEST(ShellRunner, ASignalAfterTheEndGoesNowhere)
+{
+    // An ended QProcess reports pid 0, and kill(0) would reach this very process group.
+    struct sigaction counting {};
+    counting.sa_handler = countStrayUsr1;
+    struct sigaction previous {};
+    sigaction(SIGUSR1, &counting, &previous);
+
+    QProcess never;
+    ShellRunner::sendSignal(&never, SIGUSR1);
+    ShellRunner::sendSignal(nullptr, SIGUSR1);
+    for (const bool ownGroup : {false, true}) {
+        QProcess *child = nullptr;
+        const Outcome outcome = run({QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("trap '' USR1; echo last")}, {},
+                                     std::nullopt, ownGroup},
+                                    [&](QProcess *process) { child = process; },
+                                    [&](const QString &) {
+                                        // Arrives with the end: the child may be reaped already.
+                                        ShellRunner::sendSignal(child, SIGUSR1);
+                                    });
+        EXPECT_EQ(outcome.result.exitCode, 0);
+    }
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"), {});
+    ASSERT_TRUE(ended.waitForFinished());
+    ShellRunner::sendSignal(&ended, SIGUSR1);
+
+    sigaction(SIGUSR1, &previous, nullptr);
+    EXPECT_EQ(g_strayUsr1.load(), 0);
 }
 
 TEST(ShellRunner, KilledChildReportsSigkill)
@@ -90,10 +185,7 @@ TEST(ShellRunner, KilledChildReportsSigkill)
 TEST(ShellRunner, WorkingDirectoryIsUsedWhenGiven)
 {
     QTemporaryDir dir;
-    QStringList lines;
-    await(ShellRunner::run(QStringLiteral("/bin/pwd"), {}, {}, {}, dir.path(),
-                           [&](const QString &line) { lines.append(line); }));
-    EXPECT_EQ(lines, QStringList{dir.path()});
+    EXPECT_EQ(run({QStringLiteral("/bin/pwd"), {}, {}, dir.path()}).lines, QStringList{dir.path()});
 }
 
 TEST(ShellRunnerEnvironment, ComposesPrefixesDataFolderAndOverrides)

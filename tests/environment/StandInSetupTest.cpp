@@ -61,9 +61,9 @@ TEST_F(StandInSetupTest, AStandInHomebrewPackageIsNeverInstalled)
 {
     // The stand-in can't confirm Apple's approval, so a downloaded package never runs.
     QStringList lines;
-    const auto result = await(ShellRunner::run(macLocation("/usr/sbin/spctl"), {},
-                                               {"--assess", "--type", "install", "-vv", path("x.pkg")}, {},
-                                               std::nullopt, [&](const QString &line) { lines.append(line); }));
+    const auto result = await(ShellRunner::run(
+        {macLocation("/usr/sbin/spctl"), {"--assess", "--type", "install", "-vv", path("x.pkg")}},
+        [&](const QString &line) { lines.append(line); }));
     EXPECT_NE(result.exitCode, 0);
 }
 
