@@ -1,5 +1,7 @@
 // Lines per second that ShellRunner delivers to the main thread, next to what the pipe
-// itself carries (the same child piped into `wc -l`).
+// itself carries (the same child piped into `wc -l`), and the time and peak memory for one
+// line of 5, 40 and 200 MB without a break, next to the same bytes piped into `wc -c`.
+// Run one long-line size per process (--benchmark_filter) to read its own peak memory.
 #include "environment/ShellRunner.h"
 #include "BenchmarkMain.h"
 
@@ -21,11 +23,10 @@ void deliveredByShellRunner(benchmark::State &state)
     for (auto _ : state) {
         qint64 lines = 0;
         qsizetype longest = 0;
-        QCoro::waitFor(Halvora::ShellRunner::run(kChild, {}, {QString::number(kLines)}, {}, std::nullopt,
-                                                 [&](const QString &line) {
-                                                     ++lines;
-                                                     longest = std::max(longest, line.size());
-                                                 }));
+        QCoro::waitFor(Halvora::ShellRunner::run({kChild, {QString::number(kLines)}}, [&](const QString &line) {
+            ++lines;
+            longest = std::max(longest, line.size());
+        }));
         if (lines != kLines)
             state.SkipWithError("lines were lost");
         total += lines;
@@ -50,8 +51,47 @@ void pipeIntoWc(benchmark::State &state)
                                                    benchmark::Counter::kIsRate);
 }
 
+QString longLineScript(qint64 megabytes)
+{
+    return QStringLiteral("head -c %1 /dev/zero | tr '\\0' x").arg(megabytes << 20);
+}
+
+void longLineByShellRunner(benchmark::State &state)
+{
+    const qint64 megabytes = state.range(0);
+    for (auto _ : state) {
+        qsizetype delivered = 0;
+        QCoro::waitFor(Halvora::ShellRunner::run({QStringLiteral("/bin/sh"), {QStringLiteral("-c"), longLineScript(megabytes)}},
+                                                 [&](const QString &line) { delivered += line.size(); }));
+        if (delivered != megabytes << 20)
+            state.SkipWithError("the line was not delivered whole");
+    }
+    state.counters["MB/s"] = benchmark::Counter(double(megabytes) * double(state.iterations()),
+                                                benchmark::Counter::kIsRate);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["maxRSS_MB"] = double(usage.ru_maxrss) / 1024.0;
+}
+
+void longLineIntoWc(benchmark::State &state)
+{
+    const qint64 megabytes = state.range(0);
+    for (auto _ : state) {
+        QProcess shell;
+        shell.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"), longLineScript(megabytes) + QStringLiteral(" | wc -c")});
+        shell.waitForFinished(-1);
+        if (shell.readAll().trimmed().toLongLong() != megabytes << 20)
+            state.SkipWithError("wc counted wrong");
+    }
+    state.counters["MB/s"] = benchmark::Counter(double(megabytes) * double(state.iterations()),
+                                                benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(deliveredByShellRunner)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(pipeIntoWc)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(longLineByShellRunner)->Arg(5)->Arg(40)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(longLineIntoWc)->Arg(5)->Arg(40)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QMutex>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <optional>
@@ -10,8 +11,9 @@
 namespace Halvora {
 
 // Cuts a child's byte stream into lines at LF and at CR. Undecodable lines and lines of
-// only blanks are dropped; kept lines keep their blanks. Only the unfinished line is held,
-// so memory stays bounded by the longest line.
+// only blanks are dropped; kept lines keep their blanks. Each byte is looked at once and
+// the unfinished line is held decoded, so time grows with the stream and memory with the
+// longest line.
 class LineBuffer {
 public:
     QStringList append(const QByteArray &bytes);
@@ -19,8 +21,18 @@ public:
     std::optional<QString> flush();
 
 private:
+    // Adds bytes without a line break to the unfinished line.
+    void take(const char *bytes, qsizetype size);
+    // Ends the unfinished line; the line when it is whole and valid.
+    std::optional<QString> finishLine();
+
     QMutex m_lock;
-    QByteArray m_data;
+    QString m_line;
+    // The start of a character whose other bytes have not arrived yet.
+    QByteArray m_partial;
+    QStringDecoder m_decoder{QStringDecoder::Utf8};
+    bool m_hasBytes = false;
+    bool m_invalid = false;
 };
 
 } // namespace Halvora

@@ -28,6 +28,13 @@ TEST(LineBuffer, CutsAtLineFeedAndCarriageReturn)
         {"overlong encoding is invalid", {"\xC0\xAF\nok\n"}, {"ok"}, std::nullopt},
         {"character split across reads", {"gr\xC3", "\xBC\xC3\x9F\n"}, {"grüß"}, std::nullopt},
         {"undecodable rest dropped", {"ok\n\xE2\x82"}, {"ok"}, std::nullopt},
+        {"character split over three reads", {"\xE2", "\x82", "\xAC\n"}, {"€"}, std::nullopt},
+        {"cut character before a break", {"a\xE2\x82", "\nb\n"}, {"b"}, std::nullopt},
+        {"line invalid in its first read", {"\xFF", "still the same line", "\nok\n"}, {"ok"}, std::nullopt},
+        {"line invalid in a later read", {"fine so far", "\xC3(", "\nok\r"}, {"ok"}, std::nullopt},
+        {"leading byte-order mark dropped", {"\xEF\xBB", "\xBFx\n"}, {"x"}, std::nullopt},
+        {"byte-order mark inside a line kept", {"a", "\xEF\xBB\xBF", "b\n"}, {"a\uFEFFb"}, std::nullopt},
+        {"breaks of both kinds in one read", {"1\r2\n\n3\r\r4\n5"}, {"1", "2", "3", "4"}, QStringLiteral("5")},
         {"nothing at all", {}, {}, std::nullopt},
     };
     for (const Case &c : cases) {
