@@ -1,38 +1,30 @@
 #include "HalvoraApp.h"
 
-#include "UiSettings.h"
 #include "environment/DataFolder.h"
+#include "platform/Settings.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
-#include <QSettings>
 
 namespace Halvora {
 
-namespace {
-
-const auto kWindowSizeVersion = QStringLiteral("ui.windowSizeVersion");
-const auto kWindowFrame = QStringLiteral("NSWindow Frame main");
-
-} // namespace
-
-void HalvoraApp::prepareSettings()
+void HalvoraApp::prepareSettings(Settings &settings)
 {
-    migrateLegacySettings();
-    QSettings settings;
+    migrateLegacySettings(settings);
     resetWindowFrameOnce(settings);
 }
 
-void HalvoraApp::resetWindowFrameOnce(QSettings &settings)
+void HalvoraApp::resetWindowFrameOnce(Settings &settings)
 {
-    if (settings.value(kWindowSizeVersion, 0).toInt() > 1)
+    if (settings.windowSizeVersion() > 1)
         return;
-    settings.remove(kWindowFrame);
-    settings.setValue(kWindowSizeVersion, 2);
+    settings.reset(Settings::Key::windowFrame);
+    settings.setWindowSizeVersion(2);
 }
 
-HalvoraApp::HalvoraApp(QWidget *parent)
+HalvoraApp::HalvoraApp(Settings &settings, QWidget *parent)
     : QMainWindow(parent)
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Talvo Sprachmodelltraining"));
@@ -45,30 +37,30 @@ HalvoraApp::HalvoraApp(QWidget *parent)
 
 void HalvoraApp::buildMenus()
 {
-    UiSettings &ui = UiSettings::shared();
+    Settings *settings = &m_settings;
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("Darstellung"));
     m_advancedView = view->addAction(QStringLiteral("Fachansicht"));
     m_advancedView->setCheckable(true);
-    m_advancedView->setChecked(ui.advancedView());
-    connect(m_advancedView, &QAction::toggled, &ui, &UiSettings::setAdvancedView);
-    connect(&ui, &UiSettings::advancedViewChanged, m_advancedView, &QAction::setChecked);
+    m_advancedView->setChecked(settings->advancedView());
+    connect(m_advancedView, &QAction::toggled, settings, &Settings::setAdvancedView);
+    connect(settings, &Settings::advancedViewChanged, m_advancedView, &QAction::setChecked);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("Hilfe"));
     m_previewGallery = help->addAction(QStringLiteral("Vorschau der Bildschirme"));
-    connect(m_previewGallery, &QAction::triggered, &ui, [&ui] { ui.setPreviewGallery(true); });
+    connect(m_previewGallery, &QAction::triggered, settings, [settings] { settings->setPreviewGallery(true); });
 }
 
 void HalvoraApp::restoreFrame()
 {
-    const QByteArray frame = QSettings().value(kWindowFrame).toByteArray();
+    const QByteArray frame = m_settings.windowFrame();
     if (frame.isEmpty() || !restoreGeometry(frame))
         resize(defaultSize);
 }
 
 void HalvoraApp::closeEvent(QCloseEvent *event)
 {
-    QSettings().setValue(kWindowFrame, saveGeometry());
+    m_settings.setWindowFrame(saveGeometry());
     QMainWindow::closeEvent(event);
 }
 

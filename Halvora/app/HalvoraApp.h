@@ -2,9 +2,9 @@
 
 #include <QMainWindow>
 
-class QSettings;
-
 namespace Halvora {
+
+class Settings;
 
 // The app's one window: title, sizes, stored frame and the two menu commands.
 class HalvoraApp : public QMainWindow {
@@ -15,11 +15,12 @@ public:
     static constexpr QSize minimumContentSize{700, 760};
 
     // Prepares the settings store once per start; call before the window exists.
-    static void prepareSettings();
+    static void prepareSettings(Settings &settings);
     // Forgets a stored window frame saved before the current size rules.
-    static void resetWindowFrameOnce(QSettings &settings);
+    static void resetWindowFrameOnce(Settings &settings);
 
-    explicit HalvoraApp(QWidget *parent = nullptr);
+    // The menu shows and sets the view flags of `settings`, which outlives the window.
+    explicit HalvoraApp(Settings &settings, QWidget *parent = nullptr);
 
     QAction *advancedViewAction() const { return m_advancedView; }
     QAction *previewGalleryAction() const { return m_previewGallery; }
@@ -31,6 +32,7 @@ private:
     void buildMenus();
     void restoreFrame();
 
+    Settings &m_settings;
     QAction *m_advancedView = nullptr;
     QAction *m_previewGallery = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "HalvoraApp.h"
 #include "platform/AppIdentity.h"
+#include "platform/Settings.h"
 
 #include <QApplication>
 
@@ -7,9 +8,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     Halvora::applyAppIdentity();
-    Halvora::HalvoraApp::prepareSettings();
+    Halvora::Settings settings;
+    Halvora::HalvoraApp::prepareSettings(settings);
 
-    Halvora::HalvoraApp window;
+    Halvora::HalvoraApp window(settings);
     window.show();
     return app.exec();
 }

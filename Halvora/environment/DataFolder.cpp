@@ -3,6 +3,7 @@
 #include "platform/AppIdentity.h"
 #include "platform/FileServices.h"
 #include "platform/MacLocation.h"
+#include "platform/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,9 +14,6 @@ namespace Halvora {
 
 namespace {
 
-const auto kOverrideKey = QStringLiteral("dataFolder.path");
-const auto kMigratedKey = QStringLiteral("settingsMigratedFromLegacyBundleID");
-
 QString applicationSupportFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -25,7 +23,7 @@ QString applicationSupportFolder()
 
 std::optional<QString> dataFolderOverride()
 {
-    const QString path = QSettings().value(kOverrideKey).toString();
+    const QString path = Settings().dataFolderPath();
     if (path.isEmpty())
         return std::nullopt;
     return path;
@@ -81,20 +79,14 @@ QString brewPrefix()
     return macLocation(usrLocal ? QStringLiteral("/usr/local") : QStringLiteral("/opt/homebrew"));
 }
 
-void migrateLegacySettings()
+void migrateLegacySettings(Settings &settings)
 {
     if (bundleIdentifier() == legacyBundleIdentifier())
         return;
-    QSettings settings;
-    if (settings.value(kMigratedKey).toBool())
+    if (settings.legacySettingsMigrated())
         return;
-    settings.setValue(kMigratedKey, true);
-
-    const auto legacy = legacySettingsDomain();
-    for (const QString &key : legacy->allKeys()) {
-        if (!settings.contains(key))
-            settings.setValue(key, legacy->value(key));
-    }
+    settings.setLegacySettingsMigrated(true);
+    settings.adoptMissing(*legacySettingsDomain());
 }
 
 } // namespace Halvora

@@ -10,6 +10,8 @@
 
 namespace Halvora {
 
+class Settings;
+
 // The app's private working area (absolute path). Moves an older data folder into place
 // and creates the folder on every call, so callers resolve it once and pass the path on;
 // file errors are swallowed.
@@ -24,7 +26,7 @@ QHash<QString, QString> childProcessEnvironment();
 std::optional<QString> brewExecutablePath();
 QString brewPrefix();
 
-// Copies the settings of the former app identifier once.
-void migrateLegacySettings();
+// Copies the settings of the former app identifier into `settings` once.
+void migrateLegacySettings(Settings &settings);
 
 } // namespace Halvora

@@ -1,5 +1,5 @@
 #include "app/HalvoraApp.h"
-#include "app/UiSettings.h"
+#include "platform/Settings.h"
 
 #include "TestSupport.h"
 
@@ -12,8 +12,12 @@ namespace {
 
 class HalvoraAppTest : public ::testing::Test {
 protected:
-    void SetUp() override { QSettings().clear(); }
-    void TearDown() override { QSettings().clear(); }
+    const std::unique_ptr<Settings> m_settings = Settings::temporary();
+    QVariant stored(const QString &key) const
+    {
+        m_settings->sync();
+        return QSettings(m_settings->fileName(), QSettings::IniFormat).value(key);
+    }
 };
 
 } // namespace
@@ -27,24 +31,25 @@ TEST_F(HalvoraAppTest, WindowFrameIsResetOnlyUpToVersionOne)
     const Case cases[] = {{QVariant(), false}, {1, false}, {2, true}, {5, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.storedVersion.toString().toStdString());
-        QSettings settings;
-        settings.clear();
+        const auto settings = Settings::temporary();
         if (c.storedVersion.isValid())
-            settings.setValue("ui.windowSizeVersion", c.storedVersion);
-        settings.setValue("NSWindow Frame main", QByteArray("frame"));
+            settings->setWindowSizeVersion(c.storedVersion.toInt());
+        settings->setWindowFrame("frame");
 
-        HalvoraApp::resetWindowFrameOnce(settings);
-        EXPECT_EQ(settings.contains("NSWindow Frame main"), c.frameKept);
-        EXPECT_EQ(settings.value("ui.windowSizeVersion").toInt(), std::max(2, c.storedVersion.toInt()));
+        HalvoraApp::resetWindowFrameOnce(*settings);
+        settings->sync();
+        const QSettings store(settings->fileName(), QSettings::IniFormat);
+        EXPECT_EQ(store.contains("NSWindow Frame main"), c.frameKept);
+        EXPECT_EQ(store.value("ui.windowSizeVersion").toInt(), std::max(2, c.storedVersion.toInt()));
     }
 }
 
 TEST_F(HalvoraAppTest, FirstStartOpensAtTheDefaultSize)
 {
-    HalvoraApp::prepareSettings();
-    EXPECT_TRUE(QSettings().value("settingsMigratedFromLegacyBundleID").toBool());
+    HalvoraApp::prepareSettings(*m_settings);
+    EXPECT_TRUE(stored("settingsMigratedFromLegacyBundleID").toBool());
 
-    HalvoraApp window;
+    HalvoraApp window(*m_settings);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Talvo Sprachmodelltraining"));
     EXPECT_EQ(window.objectName(), QStringLiteral("main"));
     EXPECT_EQ(window.size(), HalvoraApp::defaultSize);
@@ -55,26 +60,24 @@ TEST_F(HalvoraAppTest, FirstStartOpensAtTheDefaultSize)
 TEST_F(HalvoraAppTest, StoredFrameIsRestored)
 {
     {
-        HalvoraApp window;
+        HalvoraApp window(*m_settings);
         window.resize(900, 800);
         window.close();
     }
-    HalvoraApp again;
+    HalvoraApp again(*m_settings);
     EXPECT_EQ(again.size(), QSize(900, 800));
 }
 
 TEST_F(HalvoraAppTest, MenuCommandsFollowTheSharedFlags)
 {
-    HalvoraApp window;
-    UiSettings &ui = UiSettings::shared();
-    ui.setAdvancedView(false);
+    HalvoraApp window(*m_settings);
 
     window.advancedViewAction()->trigger();
-    EXPECT_TRUE(QSettings().value("ui.advancedView").toBool());
-    ui.setAdvancedView(false);
+    EXPECT_TRUE(stored("ui.advancedView").toBool());
+    m_settings->setAdvancedView(false);
     EXPECT_FALSE(window.advancedViewAction()->isChecked());
 
     window.previewGalleryAction()->trigger();
     window.previewGalleryAction()->trigger();
-    EXPECT_TRUE(QSettings().value("ui.previewGallery").toBool());
+    EXPECT_TRUE(stored("ui.previewGallery").toBool());
 }

@@ -1,6 +1,7 @@
 #include "environment/DataFolder.h"
 #include "platform/AppIdentity.h"
 #include "platform/MacLocation.h"
+#include "platform/Settings.h"
 
 #include "TestSupport.h"
 
@@ -123,19 +124,20 @@ TEST_F(DataFolderTest, LegacySettingsAreCopiedOnceWithoutReplacingValues)
     }
     QSettings().setValue("ModelSize.current", "base");
 
-    migrateLegacySettings();
-    QSettings settings;
-    EXPECT_TRUE(settings.value("settingsMigratedFromLegacyBundleID").toBool());
-    EXPECT_EQ(settings.value("ModelSize.current").toString(), QStringLiteral("base"));
-    EXPECT_TRUE(settings.value("ui.advancedView").toBool());
+    Settings settings;
+    migrateLegacySettings(settings);
+    EXPECT_TRUE(settings.legacySettingsMigrated());
+    EXPECT_EQ(settings.modelSize(), QStringLiteral("base"));
+    EXPECT_TRUE(settings.advancedView());
 
     legacySettingsDomain()->setValue("ui.previewGallery", true);
-    migrateLegacySettings();
+    migrateLegacySettings(settings);
     EXPECT_FALSE(QSettings().contains("ui.previewGallery"));
 }
 
 TEST_F(DataFolderTest, MissingLegacyDomainStillSetsTheFlag)
 {
-    migrateLegacySettings();
+    Settings settings;
+    migrateLegacySettings(settings);
     EXPECT_TRUE(QSettings().value("settingsMigratedFromLegacyBundleID").toBool());
 }

@@ -1,4 +1,5 @@
 #include "records/catalog/ModelSize.h"
+#include "platform/Settings.h"
 
 #include <QSettings>
 
@@ -160,14 +161,14 @@ TEST(ModelSize, DeviceRecommendations)
 
 TEST(ModelSize, RemembersTheChoice)
 {
-    QSettings settings;
-    settings.remove(QStringLiteral("ModelSize.current"));
-    EXPECT_EQ(loadCurrentModelSize(), ModelSize::base);
+    const auto settings = Settings::temporary();
+    EXPECT_EQ(loadCurrentModelSize(*settings), ModelSize::base);
 
-    saveCurrentModelSize(ModelSize::turbo);
-    EXPECT_EQ(settings.value(QStringLiteral("ModelSize.current")).toString(),
-              QStringLiteral("turbo"));
-    EXPECT_EQ(loadCurrentModelSize(), ModelSize::turbo);
+    saveCurrentModelSize(*settings, ModelSize::turbo);
+    settings->sync();
+    const QSettings store(settings->fileName(), QSettings::IniFormat);
+    EXPECT_EQ(store.value(QStringLiteral("ModelSize.current")).toString(), QStringLiteral("turbo"));
+    EXPECT_EQ(loadCurrentModelSize(*settings), ModelSize::turbo);
 
     const std::pair<const char *, ModelSize> stored[] = {
         {"small", ModelSize::small}, {"turbo", ModelSize::turbo}, {"Turbo", ModelSize::base},
@@ -175,10 +176,9 @@ TEST(ModelSize, RemembersTheChoice)
     };
     for (const auto &[raw, expected] : stored) {
         SCOPED_TRACE(raw);
-        settings.setValue(QStringLiteral("ModelSize.current"), QString::fromUtf8(raw));
-        EXPECT_EQ(loadCurrentModelSize(settings), expected);
+        settings->setModelSize(QString::fromUtf8(raw));
+        EXPECT_EQ(loadCurrentModelSize(*settings), expected);
     }
-    settings.remove(QStringLiteral("ModelSize.current"));
 }
 
 class ModelSizeConfig : public HalvoraTest::TempDirTest {};

@@ -1,12 +1,12 @@
 #include "ModelSize.h"
 
 #include "PhoneModels.h"
+#include "platform/Settings.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QSettings>
 
 #include <charconv>
 #include <cmath>
@@ -14,8 +14,6 @@
 namespace Halvora {
 
 namespace {
-
-const QString currentKey = QStringLiteral("ModelSize.current");
 
 // "%.0f" with a point, whatever the C locale says (printf rounds a tie to even).
 QString formatWhole(double value)
@@ -116,26 +114,14 @@ std::optional<QString> unsupportedReason(ModelSize size, std::optional<double> p
     return std::nullopt;
 }
 
-ModelSize loadCurrentModelSize(const QSettings &settings)
+ModelSize loadCurrentModelSize(const Settings &settings)
 {
-    return modelSizeFromString(settings.value(currentKey).toString()).value_or(ModelSize::base);
+    return modelSizeFromString(settings.modelSize()).value_or(ModelSize::base);
 }
 
-ModelSize loadCurrentModelSize()
+void saveCurrentModelSize(Settings &settings, ModelSize size)
 {
-    const QSettings settings;
-    return loadCurrentModelSize(settings);
-}
-
-void saveCurrentModelSize(QSettings &settings, ModelSize size)
-{
-    settings.setValue(currentKey, toString(size));
-}
-
-void saveCurrentModelSize(ModelSize size)
-{
-    QSettings settings;
-    saveCurrentModelSize(settings, size);
+    settings.setModelSize(toString(size));
 }
 
 ModelSizeRecommendation recommendedModelSize(std::optional<double> phoneMemoryGB,

@@ -6,9 +6,9 @@
 #include <array>
 #include <optional>
 
-class QSettings;
-
 namespace Halvora {
+
+class Settings;
 
 // The Whisper sizes Halvora trains, smallest first. Raw values "base", "small", "turbo".
 enum class ModelSize { base, small, turbo };
@@ -35,10 +35,8 @@ std::optional<QString> unsupportedReason(ModelSize size, std::optional<double> p
 
 // The user's remembered choice under "ModelSize.current"; `base` unless it holds exactly
 // "small" or "turbo".
-ModelSize loadCurrentModelSize();
-ModelSize loadCurrentModelSize(const QSettings &settings);
-void saveCurrentModelSize(ModelSize size);
-void saveCurrentModelSize(QSettings &settings, ModelSize size);
+ModelSize loadCurrentModelSize(const Settings &settings);
+void saveCurrentModelSize(Settings &settings, ModelSize size);
 
 struct ModelSizeRecommendation {
     ModelSize size = ModelSize::base;
