@@ -9,7 +9,7 @@ curves whose tangents meet, so the line has no corners.
 
     python3 tools/make_wave_table.py [output path]
 
-The output is Halvora/app/theme/TalvoWaveTable.cpp unless a path is given. The script checks
+The output is Halvora/theme/TalvoWaveTable.cpp unless a path is given. The script checks
 the table against the fixed points and bounds before it writes anything.
 """
 
@@ -131,7 +131,7 @@ def source(points):
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "Halvora", "app", "theme", "TalvoWaveTable.cpp")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "Halvora", "theme", "TalvoWaveTable.cpp")
     points = table()
     check(points)
     with open(out, "w", encoding="utf-8") as f:

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "catalog/ModelSize.h"
 #include "environment/DataFolderManager.h"
 #include "environment/SetupManager.h"
 #include "environment/SystemCheck.h"
 #include "pipeline/PipelineRunner.h"
 #include "platform/Settings.h"
-#include "records/catalog/ModelSize.h"
 #include "sharedfolder/FolderSearch.h"
 #include "sharedfolder/SharedFolderManager.h"
 #include "simplemode/SimpleModeRecords.h"

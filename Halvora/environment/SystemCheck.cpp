@@ -3,7 +3,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/PhysicalMemory.h"
 #include "platform/Sysctl.h"
-#include "records/catalog/ModelSize.h"
+#include "catalog/ModelSize.h"
 
 #include <QDir>
 #include <QStorageInfo>

@@ -6,7 +6,7 @@
 #include "pipeline/TaskHandle.h"
 #include "platform/KeepAwake.h"
 #include "records/PracticeFile.h"
-#include "records/catalog/ModelSize.h"
+#include "catalog/ModelSize.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/catalog/ModelSize.h"
+#include "catalog/ModelSize.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -4,10 +4,10 @@
 
 #include "TextCompare.h"
 #include "UnicodeCategories.h"
+#include "catalog/PhoneModels.h"
 #include "environment/DataFolder.h"
 #include "platform/FileServices.h"
 #include "platform/TextHelpers.h"
-#include "records/catalog/PhoneModels.h"
 
 #include <QDir>
 #include <QFileInfo>

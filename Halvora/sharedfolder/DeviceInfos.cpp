@@ -1,7 +1,7 @@
 #include "SharedFolderManager.h"
 
 #include "platform/FileServices.h"
-#include "records/catalog/PhoneModels.h"
+#include "catalog/PhoneModels.h"
 #include "sharedfolder/SharedFolderFiles.h"
 
 #include <algorithm>

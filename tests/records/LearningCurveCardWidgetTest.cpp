@@ -1,6 +1,6 @@
 #include "records/views/LearningCurveCard.h"
 
-#include "app/theme/TalvoTheme.h"
+#include "theme/TalvoTheme.h"
 
 #include "TestSupport.h"
 

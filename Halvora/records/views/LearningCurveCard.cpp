@@ -1,8 +1,11 @@
 #include "LearningCurveCard.h"
 
-#include "app/theme/TalvoTheme.h"
 #include "platform/SymbolImage.h"
 #include "records/LearningCurve.h"
+#include "theme/SystemColors.h"
+#include "theme/TalvoTheme.h"
+#include "widgets/RoundedBox.h"
+#include "widgets/TextStyle.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -18,87 +21,6 @@ namespace Halvora {
 using TrainingHistory::Entry;
 
 namespace {
-
-// The system colours the card borrows, for light and dark surroundings.
-constexpr ColorTriple systemGreenLight{52, 199, 89}, systemGreenDark{48, 209, 88};
-constexpr ColorTriple systemRedLight{255, 59, 48}, systemRedDark{255, 69, 58};
-constexpr ColorTriple systemOrangeLight{255, 149, 0}, systemOrangeDark{255, 159, 10};
-
-QColor systemColor(const QWidget *widget, ColorTriple light, ColorTriple dark)
-{
-    return adaptiveColor(appearanceOf(widget->palette()), dark, light);
-}
-
-// Label colours with the system's transparency steps over the text colour.
-QColor labelColor(const QPalette &palette, double alpha)
-{
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(alpha);
-    return color;
-}
-
-constexpr double secondaryAlpha = 0.55;
-constexpr double quaternaryAlpha = 0.1;
-constexpr double separatorAlpha = 0.12;
-
-enum class TextStyle { headline, callout, subheadline, caption, caption2 };
-
-QFont styledFont(const QFont &base, TextStyle style, QFont::Weight weight = QFont::Normal)
-{
-    // Sizes relative to the body font, as the platform's text styles are (13 pt body).
-    static constexpr struct {
-        TextStyle style;
-        double points;
-    } sizes[] = {{TextStyle::headline, 13}, {TextStyle::callout, 12}, {TextStyle::subheadline, 11},
-                 {TextStyle::caption, 10}, {TextStyle::caption2, 10}};
-    QFont font = base;
-    const double body = base.pointSizeF() > 0 ? base.pointSizeF() : 10.0;
-    for (const auto &size : sizes) {
-        if (size.style == style)
-            font.setPointSizeF(body * size.points / 13.0);
-    }
-    font.setWeight(style == TextStyle::headline && weight == QFont::Normal ? QFont::Bold : weight);
-    return font;
-}
-
-QLabel *label(const QString &text, const QFont &font, std::optional<QColor> color = std::nullopt, bool wrap = false)
-{
-    auto *label = new QLabel;
-    // Model and person names come from the phone: never read them as markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    label->setWordWrap(wrap);
-    if (color) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, *color);
-        label->setPalette(palette);
-    }
-    return label;
-}
-
-// A rounded box filled with a colour that follows the appearance.
-class RoundedBox : public QWidget {
-public:
-    RoundedBox(double radius, std::function<QColor(const QPalette &)> fill)
-        : m_radius(radius), m_fill(std::move(fill))
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_fill(palette()));
-        painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
-    }
-
-private:
-    double m_radius;
-    std::function<QColor(const QPalette &)> m_fill;
-};
 
 // A 12-point capsule track with the score's share filled in the series colour.
 class ScoreBar : public QWidget {
@@ -170,7 +92,7 @@ LearningCurveCard::LearningCurveCard(const std::optional<QString> &selectedPerso
     chart->setPixmap(symbolImage(QStringLiteral("chart.line.uptrend.xyaxis"), palette().color(QPalette::WindowText), 18,
                                  devicePixelRatioF()));
     header->addWidget(chart);
-    header->addWidget(label(LearningCurveCardContent::title, styledFont(font(), TextStyle::headline)));
+    header->addWidget(textLabel(LearningCurveCardContent::title, styledFont(font(), TextStyle::headline)));
     header->addStretch();
     m_layout->addWidget(m_header);
     // Extra height goes below the content, never between header and body.
@@ -266,14 +188,14 @@ void LearningCurveCard::rebuild()
 
 QWidget *LearningCurveCard::buildBody()
 {
-    const QColor secondary = labelColor(palette(), secondaryAlpha);
+    const QColor secondary = secondaryColor(palette());
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("body"));
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 8, 0, 0);
     layout->setSpacing(14);
 
-    layout->addWidget(label(LearningCurveCardContent::intro, styledFont(font(), TextStyle::callout), secondary, true));
+    layout->addWidget(textLabel(LearningCurveCardContent::intro, styledFont(font(), TextStyle::callout), secondary, TextFlow::wrapping));
     if (m_content.showsPicker)
         layout->addWidget(buildPicker(), 0, Qt::AlignLeft);
 
@@ -294,15 +216,15 @@ QWidget *LearningCurveCard::buildBody()
         if (m_showDetails) {
             layout->addWidget(buildModelList());
             if (m_content.unmeasuredNote)
-                layout->addWidget(label(*m_content.unmeasuredNote, styledFont(font(), TextStyle::caption), secondary, true));
+                layout->addWidget(textLabel(*m_content.unmeasuredNote, styledFont(font(), TextStyle::caption), secondary, TextFlow::wrapping));
         }
     } else {
-        layout->addWidget(label(LearningCurveCardContent::noMeasurement, styledFont(font(), TextStyle::callout),
-                                secondary, true));
+        layout->addWidget(textLabel(LearningCurveCardContent::noMeasurement, styledFont(font(), TextStyle::callout),
+                                secondary, TextFlow::wrapping));
     }
 
     if (m_content.hiddenNote)
-        layout->addWidget(label(*m_content.hiddenNote, styledFont(font(), TextStyle::caption), secondary, true));
+        layout->addWidget(textLabel(*m_content.hiddenNote, styledFont(font(), TextStyle::caption), secondary, TextFlow::wrapping));
     return body;
 }
 
@@ -340,21 +262,20 @@ QWidget *LearningCurveCard::buildTiles()
 
 QWidget *LearningCurveCard::buildTile(const LearningCurveCardContent::Tile &tile)
 {
-    const QColor secondary = labelColor(palette(), secondaryAlpha);
-    auto *box = new RoundedBox(8, [](const QPalette &palette) { return labelColor(palette, quaternaryAlpha * 0.18); });
+    const QColor secondary = secondaryColor(palette());
+    auto *box = new RoundedBox(8, [](const QWidget *tile) { return labelColor(tile->palette(), quaternaryAlpha * 0.18); });
     box->setObjectName(QStringLiteral("scoreTile"));
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(12, 12, 12, 12);
+    QVBoxLayout *layout = box->stack();
     layout->setSpacing(2);
-    layout->addWidget(label(tile.title, styledFont(font(), TextStyle::caption), secondary, true));
+    layout->addWidget(textLabel(tile.title, styledFont(font(), TextStyle::caption), secondary, TextFlow::wrapping));
 
     auto *scoreLine = new QHBoxLayout;
     scoreLine->setSpacing(6);
     QFont scoreFont = font();
     scoreFont.setPointSizeF(32 * (font().pointSizeF() > 0 ? font().pointSizeF() : 10.0) / 13.0);
     scoreFont.setBold(true);
-    scoreLine->addWidget(label(tile.scoreText, scoreFont), 0, Qt::AlignBaseline);
-    scoreLine->addWidget(label(QStringLiteral("von 100 richtig"), styledFont(font(), TextStyle::callout, QFont::DemiBold),
+    scoreLine->addWidget(textLabel(tile.scoreText, scoreFont), 0, Qt::AlignBaseline);
+    scoreLine->addWidget(textLabel(QStringLiteral("von 100 richtig"), styledFont(font(), TextStyle::callout, QFont::DemiBold),
                                secondary),
                          0, Qt::AlignBaseline);
     scoreLine->addStretch();
@@ -365,11 +286,11 @@ QWidget *LearningCurveCard::buildTile(const LearningCurveCardContent::Tile &tile
     switch (tile.trend) {
     case LearningCurveCardContent::Trend::better:
         comparisonFont.setWeight(QFont::DemiBold);
-        comparisonColor = systemColor(this, systemGreenLight, systemGreenDark);
+        comparisonColor = Color::systemGreen.resolved(this);
         break;
     case LearningCurveCardContent::Trend::worse:
         comparisonFont.setWeight(QFont::DemiBold);
-        comparisonColor = systemColor(this, systemRedLight, systemRedDark);
+        comparisonColor = Color::systemRed.resolved(this);
         break;
     case LearningCurveCardContent::Trend::same:
         comparisonFont.setWeight(QFont::DemiBold);
@@ -377,39 +298,39 @@ QWidget *LearningCurveCard::buildTile(const LearningCurveCardContent::Tile &tile
     case LearningCurveCardContent::Trend::first:
         break;
     }
-    layout->addWidget(label(tile.comparison, comparisonFont, comparisonColor, true));
+    layout->addWidget(textLabel(tile.comparison, comparisonFont, comparisonColor, TextFlow::wrapping));
     return box;
 }
 
 QWidget *LearningCurveCard::buildVerdict(const QString &text)
 {
-    auto *box = new RoundedBox(8, [](const QPalette &palette) { return Color::themeBackground.resolved(palette); });
+    auto *box = new RoundedBox(8, [](const QWidget *verdict) { return Color::themeBackground.resolved(verdict); });
     box->setObjectName(QStringLiteral("verdict"));
-    auto *layout = new QVBoxLayout(box);
+    QVBoxLayout *layout = box->stack();
     layout->setContentsMargins(12, 8, 12, 8);
-    layout->addWidget(label(text, styledFont(font(), TextStyle::callout), std::nullopt, true));
+    layout->addWidget(textLabel(text, styledFont(font(), TextStyle::callout), std::nullopt, TextFlow::wrapping));
     return box;
 }
 
 QWidget *LearningCurveCard::buildModelList()
 {
-    const QColor secondary = labelColor(palette(), secondaryAlpha);
+    const QColor secondary = secondaryColor(palette());
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("modelList"));
     auto *layout = new QVBoxLayout(list);
     clearMargins(layout, 0);
-    QLabel *heading = label(LearningCurveCardContent::listTitle, styledFont(font(), TextStyle::subheadline, QFont::DemiBold));
+    QLabel *heading = textLabel(LearningCurveCardContent::listTitle, styledFont(font(), TextStyle::subheadline, QFont::DemiBold));
     heading->setContentsMargins(0, 0, 0, 6);
     layout->addWidget(heading);
     for (qsizetype i = 0; i < m_content.rows.size(); ++i) {
         if (i > 0) {
-            auto *divider = new RoundedBox(0, [](const QPalette &palette) { return labelColor(palette, separatorAlpha); });
+            auto *divider = new RoundedBox(0, [](const QWidget *line) { return labelColor(line->palette(), separatorAlpha); });
             divider->setFixedHeight(1);
             layout->addWidget(divider);
         }
         layout->addWidget(buildRow(m_content.rows.at(i)));
     }
-    QLabel *footnote = label(LearningCurveCardContent::listFootnote, styledFont(font(), TextStyle::caption), secondary, true);
+    QLabel *footnote = textLabel(LearningCurveCardContent::listFootnote, styledFont(font(), TextStyle::caption), secondary, TextFlow::wrapping);
     footnote->setContentsMargins(0, 6, 0, 0);
     layout->addWidget(footnote);
     return list;
@@ -417,7 +338,7 @@ QWidget *LearningCurveCard::buildModelList()
 
 QWidget *LearningCurveCard::buildRow(const LearningCurveCardContent::Row &row)
 {
-    const QColor secondary = labelColor(palette(), secondaryAlpha);
+    const QColor secondary = secondaryColor(palette());
     auto *rowWidget = new QWidget;
     rowWidget->setObjectName(QStringLiteral("modelRow"));
     auto *layout = new QHBoxLayout(rowWidget);
@@ -430,15 +351,15 @@ QWidget *LearningCurveCard::buildRow(const LearningCurveCardContent::Row &row)
     clearMargins(leftLayout, 2);
     auto *nameLine = new QHBoxLayout;
     nameLine->setSpacing(6);
-    nameLine->addWidget(label(row.model, styledFont(font(), TextStyle::callout, QFont::DemiBold)));
+    nameLine->addWidget(textLabel(row.model, styledFont(font(), TextStyle::callout, QFont::DemiBold)));
     if (row.best) {
-        nameLine->addWidget(label(LearningCurveCardContent::bestMark, styledFont(font(), TextStyle::caption2, QFont::Bold),
-                                  systemColor(this, systemOrangeLight, systemOrangeDark)));
+        nameLine->addWidget(textLabel(LearningCurveCardContent::bestMark, styledFont(font(), TextStyle::caption2, QFont::Bold),
+                                  Color::systemOrange.resolved(this)));
     }
     nameLine->addStretch();
     leftLayout->addLayout(nameLine);
-    leftLayout->addWidget(label(row.detail, styledFont(font(), TextStyle::caption), secondary));
-    leftLayout->addWidget(label(row.sizeText, styledFont(font(), TextStyle::caption), secondary));
+    leftLayout->addWidget(textLabel(row.detail, styledFont(font(), TextStyle::caption), secondary));
+    leftLayout->addWidget(textLabel(row.sizeText, styledFont(font(), TextStyle::caption), secondary));
     layout->addWidget(left);
 
     auto *right = new QWidget;
@@ -456,13 +377,13 @@ QWidget *LearningCurveCard::buildBarLine(const LearningCurveCardContent::Bar &ba
     auto *line = new QWidget;
     auto *layout = new QHBoxLayout(line);
     clearMargins(layout, 8);
-    QLabel *name = label(bar.label, styledFont(font(), TextStyle::caption));
+    QLabel *name = textLabel(bar.label, styledFont(font(), TextStyle::caption));
     name->setFixedWidth(52);
     layout->addWidget(name);
     const ThemeColor color = bar.series == LearningCurveCardContent::Series::words ? Color::themeBlue
                                                                                     : Color::themePurple;
     layout->addWidget(new ScoreBar(bar.score, color), 1);
-    QLabel *value = label(bar.valueText, styledFont(font(), TextStyle::caption, QFont::DemiBold));
+    QLabel *value = textLabel(bar.valueText, styledFont(font(), TextStyle::caption, QFont::DemiBold));
     value->setFixedWidth(40);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(value);

@@ -2,7 +2,10 @@
 
 #include "FolderSearchButtons.h"
 #include "FolderSearchPanel.h"
-#include "ViewStyle.h"
+#include "theme/TalvoTheme.h"
+#include "widgets/BoxLayouts.h"
+#include "widgets/StyledButton.h"
+#include "widgets/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,8 +13,6 @@
 #include <QVBoxLayout>
 
 namespace Halvora {
-
-using namespace FolderViews;
 
 AddProfileSheet::AddProfileSheet(FolderSearch *search, const QStringList &known,
                                  std::function<void(const QString &)> onUse, std::function<void()> onChooseSelf,
@@ -26,14 +27,14 @@ AddProfileSheet::AddProfileSheet(FolderSearch *search, const QStringList &known,
     stack->addWidget(textLabel(AddProfileSheetContent::title, TextStyle::title2, QFont::DemiBold));
     stack->addWidget(textLabel(AddProfileSheetContent::question));
 
-    m_buttons = new FolderSearchButtons(search, onChooseSelf, accentColor(), known);
+    m_buttons = new FolderSearchButtons(search, onChooseSelf, Color::themeOrange(), known);
     stack->addWidget(m_buttons);
     m_panel = new FolderSearchPanel(search, std::nullopt, false, true, known, std::move(onUse), std::move(onChooseSelf));
     stack->addWidget(m_panel);
 
-    auto *bottom = row();
+    auto *bottom = rowLayout();
     bottom->addStretch(1);
-    m_cancel = button(AddProfileSheetContent::cancelButton, ButtonStyle::bordered);
+    m_cancel = styledButton(AddProfileSheetContent::cancelButton, ButtonStyle::bordered);
     m_cancel->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(m_cancel, &QPushButton::clicked, this, [onCancel = std::move(onCancel)] {
         if (onCancel)

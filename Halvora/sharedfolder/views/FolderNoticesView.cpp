@@ -1,9 +1,14 @@
 #include "FolderNoticesView.h"
 
 #include "NewPersonCard.h"
-#include "ViewStyle.h"
 #include "platform/Dialogs.h"
 #include "sharedfolder/SharedFolderManager.h"
+#include "theme/SystemColors.h"
+#include "widgets/BoxLayouts.h"
+#include "widgets/RoundedBox.h"
+#include "widgets/StyledButton.h"
+#include "widgets/SymbolLabel.h"
+#include "widgets/TextStyle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -13,8 +18,6 @@
 #include <QVBoxLayout>
 
 namespace Halvora {
-
-using namespace FolderViews;
 
 FolderNoticesView::FolderNoticesView(SharedFolderManager *folders, std::function<void()> onFollow, QWidget *parent)
     : QWidget(parent),
@@ -113,11 +116,12 @@ void FolderNoticesView::changeEvent(QEvent *event)
 QWidget *FolderNoticesView::buildMoveCard(const MoveNote::Content &note)
 {
     const MoveNoteCardContent content = moveNoteCardContent(note);
-    auto *card = new NoticeCard([](const QWidget *widget) { return systemOrange(widget); }, 0.12, 8);
+    auto *card = new RoundedBox(10, [](const QWidget *box) { return Color::systemOrange.resolved(box); }, 0.12);
+    card->stack()->setSpacing(8);
     card->stack()->addWidget(
         symbolLabel(MoveNoteCardContent::symbol, palette().color(QPalette::WindowText), content.text));
-    auto *line = row();
-    auto *follow = button(MoveNoteCardContent::button, ButtonStyle::prominent);
+    auto *line = rowLayout();
+    auto *follow = styledButton(MoveNoteCardContent::button, ButtonStyle::prominent);
     connect(follow, &QPushButton::clicked, this, [this] {
         if (m_onFollow)
             m_onFollow();
@@ -135,17 +139,18 @@ QWidget *FolderNoticesView::buildArrivalCard(const ArrivalNote &note)
     const std::optional<QString> refusal =
         m_refusals.contains(note.id) ? std::optional<QString>(m_refusals.value(note.id)) : std::nullopt;
     const ArrivalCardContent content = arrivalCardContent(note, refusal);
-    auto *card = new NoticeCard([](const QWidget *) { return accentColor(); }, 0.12, 8);
+    auto *card = new RoundedBox(10, [](const QWidget *) { return Color::themeOrange(); }, 0.12);
+    card->stack()->setSpacing(8);
     card->stack()->addWidget(symbolLabel(content.symbol, palette().color(QPalette::WindowText), content.text));
     if (content.refusal) {
-        const QColor orange = systemOrange(this);
+        const QColor orange = Color::systemOrange.resolved(this);
         card->stack()->addWidget(
             symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), orange, *content.refusal, QFont::Normal, orange));
     }
 
-    auto *line = row();
+    auto *line = rowLayout();
     if (content.showsOtherPerson) {
-        auto *other = button(ArrivalCardContent::otherPersonButton, ButtonStyle::link);
+        auto *other = styledButton(ArrivalCardContent::otherPersonButton, ButtonStyle::link);
         const QString device = note.device;
         connect(other, &QPushButton::clicked, this, [this, device] {
             if (m_folders)
@@ -154,11 +159,11 @@ QWidget *FolderNoticesView::buildArrivalCard(const ArrivalNote &note)
         line->addWidget(other);
     }
     if (content.switchFolder) {
-        auto *switchButton = button(ArrivalCardContent::switchButton, ButtonStyle::bordered);
+        auto *switchButton = styledButton(ArrivalCardContent::switchButton, ButtonStyle::bordered);
         connect(switchButton, &QPushButton::clicked, this, [this, note] { switchTo(note); });
         line->addWidget(switchButton);
     }
-    auto *ok = button(ArrivalCardContent::okButton, ButtonStyle::bordered);
+    auto *ok = styledButton(ArrivalCardContent::okButton, ButtonStyle::bordered);
     connect(ok, &QPushButton::clicked, this, [this, note] {
         if (m_folders)
             m_folders->dismissArrivalNote(note);

@@ -1,7 +1,10 @@
 #include "FolderSearchButtons.h"
 
 #include "FolderSearchViewContent.h"
-#include "ViewStyle.h"
+#include "theme/SystemColors.h"
+#include "widgets/BoxLayouts.h"
+#include "widgets/StyledButton.h"
+#include "widgets/TextStyle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -11,8 +14,6 @@
 
 namespace Halvora {
 
-using namespace FolderViews;
-
 FolderSearchButtons::FolderSearchButtons(FolderSearch *search, std::function<void()> onChooseSelf,
                                          const QColor &prominentTint, const QStringList &known, QWidget *parent)
     : QWidget(parent), m_searchState(search), m_onChooseSelf(std::move(onChooseSelf)), m_known(known)
@@ -21,9 +22,9 @@ FolderSearchButtons::FolderSearchButtons(FolderSearch *search, std::function<voi
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(6);
 
-    auto *buttons = row(10);
-    m_search = button(FolderSearchButtonsContent::searchButton, ButtonStyle::prominent, prominentTint);
-    m_chooseSelf = button(FolderSearchButtonsContent::chooseSelfButton, ButtonStyle::bordered);
+    auto *buttons = rowLayout(10);
+    m_search = styledButton(FolderSearchButtonsContent::searchButton, ButtonStyle::prominent, prominentTint);
+    m_chooseSelf = styledButton(FolderSearchButtonsContent::chooseSelfButton, ButtonStyle::bordered);
     buttons->addWidget(m_search);
     buttons->addWidget(m_chooseSelf);
     buttons->addStretch(1);

@@ -1,8 +1,13 @@
 #include "FolderSearchPanel.h"
 
-#include "ViewStyle.h"
-#include "app/theme/TalvoTheme.h"
 #include "sharedfolder/SharedFolderManager.h"
+#include "theme/SystemColors.h"
+#include "theme/TalvoTheme.h"
+#include "widgets/BoxLayouts.h"
+#include "widgets/RoundedBox.h"
+#include "widgets/StyledButton.h"
+#include "widgets/SymbolLabel.h"
+#include "widgets/TextStyle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -12,8 +17,6 @@
 #include <QVBoxLayout>
 
 namespace Halvora {
-
-using namespace FolderViews;
 
 FolderSearchPanel::FolderSearchPanel(FolderSearch *search, const std::optional<QString> &current, bool currentIsEmpty,
                                      bool showsUnsureLine, const QStringList &known, UseAction onUse,
@@ -69,7 +72,7 @@ void FolderSearchPanel::refresh()
     case Mode::nothing:
         break;
     case Mode::searching: {
-        auto *line = row(8);
+        auto *line = rowLayout(8);
         auto *spinner = new QProgressBar;
         spinner->setRange(0, 0);
         spinner->setTextVisible(false);
@@ -85,10 +88,12 @@ void FolderSearchPanel::refresh()
             m_stack->addWidget(buildCard(card));
         break;
     case Mode::unsureLine: {
-        auto *line = row(8);
-        line->addWidget(textLabel(FolderSearchPanelContent::unsureText, TextStyle::body, QFont::Normal,
-                                  secondaryColor(palette()), false));
-        auto *search = button(FolderSearchPanelContent::unsureButton, ButtonStyle::bordered);
+        auto *line = rowLayout(8);
+        QLabel *unsure = textLabel(FolderSearchPanelContent::unsureText, TextStyle::body, QFont::Normal,
+                                   secondaryColor(palette()), TextFlow::line);
+        unsure->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        line->addWidget(unsure);
+        auto *search = styledButton(FolderSearchPanelContent::unsureButton, ButtonStyle::bordered);
         connect(search, &QPushButton::clicked, this, [this] {
             if (m_search)
                 m_search->start({});
@@ -117,20 +122,21 @@ void FolderSearchPanel::changeEvent(QEvent *event)
 
 QWidget *FolderSearchPanel::buildCard(const FolderSearchCard &card)
 {
-    NoticeCard::Fill fill;
+    RoundedBox::Fill fill;
     switch (card.tone) {
     case FolderSearchCard::Tone::green:
-        fill = [](const QWidget *widget) { return systemGreen(widget); };
+        fill = [](const QWidget *box) { return Color::systemGreen.resolved(box); };
         break;
     case FolderSearchCard::Tone::orange:
-        fill = [](const QWidget *widget) { return systemOrange(widget); };
+        fill = [](const QWidget *box) { return Color::systemOrange.resolved(box); };
         break;
     case FolderSearchCard::Tone::secondary:
-        fill = [](const QWidget *widget) { return secondaryColor(widget->palette()); };
+        fill = [](const QWidget *box) { return secondaryColor(box->palette()); };
         break;
     }
-    auto *box = new NoticeCard(fill, 0.12, 6);
+    auto *box = new RoundedBox(10, fill, 0.12);
     QVBoxLayout *stack = box->stack();
+    stack->setSpacing(6);
     const QColor secondary = secondaryColor(palette());
     if (card.title)
         stack->addWidget(textLabel(*card.title, TextStyle::body, QFont::DemiBold));
@@ -143,7 +149,7 @@ QWidget *FolderSearchPanel::buildCard(const FolderSearchCard &card)
     if (card.footnote)
         stack->addWidget(textLabel(*card.footnote, TextStyle::body, QFont::Normal, secondary));
     if (card.button) {
-        auto *action = button(*card.button, card.prominent ? ButtonStyle::prominent : ButtonStyle::bordered);
+        auto *action = styledButton(*card.button, card.prominent ? ButtonStyle::prominent : ButtonStyle::bordered);
         connect(action, &QPushButton::clicked, this, [this, card] { perform(card); });
         stack->addWidget(action, 0, Qt::AlignLeft);
     }
@@ -152,14 +158,15 @@ QWidget *FolderSearchPanel::buildCard(const FolderSearchCard &card)
 
 QWidget *FolderSearchPanel::buildRow(const FolderSearchCard::Row &row)
 {
-    auto *line = button(QString(), ButtonStyle::plain);
+    auto *line = styledButton(QString(), ButtonStyle::plain);
     line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     line->setAccessibleName(row.text);
-    auto *layout = FolderViews::row(8);
+    auto *layout = rowLayout(8);
     line->setLayout(layout);
     const QColor color = row.chosen ? Color::themeBlue.resolved(this) : secondaryColor(palette());
     layout->addWidget(symbolIcon(row.chosen ? QStringLiteral("largecircle.fill.circle") : QStringLiteral("circle"), color));
-    auto *text = textLabel(row.text, TextStyle::body, QFont::Normal, std::nullopt, false);
+    auto *text = textLabel(row.text, TextStyle::body, QFont::Normal, std::nullopt, TextFlow::line);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(text, 1);
     line->setMinimumHeight(layout->sizeHint().height());

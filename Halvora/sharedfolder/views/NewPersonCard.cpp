@@ -1,8 +1,12 @@
 #include "NewPersonCard.h"
 
-#include "ViewStyle.h"
 #include "platform/Dialogs.h"
 #include "sharedfolder/SharedFolderManager.h"
+#include "theme/SystemColors.h"
+#include "widgets/BoxLayouts.h"
+#include "widgets/StyledButton.h"
+#include "widgets/SymbolLabel.h"
+#include "widgets/TextStyle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -12,14 +16,13 @@
 
 namespace Halvora {
 
-using namespace FolderViews;
-
 NewPersonCard::NewPersonCard(const NewPerson &person, SharedFolderManager *folders, Dialogs *dialogs, QWidget *parent)
-    : NoticeCard([](const QWidget *) { return accentColor(); }, 0.1, 8, parent),
+    : RoundedBox(10, [](const QWidget *) { return Color::themeOrange(); }, 0.1, parent),
       m_person(person),
       m_folders(folders),
       m_dialogs(dialogs ? dialogs : &standardDialogs())
 {
+    stack()->setSpacing(8);
     refresh();
 }
 
@@ -50,24 +53,24 @@ void NewPersonCard::refresh()
     stack()->addWidget(symbolLabel(NewPersonCardContent::symbol, text, m_content.title, QFont::DemiBold));
     stack()->addWidget(textLabel(m_content.question, TextStyle::body, QFont::Normal, secondaryColor(palette())));
 
-    auto *folderRow = row(8);
-    folderRow->addWidget(symbolIcon(QStringLiteral("folder.fill"), accentColor()));
+    auto *folderRow = rowLayout(8);
+    folderRow->addWidget(symbolIcon(QStringLiteral("folder.fill"), Color::themeOrange()));
     auto *folderText = textLabel(m_content.folderText, TextStyle::body, QFont::Medium);
     folderText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     folderRow->addWidget(folderText, 1);
-    auto *change = button(NewPersonCardContent::changeButton, ButtonStyle::link);
+    auto *change = styledButton(NewPersonCardContent::changeButton, ButtonStyle::link);
     connect(change, &QPushButton::clicked, this, &NewPersonCard::pickFolder);
     folderRow->addWidget(change);
     stack()->addLayout(folderRow);
 
     if (m_content.warning) {
-        const QColor orange = systemOrange(this);
+        const QColor orange = Color::systemOrange.resolved(this);
         stack()->addWidget(symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), orange, *m_content.warning,
                                        QFont::Normal, orange));
     }
 
-    auto *actionRow = row();
-    auto *action = button(m_content.button, ButtonStyle::prominent);
+    auto *actionRow = rowLayout();
+    auto *action = styledButton(m_content.button, ButtonStyle::prominent);
     connect(action, &QPushButton::clicked, this, &NewPersonCard::performMainAction);
     actionRow->addWidget(action);
     actionRow->addStretch(1);
@@ -76,7 +79,7 @@ void NewPersonCard::refresh()
 
 void NewPersonCard::changeEvent(QEvent *event)
 {
-    NoticeCard::changeEvent(event);
+    RoundedBox::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         refresh();
 }

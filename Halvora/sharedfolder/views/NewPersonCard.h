@@ -1,13 +1,12 @@
 #pragma once
 
 #include "FolderNoticesContent.h"
-#include "ViewStyle.h"
+#include "widgets/RoundedBox.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <optional>
-
 
 namespace Halvora {
 
@@ -16,7 +15,7 @@ class SharedFolderManager;
 
 // Asks where a new person's data and models shall live: the proposed folder until the
 // user picks another, a warning when other people already work there, and "Speichern".
-class NewPersonCard : public FolderViews::NoticeCard {
+class NewPersonCard : public RoundedBox {
     Q_OBJECT
 public:
     NewPersonCard(const NewPerson &person, SharedFolderManager *folders, Dialogs *dialogs, QWidget *parent = nullptr);

@@ -1,5 +1,5 @@
-#include "app/theme/SpinningOrImage.h"
-#include "app/theme/SpinningSymbol.h"
+#include "theme/SpinningOrImage.h"
+#include "theme/SpinningSymbol.h"
 
 #include <QVariantAnimation>
 

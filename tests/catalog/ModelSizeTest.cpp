@@ -1,4 +1,4 @@
-#include "records/catalog/ModelSize.h"
+#include "catalog/ModelSize.h"
 #include "platform/Settings.h"
 
 #include <QSettings>

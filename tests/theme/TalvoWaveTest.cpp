@@ -1,8 +1,8 @@
 #include "ThemePictures.h"
 
-#include "app/theme/TalvoTheme.h"
-#include "app/theme/TalvoWave.h"
-#include "app/theme/TalvoWaveTable.h"
+#include "theme/TalvoTheme.h"
+#include "theme/TalvoWave.h"
+#include "theme/TalvoWaveTable.h"
 
 #include <QImage>
 #include <QLineF>

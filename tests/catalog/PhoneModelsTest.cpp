@@ -1,4 +1,4 @@
-#include "records/catalog/PhoneModels.h"
+#include "catalog/PhoneModels.h"
 
 #include "TestSupport.h"
 

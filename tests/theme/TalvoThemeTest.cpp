@@ -1,4 +1,4 @@
-#include "app/theme/TalvoTheme.h"
+#include "theme/TalvoTheme.h"
 
 #include <QPalette>
 #include <QWidget>

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "theme/TalvoTheme.h"
+
+#include <QColor>
+
+class QPalette;
+
+namespace Halvora {
+
+namespace Color {
+
+// The system colours the views borrow, with the platform's dark and light triples.
+inline constexpr ThemeColor systemGreen{{48, 209, 88}, {52, 199, 89}};
+inline constexpr ThemeColor systemRed{{255, 69, 58}, {255, 59, 48}};
+inline constexpr ThemeColor systemOrange{{255, 159, 10}, {255, 149, 0}};
+
+} // namespace Color
+
+// The platform's transparency steps of label colours over the text colour.
+inline constexpr double secondaryAlpha = 0.55;
+inline constexpr double quaternaryAlpha = 0.1;
+inline constexpr double separatorAlpha = 0.12;
+
+// The palette's text colour at `alpha`.
+QColor labelColor(const QPalette &palette, double alpha);
+// The text colour of secondary labels.
+QColor secondaryColor(const QPalette &palette);
+
+} // namespace Halvora

@@ -1,0 +1,16 @@
+#pragma once
+
+class QBoxLayout;
+class QHBoxLayout;
+
+namespace Halvora {
+
+// A horizontal row without margins, its items left-aligned and centred vertically; a
+// negative spacing keeps the style's.
+QHBoxLayout *rowLayout(int spacing = -1);
+
+// Empties a layout; its widgets are deleted once control is back in the event loop, since
+// the button whose click caused the rebuild may still be running its handler.
+void clearLayout(QBoxLayout *layout);
+
+} // namespace Halvora

@@ -1,0 +1,71 @@
+#include "widgets/TextStyle.h"
+
+#include "TestSupport.h"
+
+#include <QLabel>
+
+#include <memory>
+
+using namespace Halvora;
+
+TEST(TextStyle, SizesFollowTheBodyFont)
+{
+    struct Case {
+        TextStyle style;
+        double points;
+        QFont::Weight weight;
+    };
+    const Case cases[] = {
+        {TextStyle::body, 13, QFont::Normal},    {TextStyle::headline, 13, QFont::Bold},
+        {TextStyle::callout, 12, QFont::Normal}, {TextStyle::subheadline, 11, QFont::Normal},
+        {TextStyle::caption, 10, QFont::Normal}, {TextStyle::caption2, 10, QFont::Normal},
+        {TextStyle::title2, 17, QFont::Normal},
+    };
+    QFont base;
+    base.setPointSizeF(26);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.style));
+        const QFont font = styledFont(base, c.style);
+        EXPECT_DOUBLE_EQ(font.pointSizeF(), 2 * c.points);
+        EXPECT_EQ(font.weight(), c.weight);
+        EXPECT_EQ(styledFont(base, c.style, QFont::Medium).weight(), QFont::Medium);
+    }
+}
+
+TEST(TextStyle, LabelsShowTheirTextAsPlainText)
+{
+    const QString markup = QStringLiteral("<b>Ilse</b> & Jo");
+    const std::unique_ptr<QLabel> styled(textLabel(markup, TextStyle::caption, QFont::Normal, QColor(Qt::red)));
+    const std::unique_ptr<QLabel> plain(textLabel(markup, QFont()));
+    for (const QLabel *label : {styled.get(), plain.get()}) {
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_EQ(label->text(), markup);
+    }
+    EXPECT_EQ(styled->palette().color(QPalette::WindowText), QColor(Qt::red));
+
+}
+
+TEST(TextStyle, TheFlowDecidesWrappingAndWhereExtraHeightGoes)
+{
+    struct Case {
+        TextFlow flow;
+        bool wraps;
+        Qt::Alignment alignment;
+        QSizePolicy::Policy vertical;
+    };
+    const Case cases[] = {
+        {TextFlow::line, false, Qt::AlignLeft | Qt::AlignVCenter, QSizePolicy::Preferred},
+        {TextFlow::wrapping, true, Qt::AlignLeft | Qt::AlignVCenter, QSizePolicy::Preferred},
+        {TextFlow::paragraph, true, Qt::AlignLeft | Qt::AlignTop, QSizePolicy::Minimum},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.flow));
+        const std::unique_ptr<QLabel> label(textLabel(QStringLiteral("Ilse"), QFont(), std::nullopt, c.flow));
+        EXPECT_EQ(label->wordWrap(), c.wraps);
+        EXPECT_EQ(label->alignment(), c.alignment);
+        EXPECT_EQ(label->sizePolicy().verticalPolicy(), c.vertical);
+    }
+    // Styled labels are paragraphs unless told otherwise.
+    const std::unique_ptr<QLabel> styled(textLabel(QStringLiteral("Ilse"), TextStyle::body));
+    EXPECT_EQ(styled->alignment(), Qt::AlignLeft | Qt::AlignTop);
+}
