@@ -106,7 +106,17 @@ def loads(data, where="Die Daten"):
 def load(path):
     """(tensors by name, metadata) of a safetensors file."""
     with open(path, "rb") as f:
-        data = bytearray(f.read())
+        # Read straight into the one buffer the tensors keep, so a large model is held once.
+        data = bytearray(os.fstat(f.fileno()).st_size)
+        filled = 0
+        with memoryview(data) as view:
+            while filled < len(data):
+                count = f.readinto(view[filled:])
+                if not count:
+                    break
+                filled += count
+    # A file that shrank while being read is judged by what was there.
+    del data[filled:]
     return loads(data, os.path.basename(path))
 
 
