@@ -1,67 +1,48 @@
 #include "HalvoraApp.h"
 
+#include "AppWindow.h"
 #include "environment/DataFolder.h"
+#include "environment/DataFolderManager.h"
+#include "environment/NetworkMonitor.h"
+#include "environment/SetupManager.h"
 #include "platform/Settings.h"
+#include "sharedfolder/SharedFolderManager.h"
 
-#include <QCloseEvent>
-#include <QMenuBar>
+#include <QSettings>
 
 namespace Halvora {
 
-void HalvoraApp::prepareSettings(Settings &settings)
+namespace {
+
+std::unique_ptr<Settings> prepared(std::unique_ptr<Settings> settings)
 {
-    migrateLegacySettings(settings);
-    resetWindowFrameOnce(settings);
+    if (!settings)
+        settings = std::make_unique<Settings>();
+    migrateLegacySettings(*settings);
+    AppWindow::resetWindowFrameOnce(*settings);
+    return settings;
 }
 
-void HalvoraApp::resetWindowFrameOnce(Settings &settings)
+} // namespace
+
+HalvoraApp::HalvoraApp(std::unique_ptr<Settings> settings, QObject *parent)
+    : QObject(parent)
+    , m_settings(prepared(std::move(settings)))
+    , m_networkMonitor(std::make_unique<NetworkMonitor>())
+    , m_dataFolderManager(std::make_unique<DataFolderManager>())
+    , m_setupManager(std::make_unique<SetupManager>())
+    , m_sharedFolderManager(std::make_unique<SharedFolderManager>(
+          std::make_unique<QSettings>(m_settings->fileName(), QSettings::IniFormat)))
+    , m_window(std::make_unique<AppWindow>(*m_settings))
 {
-    if (settings.windowSizeVersion() > 1)
-        return;
-    settings.reset(Settings::Key::windowFrame);
-    settings.setWindowSizeVersion(2);
 }
 
-HalvoraApp::HalvoraApp(Settings &settings, QWidget *parent)
-    : QMainWindow(parent)
-    , m_settings(settings)
+HalvoraApp::~HalvoraApp() = default;
+
+void HalvoraApp::start()
 {
-    setObjectName(QStringLiteral("main"));
-    setWindowTitle(QStringLiteral("Talvo Sprachmodelltraining"));
-    auto *content = new QWidget(this);
-    content->setMinimumSize(minimumContentSize);
-    setCentralWidget(content);
-    buildMenus();
-    restoreFrame();
-}
-
-void HalvoraApp::buildMenus()
-{
-    Settings *settings = &m_settings;
-
-    QMenu *view = menuBar()->addMenu(QStringLiteral("Darstellung"));
-    m_advancedView = view->addAction(QStringLiteral("Fachansicht"));
-    m_advancedView->setCheckable(true);
-    m_advancedView->setChecked(settings->advancedView());
-    connect(m_advancedView, &QAction::toggled, settings, &Settings::setAdvancedView);
-    connect(settings, &Settings::advancedViewChanged, m_advancedView, &QAction::setChecked);
-
-    QMenu *help = menuBar()->addMenu(QStringLiteral("Hilfe"));
-    m_previewGallery = help->addAction(QStringLiteral("Vorschau der Bildschirme"));
-    connect(m_previewGallery, &QAction::triggered, settings, [settings] { settings->setPreviewGallery(true); });
-}
-
-void HalvoraApp::restoreFrame()
-{
-    const QByteArray frame = m_settings.windowFrame();
-    if (frame.isEmpty() || !restoreGeometry(frame))
-        resize(defaultSize);
-}
-
-void HalvoraApp::closeEvent(QCloseEvent *event)
-{
-    m_settings.setWindowFrame(saveGeometry());
-    QMainWindow::closeEvent(event);
+    m_sharedFolderManager->start();
+    m_window->show();
 }
 
 } // namespace Halvora

@@ -1,40 +1,52 @@
 #pragma once
 
-#include <QMainWindow>
+#include "platform/Settings.h"
+
+#include <QObject>
+
+#include <memory>
 
 namespace Halvora {
 
-class Settings;
+class AppWindow;
+class DataFolderManager;
+class NetworkMonitor;
+class SetupManager;
+class SharedFolderManager;
 
-// The app's one window: title, sizes, stored frame and the two menu commands.
-class HalvoraApp : public QMainWindow {
+// The application: makes the settings, the long-lived services and the window once, in
+// the order they depend on each other, and hands each to whoever needs it. Nothing
+// starts work before start().
+class HalvoraApp final : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr QSize defaultSize{860, 1000};
-    static constexpr QSize minimumContentSize{700, 760};
+    // Copies the legacy settings and resets an old window frame before anything reads
+    // `settings` (the app's standard store when null).
+    explicit HalvoraApp(std::unique_ptr<Settings> settings = nullptr, QObject *parent = nullptr);
+    ~HalvoraApp() override;
 
-    // Prepares the settings store once per start; call before the window exists.
-    static void prepareSettings(Settings &settings);
-    // Forgets a stored window frame saved before the current size rules.
-    static void resetWindowFrameOnce(Settings &settings);
+    // Runs the first shared-folder scan (and one on every activation from then on) and
+    // shows the window.
+    void start();
 
-    // The menu shows and sets the view flags of `settings`, which outlives the window.
-    explicit HalvoraApp(Settings &settings, QWidget *parent = nullptr);
-
-    QAction *advancedViewAction() const { return m_advancedView; }
-    QAction *previewGalleryAction() const { return m_previewGallery; }
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
+    Settings &settings() const { return *m_settings; }
+    NetworkMonitor &networkMonitor() const { return *m_networkMonitor; }
+    DataFolderManager &dataFolderManager() const { return *m_dataFolderManager; }
+    SetupManager &setupManager() const { return *m_setupManager; }
+    SharedFolderManager &sharedFolderManager() const { return *m_sharedFolderManager; }
+    AppWindow &window() const { return *m_window; }
 
 private:
-    void buildMenus();
-    void restoreFrame();
-
-    Settings &m_settings;
-    QAction *m_advancedView = nullptr;
-    QAction *m_previewGallery = nullptr;
+    // Made in this order and released in reverse, so each outlives its users.
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<NetworkMonitor> m_networkMonitor;
+    std::unique_ptr<DataFolderManager> m_dataFolderManager;
+    std::unique_ptr<SetupManager> m_setupManager;
+    std::unique_ptr<SharedFolderManager> m_sharedFolderManager;
+    // The pipeline runner goes here: it is made from the shared-folder manager and the
+    // network monitor, and the window's views take it from the app.
+    std::unique_ptr<AppWindow> m_window;
 };
 
 } // namespace Halvora

@@ -1,6 +1,5 @@
 #include "HalvoraApp.h"
 #include "platform/AppIdentity.h"
-#include "platform/Settings.h"
 
 #include <QApplication>
 
@@ -8,10 +7,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     Halvora::applyAppIdentity();
-    Halvora::Settings settings;
-    Halvora::HalvoraApp::prepareSettings(settings);
 
-    Halvora::HalvoraApp window(settings);
-    window.show();
+    Halvora::HalvoraApp halvora;
+    halvora.start();
     return app.exec();
 }

@@ -77,12 +77,6 @@ QStringList symbolicLinksBelow(const QString &folder, bool *started)
 
 } // namespace
 
-DataFolderManager &DataFolderManager::shared()
-{
-    static DataFolderManager *const instance = new DataFolderManager;
-    return *instance;
-}
-
 DataFolderManager::DataFolderManager(QObject *parent)
     : QObject(parent)
 {

@@ -17,8 +17,6 @@ class DataFolderManager final : public QObject {
     Q_OBJECT
 
 public:
-    static DataFolderManager &shared();
-
     explicit DataFolderManager(QObject *parent = nullptr);
 
     // Starts the copy and the download in the background and returns at once. Call on the

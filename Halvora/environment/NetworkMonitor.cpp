@@ -16,13 +16,6 @@ QNetworkInformation *loadReachabilityBackend()
 
 } // namespace
 
-NetworkMonitor &NetworkMonitor::shared()
-{
-    // Kept for the whole run, like the platform's own reachability state.
-    static NetworkMonitor *const instance = new NetworkMonitor(Backend::System);
-    return *instance;
-}
-
 NetworkMonitor::NetworkMonitor(Backend backend, QObject *parent)
     : QObject(parent)
 {

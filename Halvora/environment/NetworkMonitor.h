@@ -16,9 +16,6 @@ public:
         None,   // no reports at all; for tests, which feed updates themselves
     };
 
-    // The one instance, created on first use; first use must be on the main thread.
-    static NetworkMonitor &shared();
-
     explicit NetworkMonitor(Backend backend = Backend::System, QObject *parent = nullptr);
 
     // True until a report says otherwise.

@@ -14,7 +14,7 @@ namespace Halvora::ModelFolders {
 
 // A model found on disk. Paths are absolute.
 struct Model {
-    QString url;       // the model folder, or the iCloud placeholder of a loose model
+    QString path;      // the model folder, or the iCloud placeholder of a loose model
     QString name;      // "<Name>-V<n>", without a "WhisperModell-" prefix
     QString person;    // name part of `name` as found (not sanitised)
     QDateTime date;    // content modification date; distantPast() when unreadable

@@ -122,17 +122,6 @@ QString SharedFolderManager::deviceFoldersKey()
     return QStringLiteral("SharedFolderManager.deviceFolders");
 }
 
-SharedFolderManager &SharedFolderManager::shared()
-{
-    // Never released: it lives as long as the app.
-    static SharedFolderManager *const instance = [] {
-        auto *manager = new SharedFolderManager;
-        manager->start();
-        return manager;
-    }();
-    return *instance;
-}
-
 SharedFolderManager::SharedFolderManager(std::unique_ptr<QSettings> settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings ? std::move(settings) : std::make_unique<QSettings>())

@@ -75,9 +75,6 @@ public:
     static QString notSamePersonKey();
     static QString deviceFoldersKey();
 
-    // The one instance of the app, created and started on first use.
-    static SharedFolderManager &shared();
-
     // Restores the stored settings from `settings` (the standard store when null).
     // Runs no scan: start() does that.
     explicit SharedFolderManager(std::unique_ptr<QSettings> settings = nullptr, QObject *parent = nullptr);

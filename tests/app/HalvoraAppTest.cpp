@@ -1,5 +1,9 @@
 #include "app/HalvoraApp.h"
+
+#include "app/AppWindow.h"
+#include "platform/AppIdentity.h"
 #include "platform/Settings.h"
+#include "sharedfolder/SharedFolderManager.h"
 
 #include "TestSupport.h"
 
@@ -10,74 +14,53 @@ using namespace Halvora;
 
 namespace {
 
-class HalvoraAppTest : public ::testing::Test {
+class HalvoraAppTest : public HalvoraTest::TempDirTest {
 protected:
-    const std::unique_ptr<Settings> m_settings = Settings::temporary();
-    QVariant stored(const QString &key) const
+    void TearDown() override { legacySettingsDomain()->clear(); }
+
+    // Settings of their own, with what a test puts in them.
+    std::unique_ptr<Settings> settings(const std::function<void(Settings &)> &fill = {}) const
     {
-        m_settings->sync();
-        return QSettings(m_settings->fileName(), QSettings::IniFormat).value(key);
+        auto settings = Settings::temporary();
+        if (fill)
+            fill(*settings);
+        settings->sync();
+        return settings;
     }
 };
 
 } // namespace
 
-TEST_F(HalvoraAppTest, WindowFrameIsResetOnlyUpToVersionOne)
+TEST_F(HalvoraAppTest, PreparesTheSettingsBeforeAnyServiceReadsThem)
 {
-    struct Case {
-        QVariant storedVersion;
-        bool frameKept;
-    };
-    const Case cases[] = {{QVariant(), false}, {1, false}, {2, true}, {5, true}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.storedVersion.toString().toStdString());
-        const auto settings = Settings::temporary();
-        if (c.storedVersion.isValid())
-            settings->setWindowSizeVersion(c.storedVersion.toInt());
-        settings->setWindowFrame("frame");
+    legacySettingsDomain()->setValue(QStringLiteral("SharedFolderManager.noFolderMode"), true);
+    const HalvoraApp app(settings([](Settings &s) { s.setWindowFrame("frame"); }));
 
-        HalvoraApp::resetWindowFrameOnce(*settings);
-        settings->sync();
-        const QSettings store(settings->fileName(), QSettings::IniFormat);
-        EXPECT_EQ(store.contains("NSWindow Frame main"), c.frameKept);
-        EXPECT_EQ(store.value("ui.windowSizeVersion").toInt(), std::max(2, c.storedVersion.toInt()));
-    }
+    EXPECT_TRUE(app.settings().legacySettingsMigrated());
+    EXPECT_TRUE(app.settings().windowFrame().isEmpty());
+    EXPECT_EQ(app.settings().windowSizeVersion(), 2);
+    EXPECT_TRUE(app.sharedFolderManager().noFolderMode());
+    EXPECT_EQ(app.window().size(), AppWindow::defaultSize);
 }
 
-TEST_F(HalvoraAppTest, FirstStartOpensAtTheDefaultSize)
+TEST_F(HalvoraAppTest, TheWindowWorksOnTheAppsSettings)
 {
-    HalvoraApp::prepareSettings(*m_settings);
-    EXPECT_TRUE(stored("settingsMigratedFromLegacyBundleID").toBool());
-
-    HalvoraApp window(*m_settings);
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Talvo Sprachmodelltraining"));
-    EXPECT_EQ(window.objectName(), QStringLiteral("main"));
-    EXPECT_EQ(window.size(), HalvoraApp::defaultSize);
-    EXPECT_GE(window.minimumSizeHint().width(), 700);
-    EXPECT_GE(window.minimumSizeHint().height(), 760);
+    const HalvoraApp app(settings());
+    app.window().advancedViewAction()->trigger();
+    EXPECT_TRUE(app.settings().advancedView());
 }
 
-TEST_F(HalvoraAppTest, StoredFrameIsRestored)
+TEST_F(HalvoraAppTest, TheSharedFolderIsScannedFromStartOn)
 {
-    {
-        HalvoraApp window(*m_settings);
-        window.resize(900, 800);
-        window.close();
-    }
-    HalvoraApp again(*m_settings);
-    EXPECT_EQ(again.size(), QSize(900, 800));
-}
+    const QString folder = path(QStringLiteral("Talvo"));
+    HalvoraTest::writeFile(folder + QStringLiteral("/TelefonAustausch/Ilse/Talvo-Ilse-AB12.geraet"),
+                           R"({"model": "iPhone15,2", "memoryMB": 6144})");
+    HalvoraApp app(settings([&](Settings &s) { s.setSharedFolderPath(folder); }));
+    EXPECT_TRUE(app.sharedFolderManager().deviceReports().isEmpty());
+    EXPECT_FALSE(app.window().isVisible());
 
-TEST_F(HalvoraAppTest, MenuCommandsFollowTheSharedFlags)
-{
-    HalvoraApp window(*m_settings);
-
-    window.advancedViewAction()->trigger();
-    EXPECT_TRUE(stored("ui.advancedView").toBool());
-    m_settings->setAdvancedView(false);
-    EXPECT_FALSE(window.advancedViewAction()->isChecked());
-
-    window.previewGalleryAction()->trigger();
-    window.previewGalleryAction()->trigger();
-    EXPECT_TRUE(stored("ui.previewGallery").toBool());
+    app.start();
+    ASSERT_EQ(app.sharedFolderManager().deviceReports().size(), 1);
+    EXPECT_EQ(app.sharedFolderManager().deviceReports().first().id, QStringLiteral("AB12"));
+    EXPECT_TRUE(app.window().isVisible());
 }

@@ -63,10 +63,9 @@ TEST(NetworkMonitor, UnknownKeepsTheLastAnswer)
     EXPECT_EQ(changes.count(), 1);
 }
 
-TEST(NetworkMonitor, SharedInstanceIsOneAndReachableWithoutABackend)
+TEST(NetworkMonitor, TheSystemMonitorIsReachableWithoutABackend)
 {
-    NetworkMonitor &monitor = NetworkMonitor::shared();
-    EXPECT_EQ(&monitor, &NetworkMonitor::shared());
+    NetworkMonitor monitor;
     if (!monitor.hasBackend()) {
         EXPECT_TRUE(monitor.isOnline());
     }

@@ -20,7 +20,7 @@ protected:
         QStringList lines;
         for (const Model &model : models)
             lines.append(model.name + QLatin1Char('|') + model.person + QLatin1Char('|')
-                         + QFileInfo(model.url).fileName() + QLatin1Char('|')
+                         + QFileInfo(model.path).fileName() + QLatin1Char('|')
                          + QFileInfo(model.container).fileName());
         lines.sort();
         return lines;
@@ -115,7 +115,7 @@ TEST_F(ModelFoldersTest, ModelDatesAndPaths)
     folder(QStringLiteral("WhisperModelle/Ilse/Ilse-V3"));
     const QList<Model> models = findModels(shared());
     ASSERT_EQ(models.size(), 1);
-    EXPECT_EQ(models.first().url, inShared(QStringLiteral("WhisperModelle/Ilse/Ilse-V3")));
+    EXPECT_EQ(models.first().path, inShared(QStringLiteral("WhisperModelle/Ilse/Ilse-V3")));
     EXPECT_EQ(models.first().container, inShared(QStringLiteral("WhisperModelle/Ilse")));
     EXPECT_GT(models.first().date, QDateTime::currentDateTimeUtc().addSecs(-600));
     EXPECT_EQ(distantPast().date(), QDate(1, 1, 1));

@@ -1,0 +1,60 @@
+#include "AppWindow.h"
+
+#include "platform/Settings.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+
+namespace Halvora {
+
+void AppWindow::resetWindowFrameOnce(Settings &settings)
+{
+    if (settings.windowSizeVersion() > 1)
+        return;
+    settings.reset(Settings::Key::windowFrame);
+    settings.setWindowSizeVersion(2);
+}
+
+AppWindow::AppWindow(Settings &settings, QWidget *parent)
+    : QMainWindow(parent)
+    , m_settings(settings)
+{
+    setObjectName(QStringLiteral("main"));
+    setWindowTitle(QStringLiteral("Talvo Sprachmodelltraining"));
+    auto *content = new QWidget(this);
+    content->setMinimumSize(minimumContentSize);
+    setCentralWidget(content);
+    buildMenus();
+    restoreFrame();
+}
+
+void AppWindow::buildMenus()
+{
+    Settings *settings = &m_settings;
+
+    QMenu *view = menuBar()->addMenu(QStringLiteral("Darstellung"));
+    m_advancedView = view->addAction(QStringLiteral("Fachansicht"));
+    m_advancedView->setCheckable(true);
+    m_advancedView->setChecked(settings->advancedView());
+    connect(m_advancedView, &QAction::toggled, settings, &Settings::setAdvancedView);
+    connect(settings, &Settings::advancedViewChanged, m_advancedView, &QAction::setChecked);
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("Hilfe"));
+    m_previewGallery = help->addAction(QStringLiteral("Vorschau der Bildschirme"));
+    connect(m_previewGallery, &QAction::triggered, settings, [settings] { settings->setPreviewGallery(true); });
+}
+
+void AppWindow::restoreFrame()
+{
+    const QByteArray frame = m_settings.windowFrame();
+    if (frame.isEmpty() || !restoreGeometry(frame))
+        resize(defaultSize);
+}
+
+void AppWindow::closeEvent(QCloseEvent *event)
+{
+    m_settings.setWindowFrame(saveGeometry());
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace Halvora
