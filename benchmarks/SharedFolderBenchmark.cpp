@@ -1,5 +1,5 @@
-// The shared-folder scan over 5 persons with 2,000 packages each, next to `find` over the
-// same tree; and the statistics of one 50 MB package, next to Python's json module.
+// The shared-folder scan over 5 persons with 10,000 or 50,000 packages in all, next to `find`
+// over the same tree; and the statistics of one 50 MB package, next to Python's json module.
 #include "SharedFolderFixture.h"
 
 #include "BenchmarkMain.h"
@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -23,19 +24,19 @@ using HalvoraTest::Phone;
 using HalvoraTest::SharedFolderFixture;
 
 constexpr int kPersons = 5;
-constexpr int kPackagesPerPerson = 2000;
 constexpr qint64 kLargePackageBytes = 50'000'000;
 
 struct Tree {
     QTemporaryDir dir;
     QString macFolder;
-    QString largePackage;
 };
 
-Tree &tree()
+// One Mac-Ordner per package count, built on first use and removed at exit.
+Tree &tree(int packages)
 {
-    // Destroyed at exit, which removes the folders.
-    static const std::unique_ptr<Tree> built = [] {
+    static std::map<int, std::unique_ptr<Tree>> built;
+    std::unique_ptr<Tree> &slot = built[packages];
+    if (!slot) {
         auto t = std::make_unique<Tree>();
         t->macFolder = t->dir.filePath(QStringLiteral("Talvo"));
         SharedFolderFixture folder(t->macFolder);
@@ -46,7 +47,7 @@ Tree &tree()
             const Phone phone{persons.at(p), QStringLiteral("AB%1").arg(p, 2, 10, QLatin1Char('0'))};
             folder.addDeviceFile(phone);
             folder.addDeviceItem(phone);
-            for (int i = 0; i < kPackagesPerPerson; ++i) {
+            for (int i = 0; i < packages / kPersons; ++i) {
                 PackageContent content;
                 content.sentences = 1 + i % 4;
                 content.words = 2;
@@ -55,7 +56,16 @@ Tree &tree()
                 folder.addPackage(phone, start.addSecs(qint64(i) * 3600 + p), content);
             }
         }
+        slot = std::move(t);
+    }
+    return *slot;
+}
 
+QString &largePackage()
+{
+    // Destroyed at exit, which removes the folder.
+    static QTemporaryDir dir;
+    static QString path = [] {
         // About 50 MB: recordings of a few seconds each, as base64 WAV.
         PackageContent large;
         large.audioBytes = 96'000; // 3 s at 16 kHz
@@ -67,20 +77,19 @@ Tree &tree()
         large.sentences = samples / 2;
         large.words = samples - samples / 2;
         large.deleted = 200;
-        t->largePackage = SharedFolderFixture(t->dir.filePath(QStringLiteral("gross")))
-                              .addPackageFile(QStringLiteral("Talvo-Ilse-AB00-ModellTraining.mireldb"),
-                                              QDateTime::currentDateTimeUtc(), large);
-        return t;
+        return SharedFolderFixture(dir.filePath(QStringLiteral("gross")))
+            .addPackageFile(QStringLiteral("Talvo-Ilse-AB00-ModellTraining.mireldb"), QDateTime::currentDateTimeUtc(),
+                            large);
     }();
-    return *built;
+    return path;
 }
 
-std::unique_ptr<SharedFolderManager> scanner()
+std::unique_ptr<SharedFolderManager> scanner(const Tree &t)
 {
     auto manager = std::make_unique<SharedFolderManager>(
-        std::make_unique<QSettings>(tree().dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
-    manager->setDownloadsLocation([] { return tree().dir.filePath(QStringLiteral("Downloads")); });
-    manager->setFolderURL(tree().macFolder);
+        std::make_unique<QSettings>(t.dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
+    manager->setDownloadsLocation([&t] { return t.dir.filePath(QStringLiteral("Downloads")); });
+    manager->setFolderURL(t.macFolder);
     return manager;
 }
 
@@ -98,12 +107,13 @@ void runFind(benchmark::State &state, const QStringList &arguments)
 // What the window waits for on every activation: statistics are cached by then.
 void refreshScan(benchmark::State &state)
 {
-    const auto manager = scanner();
+    const int packages = int(state.range(0));
+    const auto manager = scanner(tree(packages));
     manager->refresh();
     HalvoraTest::settleStatistics(*manager, 600'000);
     for (auto _ : state)
         manager->refresh();
-    if (manager->mireldbFiles().size() != kPersons * kPackagesPerPerson || !manager->statsInProgress().isEmpty())
+    if (manager->mireldbFiles().size() != packages || !manager->statsInProgress().isEmpty())
         state.SkipWithError("the scan found the wrong files");
     state.counters["files"] = double(manager->mireldbFiles().size());
 }
@@ -111,10 +121,11 @@ void refreshScan(benchmark::State &state)
 // The first scan of an app run, which also starts a statistics read per package.
 void refreshFirstScan(benchmark::State &state)
 {
+    const int packages = int(state.range(0));
     double settleSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto manager = scanner();
+        auto manager = scanner(tree(packages));
         state.ResumeTiming();
         manager->refresh();
         state.PauseTiming();
@@ -122,7 +133,7 @@ void refreshFirstScan(benchmark::State &state)
         settle.start();
         HalvoraTest::settleStatistics(*manager, 600'000);
         settleSeconds += double(settle.elapsed()) / 1000.0;
-        if (manager->packageStats().size() != kPersons * kPackagesPerPerson)
+        if (manager->packageStats().size() != packages)
             state.SkipWithError("statistics are missing");
         manager.reset();
         state.ResumeTiming();
@@ -130,26 +141,21 @@ void refreshFirstScan(benchmark::State &state)
     state.counters["allStatsStored_s"] = settleSeconds / double(state.iterations());
 }
 
-void findNames(benchmark::State &state)
-{
-    runFind(state, {tree().macFolder});
-}
-
 // find made to stat every file for its size and date, as the scan must.
 void findSizesAndDates(benchmark::State &state)
 {
-    runFind(state, {tree().macFolder, QStringLiteral("-printf"), QStringLiteral("%s %T@ %p\\n")});
+    runFind(state, {tree(int(state.range(0))).macFolder, QStringLiteral("-printf"), QStringLiteral("%s %T@\\n")});
 }
 
 void packageStatistics(benchmark::State &state)
 {
     for (auto _ : state) {
-        const std::optional<Halvora::PackageStats> stats = SharedFolderManager::readPackageStats(tree().largePackage);
+        const std::optional<Halvora::PackageStats> stats = SharedFolderManager::readPackageStats(largePackage());
         if (!stats || stats->deleted != 200)
             state.SkipWithError("no statistics");
         benchmark::DoNotOptimize(stats);
     }
-    state.counters["MB"] = double(QFileInfo(tree().largePackage).size()) / 1e6;
+    state.counters["MB"] = double(QFileInfo(largePackage()).size()) / 1e6;
 }
 
 void pythonJsonLoad(benchmark::State &state)
@@ -158,7 +164,7 @@ void pythonJsonLoad(benchmark::State &state)
         QProcess python;
         python.start(QStringLiteral("/usr/bin/python3"),
                      {QStringLiteral("-c"), QStringLiteral("import json,sys; json.load(open(sys.argv[1]))"),
-                      tree().largePackage});
+                      largePackage()});
         if (!python.waitForFinished(-1) || python.exitCode() != 0)
             state.SkipWithError("python failed");
     }
@@ -174,10 +180,9 @@ void pythonStartup(benchmark::State &state)
     }
 }
 
-BENCHMARK(refreshScan)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
-BENCHMARK(refreshFirstScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(findNames)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(findSizesAndDates)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(refreshScan)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0)->Arg(10'000)->Arg(50'000);
+BENCHMARK(refreshFirstScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(10'000)->Arg(50'000);
+BENCHMARK(findSizesAndDates)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Arg(10'000)->Arg(50'000);
 BENCHMARK(packageStatistics)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(pythonJsonLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(pythonStartup)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
@@ -186,5 +191,10 @@ BENCHMARK(pythonStartup)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(
 
 int main(int argc, char **argv)
 {
-    return runBenchmarks(argc, argv, [] { tree(); }); // the tree is built before any timing
+    // The trees are built before any timing.
+    return runBenchmarks(argc, argv, [] {
+        tree(10'000);
+        tree(50'000);
+        largePackage();
+    });
 }
