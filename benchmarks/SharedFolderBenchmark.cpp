@@ -3,6 +3,7 @@
 #include "SharedFolderFixture.h"
 
 #include "BenchmarkMain.h"
+#include "sharedfolder/PackageStatistics.h"
 #include "sharedfolder/SharedFolderManager.h"
 
 #include <QElapsedTimer>
@@ -86,10 +87,10 @@ QString &largePackage()
 
 std::unique_ptr<SharedFolderManager> scanner(const Tree &t)
 {
-    auto manager = std::make_unique<SharedFolderManager>(
-        std::make_unique<QSettings>(t.dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
+    auto settings = std::make_unique<QSettings>(t.dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    settings->setValue(SharedFolderManager::folderPathKey(), t.macFolder);
+    auto manager = std::make_unique<SharedFolderManager>(std::move(settings));
     manager->setDownloadsLocation([&t] { return t.dir.filePath(QStringLiteral("Downloads")); });
-    manager->setFolderURL(t.macFolder);
     return manager;
 }
 
@@ -150,7 +151,7 @@ void findSizesAndDates(benchmark::State &state)
 void packageStatistics(benchmark::State &state)
 {
     for (auto _ : state) {
-        const std::optional<Halvora::PackageStats> stats = SharedFolderManager::readPackageStats(largePackage());
+        const std::optional<Halvora::PackageStats> stats = SharedFolder::readPackageStats(largePackage());
         if (!stats || stats->deleted != 200)
             state.SkipWithError("no statistics");
         benchmark::DoNotOptimize(stats);

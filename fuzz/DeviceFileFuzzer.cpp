@@ -3,21 +3,19 @@
 #include "FuzzSupport.h"
 
 #include "platform/FileServices.h"
-#include "sharedfolder/SharedFolderManager.h"
+#include "sharedfolder/DeviceFiles.h"
+#include "sharedfolder/ExportNames.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSettings>
 
-#include <memory>
 
 using namespace Halvora;
 
 namespace {
 
 QString g_folder;
-std::unique_ptr<SharedFolderManager> g_manager;
 
 // A name the file system takes as one entry; anything else falls back to a valid one.
 QString usableName(const QString &name)
@@ -35,10 +33,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     HalvoraFuzz::setUp(argc, argv);
     g_folder = HalvoraFuzz::pathInHome(QStringLiteral("Talvo/x")).chopped(2);
-    auto settings = std::make_unique<QSettings>(HalvoraFuzz::pathInHome(QStringLiteral("settings.ini")),
-                                                QSettings::IniFormat);
-    g_manager = std::make_unique<SharedFolderManager>(std::move(settings));
-    g_manager->setFolderURL(g_folder);
     return 0;
 }
 
@@ -55,11 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString file = personFolder + QLatin1Char('/') + name + QStringLiteral(".geraet");
     HalvoraFuzz::writeInput(file, body);
 
-    g_manager->readDeviceReports();
-    const QList<DeviceReport> reports = g_manager->deviceReports();
+    const QList<DeviceReport> reports = SharedFolder::readDeviceReports({g_folder});
     HalvoraFuzz::check(reports.size() <= 1, "more reports than device files");
     for (const DeviceReport &report : reports) {
-        HalvoraFuzz::check(SharedFolderManager::isValidDeviceCode(report.id), "report with a bad device code", report.id);
+        HalvoraFuzz::check(SharedFolder::isValidDeviceCode(report.id), "report with a bad device code", report.id);
         HalvoraFuzz::check(report.memoryMB > 0, "report without memory");
         HalvoraFuzz::check(QStringLiteral("Talvo-") + report.person + QLatin1Char('-') + report.id == name,
                            "report's person and code don't make up the file name", name);

@@ -5,7 +5,8 @@
 #include "environment/DataFolder.h"
 #include "records/ModelFolders.h"
 #include "records/TrainingHistory.h"
-#include "sharedfolder/SharedFolderManager.h"
+#include "sharedfolder/DeviceFiles.h"
+#include "sharedfolder/ExportNames.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -55,15 +56,15 @@ void checkSplit(const QString &raw)
 
 void checkExportName(const QString &base)
 {
-    checkFolderName(SharedFolderManager::folderNameForLabel(base), "folder name for a label");
-    checkFolderName(SharedFolderManager::collectionLabelFromExportName(base), "label of an export");
-    const std::optional<QString> code = SharedFolderManager::deviceIDFromExportName(base);
+    checkFolderName(SharedFolder::folderNameForLabel(base), "folder name for a label");
+    checkFolderName(SharedFolder::collectionLabelFromExportName(base), "label of an export");
+    const std::optional<QString> code = SharedFolder::deviceIDFromExportName(base);
     if (code)
         HalvoraFuzz::check(base.contains(*code), "device code that is not in the name", base);
-    const QRegularExpressionMatch match = SharedFolderManager::deviceFilePattern().match(base);
+    const QRegularExpressionMatch match = SharedFolder::deviceFilePattern().match(base);
     if (match.hasMatch()) {
-        HalvoraFuzz::check(SharedFolderManager::isValidDeviceCode(match.captured(2)), "device file with a bad code", base);
-        HalvoraFuzz::check(SharedFolderManager::deviceItemPattern().match(base).hasMatch(),
+        HalvoraFuzz::check(SharedFolder::isValidDeviceCode(match.captured(2)), "device file with a bad code", base);
+        HalvoraFuzz::check(SharedFolder::deviceItemPattern().match(base).hasMatch(),
                            "device file that is no device item", base);
     }
 }
@@ -109,8 +110,8 @@ void checkSorting(const QString &name)
     const QString file = g_shared + QLatin1Char('/') + name;
     HalvoraFuzz::writeInput(file, QByteArrayLiteral("data"));
 
-    SharedFolderManager::scanDeviceNames(g_shared);
-    SharedFolderManager::sortExportsIntoPersonFolders(g_shared);
+    SharedFolder::scanDeviceNames(g_shared);
+    SharedFolder::sortExportsIntoPersonFolders(g_shared);
     ModelFolders::tidySharedFolder(g_shared, {QStringLiteral("Ilse")});
     const QStringList files = filesUnder(g_shared);
     HalvoraFuzz::check(files.size() == 1, "the file got lost or copied", name);

@@ -2,12 +2,10 @@
 #include "FuzzSupport.h"
 
 #include "environment/DataFolder.h"
-#include "sharedfolder/SharedFolderManager.h"
+#include "sharedfolder/LibraryRecords.h"
 
 #include <QDir>
-#include <QSettings>
 
-#include <memory>
 
 using namespace Halvora;
 
@@ -19,22 +17,18 @@ constexpr qint64 kPackageSize = 20;
 
 QString g_record;
 QString g_sharedFolder;
-std::unique_ptr<SharedFolderManager> g_manager;
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     HalvoraFuzz::setUp(argc, argv);
-    g_record = SharedFolderManager::libraryRecordPath(kCode);
+    g_record = SharedFolder::libraryRecordPath(kCode);
     QDir().mkpath(QFileInfo(g_record).absolutePath());
     // One package of the phone waits in the person's folder.
     g_sharedFolder = HalvoraFuzz::pathInHome(QStringLiteral("Talvo/x")).chopped(2);
     HalvoraFuzz::writeInput(HalvoraFuzz::pathInHome(QStringLiteral("Talvo/ModellTraining/Ilse/") + kPackage),
                             QByteArray(kPackageSize, 'x'));
-    auto settings = std::make_unique<QSettings>(HalvoraFuzz::pathInHome(QStringLiteral("settings.ini")),
-                                                QSettings::IniFormat);
-    g_manager = std::make_unique<SharedFolderManager>(std::move(settings));
     return 0;
 }
 
@@ -42,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     HalvoraFuzz::writeInput(g_record, HalvoraFuzz::bytes(data, size));
 
-    const SharedFolderManager::LibraryInfo info = SharedFolderManager::readLibraryInfo(kCode);
-    const QHash<QString, SharedFolderManager::ImportEntry> imports = SharedFolderManager::readLibraryImports(kCode);
+    const SharedFolder::LibraryInfo info = SharedFolder::readLibraryInfo(kCode);
+    const QHash<QString, SharedFolder::ImportEntry> imports = SharedFolder::readLibraryImports(kCode);
     HalvoraFuzz::check(info.count >= 0, "negative sample count");
     HalvoraFuzz::check(info.imported.size() == imports.size(), "info and imports disagree on the files");
     for (auto it = imports.cbegin(); it != imports.cend(); ++it) {
@@ -52,14 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     const KnownPerson person{QStringLiteral("Ilse"), g_sharedFolder, {kCode, kCode}};
-    const SharedFolderManager::ImportSummary summary = g_manager->importSummary(person);
+    const SharedFolder::ImportSummary summary = SharedFolder::importSummary(person);
     HalvoraFuzz::check(summary.sampleCount == info.count, "summary counts another number of samples");
     const bool imported = info.imported.contains(kPackage) && info.imported.value(kPackage) == kPackageSize;
     HalvoraFuzz::check(summary.newDataWaits == !imported, "summary misjudges the waiting package");
 
     // A code that names no folder of its own is never read.
     for (const char *code : {"..", "../AB12", "AB1", "AB12/.."}) {
-        const SharedFolderManager::LibraryInfo other = SharedFolderManager::readLibraryInfo(QString::fromLatin1(code));
+        const SharedFolder::LibraryInfo other = SharedFolder::readLibraryInfo(QString::fromLatin1(code));
         HalvoraFuzz::check(other.count == 0 && other.imported.isEmpty(), "a bad code read a record", QString::fromLatin1(code));
     }
     return 0;

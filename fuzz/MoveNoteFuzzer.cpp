@@ -2,8 +2,8 @@
 // as the scan does, and the folder its readable path names.
 #include "FuzzSupport.h"
 
+#include "sharedfolder/SharedFolderPaths.h"
 #include "sharedfolder/MoveNote.h"
-#include "sharedfolder/SharedFolderManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkContent(*note);
 
     // The path names a folder only inside the base its first piece names.
-    if (const std::optional<QString> folder = SharedFolderManager::folderForReadablePath(note->newPath, g_home)) {
+    if (const std::optional<QString> folder = SharedFolder::folderForReadablePath(note->newPath, g_home)) {
         bool inside = false;
         for (const QString &base : g_bases)
             inside = inside || HalvoraFuzz::isInside(*folder, base);

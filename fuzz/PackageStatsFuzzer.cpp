@@ -1,7 +1,7 @@
 // The counts read from a package (".mireldb", JSON) a phone leaves in the shared folder.
 #include "FuzzSupport.h"
 
-#include "sharedfolder/SharedFolderManager.h"
+#include "sharedfolder/PackageStatistics.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (bytes.startsWith(' '))
         bytes.append(QByteArray(1024 * 1024, ' '));
     HalvoraFuzz::writeInput(g_file, bytes);
-    const std::optional<PackageStats> stats = SharedFolderManager::readPackageStats(g_file);
+    const std::optional<PackageStats> stats = SharedFolder::readPackageStats(g_file);
 
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     HalvoraFuzz::check(stats.has_value() == document.isObject(), "read and parsed documents disagree");

@@ -3,6 +3,7 @@
 #include "platform/NumberFormat.h"
 #include "records/ModelFolders.h"
 #include "records/TextCompare.h"
+#include "sharedfolder/ExportNames.h"
 
 #include <QFileInfo>
 
@@ -26,7 +27,7 @@ QStringList currentDeviceIDs(const std::optional<Collection> &selected, const st
     if (!exportFile)
         return {};
     const std::optional<QString> code =
-        SharedFolderManager::deviceIDFromExportName(QFileInfo(*exportFile).completeBaseName());
+        SharedFolder::deviceIDFromExportName(QFileInfo(*exportFile).completeBaseName());
     return code ? QStringList{*code} : QStringList{};
 }
 
@@ -74,7 +75,7 @@ std::optional<QString> freshDataSummary(const std::optional<Collection> &selecte
     bool found = false;
     PackageStats sum;
     for (const MireldbFile &package : selected->packages) {
-        if (selected->importedFileNames.contains(QFileInfo(package.url).fileName()))
+        if (selected->importedFileNames.contains(QFileInfo(package.path).fileName()))
             continue;
         if (const std::optional<PackageStats> stats = statsFor(package)) {
             sum = PackageStats::merged(sum, *stats);

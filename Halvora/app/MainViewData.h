@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/TrainingHistory.h"
+#include "sharedfolder/LibraryRecords.h"
 #include "sharedfolder/SharedFolderManager.h"
 #include "simplemode/SimpleModeRecords.h"
 
@@ -15,7 +16,7 @@
 // values they read. Nothing here touches the disk; MainViewModel gathers the inputs.
 namespace Halvora::MainViewData {
 
-using ImportSummary = SharedFolderManager::ImportSummary;
+using ImportSummary = SharedFolder::ImportSummary;
 using StatsLookup = std::function<std::optional<PackageStats>(const MireldbFile &)>;
 
 // The first collection whose key is exactly `key`.

@@ -2,6 +2,9 @@
 
 #include "MainViewData.h"
 #include "records/ModelFolders.h"
+#include "sharedfolder/LibraryRecords.h"
+#include "sharedfolder/ModelLookups.h"
+#include "sharedfolder/SharedFolderPaths.h"
 
 #include <algorithm>
 #include <utility>
@@ -93,7 +96,7 @@ void MainViewModel::preselectTrainingData(const QList<Collection> &collections, 
     if (!collections.isEmpty())
         setSelectedCollection(collections.first().key);
     else if (!singleFiles.isEmpty())
-        setMireldbPath(singleFiles.first().url);
+        setMireldbPath(singleFiles.first().path);
 }
 
 std::optional<Collection> MainViewModel::selectedCollectionEntry() const
@@ -323,7 +326,7 @@ namespace {
 
 bool isOpenFolder(const std::optional<QString> &openFolder, const KnownPerson &person)
 {
-    return openFolder && SharedFolderManager::isSameFile(*openFolder, person.folder);
+    return openFolder && SharedFolder::isSameFile(*openFolder, person.folder);
 }
 
 } // namespace
@@ -333,11 +336,11 @@ QList<PeoplePicker::Entry> MainViewModel::peopleEntries() const
     QList<PeoplePicker::Entry> entries;
     for (const KnownPerson &person : m_sharedFolder.knownPeople()) {
         MainViewData::PersonFacts facts{person,
-                                        m_sharedFolder.importSummary(person),
-                                        SharedFolderManager::latestModelName(person),
-                                        SharedFolderManager::currentModelDate(person),
-                                        SharedFolderManager::readablePath(person.folder),
-                                        isOpenFolder(m_sharedFolder.folderURL(), person)};
+                                        SharedFolder::importSummary(person),
+                                        SharedFolder::latestModelName(person),
+                                        SharedFolder::currentModelDate(person),
+                                        SharedFolder::readablePath(person.folder),
+                                        isOpenFolder(m_sharedFolder.folderPath(), person)};
         entries.append(MainViewData::peopleEntry(facts, m_selectedCollection));
     }
     return entries;
@@ -350,7 +353,7 @@ void MainViewModel::selectPerson(const QString &id)
                                      [&id](const KnownPerson &p) { return p.id() == id; });
     if (person == people.cend())
         return;
-    if (!isOpenFolder(m_sharedFolder.folderURL(), *person))
+    if (!isOpenFolder(m_sharedFolder.folderPath(), *person))
         m_sharedFolder.chooseFolder(person->folder);
     selectCollection(person->name.toLower());
     setShowPeoplePicker(false);
@@ -360,9 +363,9 @@ QList<KnownPerson> MainViewModel::otherPeopleWithData() const
 {
     QList<KnownPerson> others;
     for (const KnownPerson &person : m_sharedFolder.knownPeople()) {
-        if (isOpenFolder(m_sharedFolder.folderURL(), person))
+        if (isOpenFolder(m_sharedFolder.folderPath(), person))
             continue;
-        if (MainViewData::hasData(m_sharedFolder.importSummary(person)))
+        if (MainViewData::hasData(SharedFolder::importSummary(person)))
             others.append(person);
     }
     return others;
@@ -386,7 +389,7 @@ std::optional<SimpleStart::CurrentModel> MainViewModel::currentModelInfo() const
     if (!selected)
         return std::nullopt;
     const QStringList folders = m_sharedFolder.foldersForDevices(currentDeviceIDs());
-    const OptionalText searched = folders.isEmpty() ? m_sharedFolder.folderURL() : OptionalText(folders.first());
+    const OptionalText searched = folders.isEmpty() ? m_sharedFolder.folderPath() : OptionalText(folders.first());
     return MainViewData::currentModel(selected->personName, ModelFolders::knownModelNames(searched),
                                       TrainingHistory::load());
 }

@@ -1,6 +1,7 @@
 #include "ModelFolders.h"
 
 #include "ModelFolderListing.h"
+#include "SharedFolderNames.h"
 #include "TextCompare.h"
 #include "platform/FileServices.h"
 
@@ -12,7 +13,7 @@ using namespace detail;
 
 namespace {
 
-const QString oldFolderPrefix = QStringLiteral("WhisperModelle ");
+const QString oldFolderPrefix = SharedFolderNames::models + QLatin1Char(' ');
 const QString loosePrefix = QStringLiteral("WhisperModell-");
 const QString practicePrefix = QStringLiteral("NeueSaetze-");
 const QString practiceSuffix = QStringLiteral(".json");
@@ -78,7 +79,7 @@ void mergeOldPersonFolders(const QString &sharedFolder, const ShellRunner::LineS
         // Only hidden leftovers remain; the Trash keeps them recoverable.
         Files::moveToTrash(oldFolder);
         send(log, QStringLiteral("Modellordner einsortiert: ") + entry + arrow
-                      + QStringLiteral("WhisperModelle/") + QFileInfo(*target).fileName());
+                      + SharedFolderNames::models + QLatin1Char('/') + QFileInfo(*target).fileName());
     }
 }
 

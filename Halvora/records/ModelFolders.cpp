@@ -1,6 +1,7 @@
 #include "ModelFolders.h"
 
 #include "ModelFolderListing.h"
+#include "SharedFolderNames.h"
 
 #include "TextCompare.h"
 #include "UnicodeCategories.h"
@@ -24,7 +25,7 @@ namespace Halvora::ModelFolders {
 
 namespace {
 
-const QString modelsFolderName = QStringLiteral("WhisperModelle");
+const QString modelsFolderName = SharedFolderNames::models;
 
 // The text as Unicode scalars; a lone surrogate reads as U+FFFD.
 QList<char32_t> scalars(const QString &text)
@@ -263,7 +264,7 @@ void scanPersonFolder(const QString &folder, QList<Model> &models)
 QList<Model> findModels(const QString &sharedFolder)
 {
     static const QString loosePrefix = QStringLiteral("WhisperModell-");
-    static const QString oldFolderPrefix = QStringLiteral("WhisperModelle ");
+    static const QString oldFolderPrefix = SharedFolderNames::models + QLatin1Char(' ');
     static const QString placeholderSuffix = QStringLiteral(".icloud");
 
     QList<Model> models;

@@ -2,16 +2,23 @@
 
 #include "environment/DataFolder.h"
 #include "platform/FileServices.h"
+#include "records/SharedFolderNames.h"
+#include "records/TextCompare.h"
+#include "sharedfolder/ExportNames.h"
 #include "sharedfolder/SharedFolderFiles.h"
+#include "sharedfolder/SharedFolderPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace Halvora {
 
 namespace {
 
 using namespace SharedFolderFiles;
+using namespace SharedFolder;
 
 // A file this young may still be arriving; the next scan takes it.
 constexpr qint64 kSettleMilliseconds = 5000;
@@ -21,7 +28,7 @@ constexpr qint64 kSettleMilliseconds = 5000;
 QStringList SharedFolderManager::takeInArrivals(ScanWork &work)
 {
     // Before the user has chosen how to work, nothing is taken in.
-    if (!m_folderURL && !m_noFolderMode)
+    if (!m_folderPath && !m_noFolderMode)
         return {};
     const QString downloads = downloadsFolder();
     if (downloads.isEmpty())
@@ -82,7 +89,7 @@ bool SharedFolderManager::takeInArrival(const QString &item, ScanWork &work)
 
     // The label is made safe as one folder name, so the target stays inside its parent.
     const QString target = local ? dataFolderPath() + QLatin1Char('/') + DataFolderNames::inbox + QLatin1Char('/') + name
-                                 : phoneFolder + QStringLiteral("/ModellTraining/") + name;
+                                 : phoneFolder + QLatin1Char('/') + SharedFolderNames::modelTraining + QLatin1Char('/') + name;
     const QString fileName = lastComponent(item);
     const QString destination = target + QLatin1Char('/') + fileName;
     if (Files::itemExists(destination))
@@ -97,7 +104,7 @@ bool SharedFolderManager::takeInArrival(const QString &item, ScanWork &work)
     if (local)
         return false;
     // Arrived in the current Mac-Ordner: the moved-file notice says enough.
-    if (m_folderURL && isSameFile(*m_folderURL, phoneFolder))
+    if (m_folderPath && isSameFile(*m_folderPath, phoneFolder))
         return false;
     addArrivalNote(ArrivalNote{QStringLiteral("elsewhere-") + code, ArrivalNote::Kind::elsewhere, code,
                                QStringLiteral("Paket von ") + name + QStringLiteral(" liegt in „")
@@ -115,11 +122,12 @@ void SharedFolderManager::addArrivalNote(const ArrivalNote &note)
 
 std::optional<std::pair<QString, QString>> SharedFolderManager::firstDeviceFolderOfPerson(const QString &name) const
 {
-    // The map is ordered by device code.
     const TextMap folders = personDeviceFolders(name);
-    if (folders.isEmpty())
+    const QStringList codes = folders.keys();
+    const auto first = std::min_element(codes.cbegin(), codes.cend(), plainTextLess);
+    if (first == codes.cend())
         return std::nullopt;
-    return std::make_pair(folders.firstKey(), folders.first());
+    return std::make_pair(*first, folders.value(*first));
 }
 
 } // namespace Halvora

@@ -1,73 +1,42 @@
-#include "SharedFolderManager.h"
+#include "Collections.h"
 
+#include "records/TextCompare.h"
+#include "sharedfolder/ExportNames.h"
+#include "sharedfolder/LibraryRecords.h"
 #include "sharedfolder/SharedFolderFiles.h"
+
+#include <QHash>
+#include <QMap>
 
 #include <algorithm>
 #include <cmath>
 
-namespace Halvora {
+namespace Halvora::SharedFolder {
 
 namespace {
 
 using namespace SharedFolderFiles;
 
-// A missing date counts as the distant past.
-bool isEarlier(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b)
-{
-    if (!b)
-        return false;
-    return !a || *a < *b;
-}
+// One phone while the collections are built.
+struct Device {
+    QString id;
+    QString name;
+    QList<MireldbFile> files; // newest first
+    LibraryInfo info;
+};
 
 std::optional<QDateTime> newestDate(const QList<MireldbFile> &files)
 {
     std::optional<QDateTime> newest;
     for (const MireldbFile &file : files) {
-        if (isEarlier(newest, file.modifiedAt))
+        if (isNewer(file.modifiedAt, newest))
             newest = file.modifiedAt;
     }
     return newest;
 }
 
-} // namespace
-
-void SharedFolderManager::rebuildCollections()
-{
-    QList<MireldbFile> singles;
-    QMap<QString, QList<MireldbFile>> filesByCode;
-    QHash<QString, QString> nameSources;
-    for (const MireldbFile &file : std::as_const(m_mireldbFiles)) {
-        const std::optional<QString> prefix = exportNamePrefix(file.label);
-        if (!prefix) {
-            singles.append(file);
-            continue;
-        }
-        const QString &source = *prefix;
-        const QStringView piece = lastPiece(source);
-        const QString code = piece.isEmpty() ? source : piece.toString();
-        filesByCode[code].append(file);
-        // Files come newest first, so the newest export of a phone names it.
-        if (!nameSources.contains(code))
-            nameSources.insert(code, source);
-    }
-    setSingleFiles(singles);
-
-    QMap<QString, QList<Device>> devicesByKey;
-    for (auto it = filesByCode.cbegin(); it != filesByCode.cend(); ++it) {
-        Device device = buildDevice(it.key(), it.value(), nameSources);
-        devicesByKey[device.name.toLower()].append(std::move(device));
-    }
-
-    QList<Collection> collections;
-    for (auto it = devicesByKey.cbegin(); it != devicesByKey.cend(); ++it)
-        collections.append(buildCollection(it.key(), it.value()));
-    std::stable_sort(collections.begin(), collections.end(),
-                     [](const Collection &a, const Collection &b) { return codePointLess(a.label, b.label); });
-    setCollections(collections);
-}
-
-SharedFolderManager::Device SharedFolderManager::buildDevice(const QString &code, const QList<MireldbFile> &files,
-                                                             const QHash<QString, QString> &nameSources)
+Device buildDevice(const QString &code, const QList<MireldbFile> &files, const QHash<QString, QString> &nameSources,
+                   const QString &dataFolder)
 {
     QStringList pieces = splitAtDashes(nameSources.value(code, code));
     if (!pieces.isEmpty() && pieces.first() == QLatin1String("Talvo"))
@@ -77,27 +46,28 @@ SharedFolderManager::Device SharedFolderManager::buildDevice(const QString &code
     QString name = pieces.join(QLatin1Char('-'));
     if (name.isEmpty())
         name = code;
-    return Device{code, name, files, readLibraryInfo(code)};
+    return Device{code, name, files, readLibraryInfo(dataFolder, code)};
 }
 
-SharedFolderManager::Collection SharedFolderManager::buildCollection(const QString &key, QList<Device> devices)
+Collection buildCollection(const QString &key, QList<Device> devices)
 {
     // Latest phone first; phones whose newest files are equally old stand by device code,
     // as the map handed them over.
     std::stable_sort(devices.begin(), devices.end(), [](const Device &a, const Device &b) {
-        return isEarlier(newestDate(b.files), newestDate(a.files));
+        return isNewer(newestDate(a.files), newestDate(b.files));
     });
 
     Collection collection;
     collection.key = key;
     for (const Device &device : std::as_const(devices))
         collection.packages += device.files;
+    // Oldest first.
     std::stable_sort(collection.packages.begin(), collection.packages.end(),
-                     [](const MireldbFile &a, const MireldbFile &b) { return isEarlier(a.modifiedAt, b.modifiedAt); });
+                     [](const MireldbFile &a, const MireldbFile &b) { return isNewer(b.modifiedAt, a.modifiedAt); });
 
     for (const Device &device : std::as_const(devices)) {
         for (const MireldbFile &file : device.files) {
-            const QString name = lastComponent(file.url);
+            const QString name = lastComponent(file.path);
             const qint64 size = std::llround(file.fileSizeMB * 1'000'000.0);
             const auto imported = device.info.imported.constFind(name);
             if (imported != device.info.imported.cend() && *imported == size)
@@ -114,4 +84,38 @@ SharedFolderManager::Collection SharedFolderManager::buildCollection(const QStri
     return collection;
 }
 
-} // namespace Halvora
+} // namespace
+
+GroupedPackages groupPackages(const QList<MireldbFile> &files, const QString &dataFolder)
+{
+    GroupedPackages grouped;
+    QMap<QString, QList<MireldbFile>> filesByCode;
+    QHash<QString, QString> nameSources;
+    for (const MireldbFile &file : files) {
+        const std::optional<QString> prefix = exportNamePrefix(file.label);
+        if (!prefix) {
+            grouped.singleFiles.append(file);
+            continue;
+        }
+        const QString &source = *prefix;
+        const QString code = deviceIDFromPrefix(source);
+        filesByCode[code].append(file);
+        // Files come newest first, so the newest export of a phone names it.
+        if (!nameSources.contains(code))
+            nameSources.insert(code, source);
+    }
+
+    QMap<QString, QList<Device>> devicesByKey;
+    for (auto it = filesByCode.cbegin(); it != filesByCode.cend(); ++it) {
+        Device device = buildDevice(it.key(), it.value(), nameSources, dataFolder);
+        devicesByKey[device.name.toLower()].append(std::move(device));
+    }
+
+    for (auto it = devicesByKey.cbegin(); it != devicesByKey.cend(); ++it)
+        grouped.collections.append(buildCollection(it.key(), it.value()));
+    std::stable_sort(grouped.collections.begin(), grouped.collections.end(),
+                     [](const Collection &a, const Collection &b) { return plainTextLess(a.label, b.label); });
+    return grouped;
+}
+
+} // namespace Halvora::SharedFolder

@@ -1,28 +1,24 @@
-#include "SharedFolderManager.h"
+#include "DeviceFiles.h"
 
 #include "platform/FileServices.h"
+#include "platform/JsonNumbers.h"
+#include "records/SharedFolderNames.h"
+#include "records/TextCompare.h"
+#include "sharedfolder/ExportNames.h"
 #include "sharedfolder/SharedFolderFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace Halvora {
+namespace Halvora::SharedFolder {
 
 namespace {
 
 using namespace SharedFolderFiles;
-
-const auto kOtherLabel = QStringLiteral("Sonstige");
-
-bool isLaterThan(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b)
-{
-    if (!a)
-        return false;
-    return !b || *a > *b;
-}
 
 struct DeviceFileBody {
     QString model;
@@ -40,13 +36,13 @@ std::optional<DeviceFileBody> readDeviceFile(const QString &path)
         return std::nullopt;
     const QJsonObject object = document.object();
     const QJsonValue model = object.value(QLatin1String("model"));
-    const std::optional<qint64> memoryMB = exactInteger(object.value(QLatin1String("memoryMB")));
+    const std::optional<qint64> memoryMB = Json::exactInteger(object.value(QLatin1String("memoryMB")));
     if (!model.isString() || !memoryMB || *memoryMB <= 0)
         return std::nullopt;
     return DeviceFileBody{model.toString(), *memoryMB};
 }
 
-// The names of an iCloud placeholder ".<name>.icloud" stand for the file itself.
+// The name of an iCloud placeholder ".<name>.icloud" stands for the file itself.
 QString nameBehindPlaceholder(const QString &name)
 {
     if (!name.startsWith(QLatin1Char('.')) || !name.endsWith(QLatin1String(".icloud")))
@@ -56,104 +52,31 @@ QString nameBehindPlaceholder(const QString &name)
     return inner;
 }
 
-QString deviceIDFromPrefix(const QString &prefix)
+QString exchangeFolder(const QString &folder)
 {
-    const QStringView piece = lastPiece(prefix);
-    return piece.isEmpty() ? prefix : piece.toString();
-}
-
-QString labelFromPrefix(const QString &prefix)
-{
-    QStringList pieces = splitAtDashes(prefix);
-    if (!pieces.isEmpty() && pieces.first() == QLatin1String("Talvo"))
-        pieces.removeFirst();
-    if (pieces.size() > 1)
-        pieces.removeLast(); // the device code
-    // The label names a folder; a name like ".." must not lead out of its parent.
-    return SharedFolderManager::folderNameForLabel(pieces.join(QLatin1Char('-')));
+    return folder + QLatin1Char('/') + SharedFolderNames::phoneExchange;
 }
 
 } // namespace
 
-const QRegularExpression &SharedFolderManager::deviceItemPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("^Talvo-.+-[0-9A-Za-z]{4}$"));
-    return pattern;
-}
-
-const QRegularExpression &SharedFolderManager::exportNamePattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("^(.*)-ModellTraining(?:-\\d{8}-\\d{6})?$"));
-    return pattern;
-}
-
-const QRegularExpression &SharedFolderManager::deviceFilePattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("^Talvo-(.+)-([0-9A-Za-z]{4})$"));
-    return pattern;
-}
-
-bool SharedFolderManager::isValidDeviceCode(const QString &code)
-{
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Za-z]{4}")));
-    return pattern.match(code).hasMatch();
-}
-
-QString SharedFolderManager::folderNameForLabel(const QString &label)
-{
-    QString name = label;
-    name.replace(QLatin1Char('/'), QLatin1Char('-'));
-    name.replace(QChar(0), QLatin1Char('-'));
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return kOtherLabel;
-    return name;
-}
-
-std::optional<QString> SharedFolderManager::exportNamePrefix(const QString &base)
-{
-    // Every export name holds this; most other names are turned away without the pattern.
-    if (!base.contains(QLatin1String("-ModellTraining")))
-        return std::nullopt;
-    const QRegularExpressionMatch match = exportNamePattern().match(base);
-    if (!match.hasMatch() || match.capturedStart(1) < 0)
-        return std::nullopt;
-    return match.captured(1);
-}
-
-std::optional<QString> SharedFolderManager::deviceIDFromExportName(const QString &base)
-{
-    const std::optional<QString> prefix = exportNamePrefix(base);
-    if (!prefix)
-        return std::nullopt;
-    return deviceIDFromPrefix(*prefix);
-}
-
-QString SharedFolderManager::collectionLabelFromExportName(const QString &base)
-{
-    const std::optional<QString> prefix = exportNamePrefix(base);
-    if (!prefix)
-        return kOtherLabel;
-    return labelFromPrefix(*prefix);
-}
-
-SharedFolderManager::TextMap SharedFolderManager::scanDeviceNames(const QString &folder)
+QMap<QString, QString> scanDeviceNames(const QString &folder)
 {
     // Hidden entries count: placeholders of files not yet downloaded are hidden.
     QStringList candidates = listEntries(folder, true);
-    const QStringList exchange = listEntries(folder + QStringLiteral("/TelefonAustausch"), true);
+    const QStringList exchange = listEntries(exchangeFolder(folder), true);
     candidates += exchange;
     for (const QString &entry : exchange) {
         if (Files::isRealFolder(entry))
             candidates += listEntries(entry, true);
     }
-    for (const QString &entry : listEntries(folder + QStringLiteral("/ModellTraining"), true)) {
+    for (const QString &entry : listEntries(folder + QLatin1Char('/') + SharedFolderNames::modelTraining, true)) {
         if (Files::isRealFolder(entry))
             candidates += listEntries(entry, true);
         else
             candidates.append(entry);
     }
 
-    TextMap names;
+    QMap<QString, QString> names;
     // A phone leaves many exports under one prefix; each prefix is taken apart once.
     QHash<QString, std::pair<QString, QString>> codeAndLabel;
     for (const QString &candidate : candidates) {
@@ -186,7 +109,7 @@ SharedFolderManager::TextMap SharedFolderManager::scanDeviceNames(const QString 
     return names;
 }
 
-void SharedFolderManager::sortExportsIntoPersonFolders(const QString &folder)
+void sortExportsIntoPersonFolders(const QString &folder)
 {
     for (const QString &entry : listEntries(folder, false)) {
         if (pathExtension(entry) != QLatin1String("mireldb"))
@@ -204,22 +127,13 @@ void SharedFolderManager::sortExportsIntoPersonFolders(const QString &folder)
     }
 }
 
-void SharedFolderManager::readDeviceReports()
+QList<DeviceReport> readDeviceReports(const QStringList &folders)
 {
-    QStringList folders;
-    if (m_folderURL)
-        folders.append(*m_folderURL);
-    for (const QString &path : m_deviceFolders) {
-        if (path != localOnly())
-            folders.append(path);
-    }
-    folders.removeDuplicates();
-
     QList<DeviceReport> reports;
     QHash<QString, qsizetype> indexOfCode;
     for (const QString &folder : folders) {
         const QString folderPath = Files::standardizedPath(folder);
-        for (const QString &personFolder : listEntries(folder + QStringLiteral("/TelefonAustausch"), true)) {
+        for (const QString &personFolder : listEntries(exchangeFolder(folder), true)) {
             for (const QString &file : listEntries(personFolder, true)) {
                 if (pathExtension(file) != QLatin1String("geraet"))
                     continue;
@@ -235,25 +149,60 @@ void SharedFolderManager::readDeviceReports()
                 if (known == indexOfCode.cend()) {
                     indexOfCode.insert(report.id, reports.size());
                     reports.append(report);
-                } else if (!isLaterThan(reports.at(*known).lastSeen, report.lastSeen)) {
+                } else if (!isNewer(reports.at(*known).lastSeen, report.lastSeen)) {
                     reports[*known] = report; // on equal dates the later-found file wins
                 }
             }
         }
     }
-    setDeviceReports(reports);
+    return reports;
 }
 
-QStringList SharedFolderManager::rootItemsExceptDeviceItems() const
+QStringList rootItemsExceptDeviceItems(const QString &folder)
 {
-    if (!m_folderURL)
-        return {};
     QStringList items;
-    for (const QString &entry : listEntries(*m_folderURL, false)) {
+    for (const QString &entry : listEntries(folder, false)) {
         if (!deviceItemPattern().match(baseName(entry)).hasMatch())
             items.append(entry);
     }
     return items;
 }
 
-} // namespace Halvora
+std::optional<QDateTime> newestDeviceFileDate(const QString &code, const QString &folder, bool deviceFilesOnly)
+{
+    const QString ending = QLatin1Char('-') + code;
+    std::optional<QDateTime> newest;
+    for (const QString &personFolder : listEntries(exchangeFolder(folder), true)) {
+        for (const QString &file : listEntries(personFolder, true)) {
+            if (Files::isRealFolder(file))
+                continue;
+            // A placeholder stands for the file the cloud has not brought down yet.
+            QString name = nameBehindPlaceholder(lastComponent(file));
+            if (deviceFilesOnly && !name.endsWith(QLatin1String(".geraet")))
+                continue;
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            if (dot >= 0)
+                name.truncate(dot);
+            if (!name.endsWith(ending))
+                continue;
+            const std::optional<QDateTime> modified = modificationDate(file);
+            if (isNewer(modified, newest))
+                newest = modified;
+        }
+    }
+    return newest;
+}
+
+QStringList otherPeopleInFolder(const QString &folder, const QString &name)
+{
+    QStringList others;
+    for (const QString &person : scanDeviceNames(folder)) {
+        if (person.compare(name, Qt::CaseInsensitive) != 0)
+            others.append(person);
+    }
+    others.removeDuplicates();
+    sortPlainText(others);
+    return others;
+}
+
+} // namespace Halvora::SharedFolder

@@ -2,6 +2,8 @@
 
 #include "platform/FileServices.h"
 #include "catalog/PhoneModels.h"
+#include "records/TextCompare.h"
+#include "sharedfolder/ExportNames.h"
 #include "sharedfolder/SharedFolderFiles.h"
 
 #include <algorithm>
@@ -11,6 +13,7 @@ namespace Halvora {
 namespace {
 
 using namespace SharedFolderFiles;
+using namespace SharedFolder;
 
 bool isTablet(const DeviceInfo &info)
 {
@@ -45,8 +48,7 @@ QList<DeviceInfo> SharedFolderManager::deviceInfos(const Collection &collection)
     // The newest package that knows the phone's memory speaks for it.
     for (const QString &code : std::as_const(codes)) {
         QList<MireldbFile> packages = packagesByCode.value(code);
-        std::stable_sort(packages.begin(), packages.end(),
-                         [](const MireldbFile &a, const MireldbFile &b) { return isNewer(a.modifiedAt, b.modifiedAt); });
+        sortNewestFirst(packages);
         for (const MireldbFile &file : std::as_const(packages)) {
             const std::optional<PackageStats> stats = statsForFile(file);
             if (stats && stats->deviceMemoryGB) {
@@ -70,7 +72,7 @@ QList<DeviceInfo> SharedFolderManager::sortedDeviceInfos(const Collection &colle
     std::stable_sort(infos.begin(), infos.end(), [](const DeviceInfo &a, const DeviceInfo &b) {
         if (isTablet(a) != isTablet(b))
             return isTablet(b);
-        return codePointLess(a.id, b.id);
+        return plainTextLess(a.id, b.id);
     });
     return infos;
 }
@@ -118,9 +120,9 @@ QStringList SharedFolderManager::devicesWithoutInfo(const Collection &collection
 
 QList<DeviceReport> SharedFolderManager::currentFolderReports() const
 {
-    if (!m_folderURL)
+    if (!m_folderPath)
         return {};
-    const QString path = Files::standardizedPath(*m_folderURL);
+    const QString path = Files::standardizedPath(*m_folderPath);
     QList<DeviceReport> reports;
     for (const DeviceReport &report : m_deviceReports) {
         if (report.folderPath == path)
@@ -133,9 +135,9 @@ QList<DeviceReport> SharedFolderManager::currentFolderReports() const
 
 QList<DeviceReport> SharedFolderManager::reportsWithoutCollection() const
 {
-    if (!m_folderURL)
+    if (!m_folderPath)
         return {};
-    const QString path = Files::standardizedPath(*m_folderURL);
+    const QString path = Files::standardizedPath(*m_folderPath);
     QSet<QString> names;
     for (const Collection &collection : m_collections)
         names.insert(collection.personName.toLower());
@@ -145,7 +147,7 @@ QList<DeviceReport> SharedFolderManager::reportsWithoutCollection() const
             reports.append(report);
     }
     std::stable_sort(reports.begin(), reports.end(),
-                     [](const DeviceReport &a, const DeviceReport &b) { return a.person < b.person; });
+                     [](const DeviceReport &a, const DeviceReport &b) { return plainTextLess(a.person, b.person); });
     return reports;
 }
 

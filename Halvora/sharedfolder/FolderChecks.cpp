@@ -1,9 +1,11 @@
-#include "SharedFolderManager.h"
+#include "FolderChecks.h"
 
 #include "platform/FileServices.h"
+#include "records/SharedFolderNames.h"
+#include "sharedfolder/DeviceFiles.h"
 #include "sharedfolder/SharedFolderFiles.h"
 
-namespace Halvora {
+namespace Halvora::SharedFolder {
 
 namespace {
 
@@ -32,24 +34,17 @@ std::optional<QString> generalPlace(const QStringList &rel)
     return std::nullopt;
 }
 
-// The Mac-Ordner above a folder picked too deep, else the folder itself.
-QString macFolderOf(const QString &folder)
-{
-    const auto finding = SharedFolderManager::enclosingMacFolder(folder);
-    return finding ? finding->macFolder : folder;
-}
-
 } // namespace
 
-std::optional<QString> SharedFolderManager::sharingFolderWarning(const QString &folder)
+std::optional<QString> sharingFolderWarning(const QString &folder)
 {
     const QString dir = macFolderOf(folder);
     bool sharingMarker = false;
     for (const QString &entry : listEntries(dir, true)) {
         const QString name = lastComponent(entry);
         // The phone's own folders make it a Mac-Ordner, wherever they stand in the listing.
-        if (name.startsWith(QLatin1String("TelefonAustausch")) || name == QLatin1String("Backups")
-            || name == QLatin1String("ModellTraining"))
+        if (name.startsWith(SharedFolderNames::phoneExchange) || name == QLatin1String("Backups")
+            || name == SharedFolderNames::modelTraining)
             return std::nullopt;
         if (name == QLatin1String("Fingerabdruecke"))
             sharingMarker = true;
@@ -62,7 +57,7 @@ std::optional<QString> SharedFolderManager::sharingFolderWarning(const QString &
                          "der Talvo-App unter „Cloud-Abgleich“ eingestellt hast.");
 }
 
-std::optional<QString> SharedFolderManager::wrongFolderHint(const QString &folder, const QString &home)
+std::optional<QString> wrongFolderHint(const QString &folder, const QString &home)
 {
     const QStringList homeComponents = pathComponents(home);
     const QStringList components = pathComponents(folder);
@@ -78,12 +73,12 @@ std::optional<QString> SharedFolderManager::wrongFolderHint(const QString &folde
         + *place + QStringLiteral(", stelle zuerst auf dem iPhone unter „Cloud-Abgleich“ einen eigenen Ordner ein.");
 }
 
-bool SharedFolderManager::hasPhoneData(const QString &folder)
+bool hasPhoneData(const QString &folder)
 {
     return !scanDeviceNames(macFolderOf(folder)).isEmpty();
 }
 
-bool SharedFolderManager::looksLikeMacFolder(const QString &folder)
+bool looksLikeMacFolder(const QString &folder)
 {
     const QString standard = Files::standardizedPath(folder);
     if (standard.contains(QLatin1String("/Library/Mobile Documents/"))
@@ -93,7 +88,7 @@ bool SharedFolderManager::looksLikeMacFolder(const QString &folder)
         return true;
     if (scanDeviceNames(folder).isEmpty())
         return false;
-    return Files::itemExists(folder + QStringLiteral("/TelefonAustausch"));
+    return Files::itemExists(folder + QLatin1Char('/') + SharedFolderNames::phoneExchange);
 }
 
-} // namespace Halvora
+} // namespace Halvora::SharedFolder

@@ -1,7 +1,10 @@
 #include "SharedFolderManager.h"
 
 #include "platform/FileServices.h"
+#include "sharedfolder/DeviceFiles.h"
+#include "sharedfolder/FolderChecks.h"
 #include "sharedfolder/SharedFolderFiles.h"
+#include "sharedfolder/SharedFolderPaths.h"
 
 #include <QDir>
 
@@ -12,6 +15,7 @@ namespace Halvora {
 namespace {
 
 using namespace SharedFolderFiles;
+using namespace SharedFolder;
 using FolderChange = SharedFolderManager::FolderChange;
 
 // Only an absolute path may become a stored folder; anything else would be read against
@@ -31,11 +35,6 @@ QString noFolderReason()
     return QStringLiteral("Kein Ordner gewählt.");
 }
 
-bool isLater(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b)
-{
-    return a && (!b || *a > *b);
-}
-
 } // namespace
 
 QString SharedFolderManager::normalizedFolderChoice(const QString &folder)
@@ -52,23 +51,23 @@ QString SharedFolderManager::normalizedFolderChoice(const QString &folder)
     return finding->macFolder;
 }
 
-SharedFolderManager::FolderChange SharedFolderManager::chooseFolder(const QString &url)
+SharedFolderManager::FolderChange SharedFolderManager::chooseFolder(const QString &chosen)
 {
-    if (!isUsableFolderPath(url))
+    if (!isUsableFolderPath(chosen))
         return refused(noFolderReason());
-    if (const std::optional<QString> warning = sharingFolderWarning(url))
+    if (const std::optional<QString> warning = sharingFolderWarning(chosen))
         return refused(*warning);
 
     // Cleaned, so "Talvo/." and "Talvo/" are stored as the folder they name; links stay.
-    const QString folder = normalizedFolderChoice(QDir::cleanPath(url));
-    const bool alreadyInUse = m_folderURL && !m_noFolderMode && isSameFile(*m_folderURL, folder);
+    const QString folder = normalizedFolderChoice(QDir::cleanPath(chosen));
+    const bool alreadyInUse = m_folderPath && !m_noFolderMode && isSameFile(*m_folderPath, folder);
 
     const TextMap phones = scanDeviceNames(folder);
     for (auto it = phones.cbegin(); it != phones.cend(); ++it)
         adoptDeviceFolder(it.key(), folder);
     storeDeviceFolders();
 
-    setFolderURL(folder);
+    setFolderPath(folder);
     setNoFolderMode(false);
     storeNoFolderMode();
     storeFolderPath();
@@ -93,43 +92,15 @@ void SharedFolderManager::adoptDeviceFolder(const QString &code, const QString &
     const std::optional<QDateTime> newFiles = newestDeviceFileDate(code, folder, true);
     const std::optional<QDateTime> oldFiles = newestDeviceFileDate(code, old, true);
     if (newFiles || oldFiles) {
-        if (isLater(newFiles, oldFiles))
+        if (isNewer(newFiles, oldFiles))
             setDeviceFolder(code, folder);
         return;
     }
 
     const std::optional<QDateTime> newAny = newestDeviceFileDate(code, folder, false);
     const std::optional<QDateTime> oldAny = newestDeviceFileDate(code, old, false);
-    if (!oldAny || isLater(newAny, oldAny))
+    if (!oldAny || isNewer(newAny, oldAny))
         setDeviceFolder(code, folder);
-}
-
-std::optional<QDateTime> SharedFolderManager::newestDeviceFileDate(const QString &code, const QString &folder,
-                                                                   bool deviceFilesOnly)
-{
-    const QString ending = QLatin1Char('-') + code;
-    std::optional<QDateTime> newest;
-    for (const QString &personFolder : listEntries(folder + QStringLiteral("/TelefonAustausch"), true)) {
-        for (const QString &file : listEntries(personFolder, true)) {
-            if (Files::isRealFolder(file))
-                continue;
-            QString name = lastComponent(file);
-            // A placeholder stands for the file the cloud has not brought down yet.
-            if (name.startsWith(QLatin1Char('.')) && name.endsWith(QLatin1String(".icloud")))
-                name = name.mid(1).chopped(7);
-            if (deviceFilesOnly && !name.endsWith(QLatin1String(".geraet")))
-                continue;
-            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-            if (dot >= 0)
-                name.truncate(dot);
-            if (!name.endsWith(ending))
-                continue;
-            const std::optional<QDateTime> modified = modificationDate(file);
-            if (isLater(modified, newest))
-                newest = modified;
-        }
-    }
-    return newest;
 }
 
 SharedFolderManager::FolderChange SharedFolderManager::chooseNoFolder()
@@ -148,18 +119,18 @@ std::optional<QString> SharedFolderManager::movedFolder() const
     return folderForReadablePath(m_moveNote->newPath);
 }
 
-SharedFolderManager::FolderChange SharedFolderManager::followMove(const QString &url)
+SharedFolderManager::FolderChange SharedFolderManager::followMove(const QString &chosen)
 {
-    if (!isUsableFolderPath(url))
+    if (!isUsableFolderPath(chosen))
         return refused(noFolderReason());
-    if (const std::optional<QString> warning = sharingFolderWarning(url))
+    if (const std::optional<QString> warning = sharingFolderWarning(chosen))
         return refused(*warning);
 
-    const QString newFolder = normalizedFolderChoice(QDir::cleanPath(url));
-    if (m_folderURL && !isSameFile(*m_folderURL, newFolder)) {
+    const QString newFolder = normalizedFolderChoice(QDir::cleanPath(chosen));
+    if (m_folderPath && !isSameFile(*m_folderPath, newFolder)) {
         const TextMap found = scanDeviceNames(newFolder);
         const QStringList authors = m_moveNote ? m_moveNote->authors : QStringList();
-        const QString oldFolder = Files::resolvedPath(*m_folderURL);
+        const QString oldFolder = Files::resolvedPath(*m_folderPath);
         const TextMap folders = m_deviceFolders;
         for (auto it = folders.cbegin(); it != folders.cend(); ++it) {
             if (it.value() == localOnly() || Files::resolvedPath(it.value()) != oldFolder)
@@ -179,8 +150,8 @@ SharedFolderManager::FolderChange SharedFolderManager::followMove(const QString 
 QList<SharedFolderManager::SavedFolderFinding> SharedFolderManager::foldersInsideSubfolders() const
 {
     QStringList candidates;
-    if (m_folderURL)
-        candidates.append(*m_folderURL);
+    if (m_folderPath)
+        candidates.append(*m_folderPath);
     for (const QString &path : m_deviceFolders) {
         if (path != localOnly() && !candidates.contains(path))
             candidates.append(path);
@@ -197,9 +168,9 @@ QList<SharedFolderManager::SavedFolderFinding> SharedFolderManager::foldersInsid
 SharedFolderManager::FolderChange SharedFolderManager::fixFoldersInsideSubfolders()
 {
     bool changed = false;
-    if (m_folderURL) {
-        if (const std::optional<SubfolderFinding> finding = enclosingMacFolder(*m_folderURL)) {
-            setFolderURL(finding->macFolder);
+    if (m_folderPath) {
+        if (const std::optional<SubfolderFinding> finding = enclosingMacFolder(*m_folderPath)) {
+            setFolderPath(finding->macFolder);
             storeFolderPath();
             changed = true;
         }
@@ -217,7 +188,7 @@ SharedFolderManager::FolderChange SharedFolderManager::fixFoldersInsideSubfolder
     setCorrectionNote(std::nullopt);
     refresh();
     return FolderChange{changed ? FolderChange::Outcome::changed : FolderChange::Outcome::unchanged,
-                        m_folderURL.value_or(QString()), {}};
+                        m_folderPath.value_or(QString()), {}};
 }
 
 } // namespace Halvora

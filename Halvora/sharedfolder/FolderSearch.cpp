@@ -1,10 +1,11 @@
 #include "FolderSearch.h"
 
 #include "platform/FileServices.h"
+#include "records/SharedFolderNames.h"
 #include "records/TextCompare.h"
 #include "sharedfolder/MoveNote.h"
 #include "sharedfolder/SharedFolderFiles.h"
-#include "sharedfolder/SharedFolderManager.h"
+#include "sharedfolder/SharedFolderPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,7 +22,6 @@ namespace {
 
 const auto kICloudDrive = QStringLiteral("iCloud Drive");
 const auto kDropbox = QStringLiteral("Dropbox");
-const auto kPhoneExchange = QStringLiteral("TelefonAustausch");
 
 QString child(const QString &folder, const QString &name)
 {
@@ -64,8 +64,8 @@ public:
             QStringList roots;
             for (const FolderEntry &entry : *providers)
                 roots.append(entry.path);
-            std::sort(roots.begin(), roots.end(), [](const QString &a, const QString &b) {
-                return SharedFolderFiles::lastComponent(a) < SharedFolderFiles::lastComponent(b);
+            std::stable_sort(roots.begin(), roots.end(), [](const QString &a, const QString &b) {
+                return plainTextLess(SharedFolderFiles::lastComponent(a), SharedFolderFiles::lastComponent(b));
             });
             for (const QString &root : roots) {
                 const QString entryName = SharedFolderFiles::lastComponent(root);
@@ -88,14 +88,14 @@ public:
     QStringList personNames(const QString &folder) const
     {
         QStringList names;
-        const auto entries = m_lister->list(child(folder, kPhoneExchange));
+        const auto entries = m_lister->list(child(folder, SharedFolderNames::phoneExchange));
         if (!entries)
             return names;
         for (const FolderEntry &entry : *entries) {
             if (entry.isDirectory)
                 names.append(SharedFolderFiles::lastComponent(entry.path));
         }
-        std::sort(names.begin(), names.end());
+        sortPlainText(names);
         return names;
     }
 
@@ -117,7 +117,7 @@ public:
                 const QStringList names = personNames(folder);
                 if (!names.isEmpty()) {
                     if (!allMovedAway(folder, names)) {
-                        found.append({folder, names, SharedFolderManager::readablePath(folder, m_home),
+                        found.append({folder, names, SharedFolder::readablePath(folder, m_home),
                                       FolderSearch::generalPlace(folder, depth, place)});
                     }
                     continue;
@@ -127,7 +127,7 @@ public:
                 if (depth == 0 && place.isICloud)
                     addSyncedFolders(folder, nextLevel);
             }
-            std::sort(nextLevel.begin(), nextLevel.end());
+            sortPlainText(nextLevel);
             level = nextLevel;
             if (level.isEmpty())
                 break;
@@ -227,7 +227,7 @@ QCoro::Task<void> FolderSearch::run(QList<Place> places, QStringList known)
     for (qsizetype i = 0; i < places.size(); ++i) {
         if (i > 0) {
             const bool fresh = std::any_of(result.found.cbegin(), result.found.cend(),
-                                           [&](const PhoneFolder &folder) { return !isKnown(folder.url, known); });
+                                           [&](const PhoneFolder &folder) { return !isKnown(folder.path, known); });
             if (fresh)
                 break;
         }
@@ -259,7 +259,7 @@ QList<PhoneFolder> FolderSearch::otherFolders(const std::optional<QString> &curr
         return m_phase.result.found;
     QList<PhoneFolder> others;
     for (const PhoneFolder &folder : m_phase.result.found) {
-        if (!SharedFolderManager::isSameFile(folder.url, *current))
+        if (!SharedFolder::isSameFile(folder.path, *current))
             others.append(folder);
     }
     return others;
@@ -318,7 +318,7 @@ const QSet<QString> &FolderSearch::skippedFolderNames()
 bool FolderSearch::isKnown(const QString &folder, const QStringList &known)
 {
     return std::any_of(known.cbegin(), known.cend(),
-                       [&](const QString &path) { return SharedFolderManager::isSameFile(folder, path); });
+                       [&](const QString &path) { return SharedFolder::isSameFile(folder, path); });
 }
 
 bool FolderSearch::sameName(const QString &a, const QString &b)
@@ -332,7 +332,7 @@ qsizetype FolderSearch::chosenIndex(const QList<PhoneFolder> &folders, const std
         return -1;
     if (selection) {
         for (qsizetype i = 0; i < folders.size(); ++i) {
-            if (folders.at(i).url == *selection)
+            if (folders.at(i).path == *selection)
                 return i;
         }
     }

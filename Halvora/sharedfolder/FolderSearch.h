@@ -25,12 +25,12 @@ struct PhoneFolder {
         friend bool operator==(const GeneralPlace &, const GeneralPlace &) = default;
     };
 
-    QString url;         // absolute path of the folder that holds "TelefonAustausch"
+    QString path;        // absolute path of the folder that holds "TelefonAustausch"
     QStringList names;   // the person folders in it, sorted
     QString readablePath;
     std::optional<GeneralPlace> generalPlace;
 
-    const QString &id() const { return url; }
+    const QString &id() const { return path; }
 
     friend bool operator==(const PhoneFolder &, const PhoneFolder &) = default;
 };

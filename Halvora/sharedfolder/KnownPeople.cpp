@@ -1,6 +1,7 @@
 #include "SharedFolderManager.h"
 
 #include "platform/FileServices.h"
+#include "records/TextCompare.h"
 
 #include <algorithm>
 
@@ -31,8 +32,8 @@ QList<SharedFolderManager::KnownPerson> SharedFolderManager::knownPeople() const
         const QString nameA = a.name.toLower();
         const QString nameB = b.name.toLower();
         if (nameA != nameB)
-            return nameA < nameB;
-        return a.folder < b.folder;
+            return plainTextLess(nameA, nameB);
+        return plainTextLess(a.folder, b.folder);
     });
     return people;
 }
@@ -50,18 +51,6 @@ SharedFolderManager::TextMap SharedFolderManager::personDeviceFolders(const QStr
             folders.insert(it.key(), it.value());
     }
     return folders;
-}
-
-QStringList SharedFolderManager::otherPeopleInFolder(const QString &folder, const QString &name)
-{
-    QStringList others;
-    for (const QString &person : scanDeviceNames(folder)) {
-        if (person.compare(name, Qt::CaseInsensitive) != 0)
-            others.append(person);
-    }
-    others.removeDuplicates();
-    others.sort();
-    return others;
 }
 
 } // namespace Halvora

@@ -1,24 +1,27 @@
-#include "SharedFolderManager.h"
+#include "LibraryRecords.h"
 
 #include "environment/DataFolder.h"
+#include "platform/JsonNumbers.h"
+#include "records/SharedFolderNames.h"
+#include "sharedfolder/ExportNames.h"
 #include "sharedfolder/SharedFolderFiles.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace Halvora {
+namespace Halvora::SharedFolder {
 
 namespace {
 
 using namespace SharedFolderFiles;
 
-std::optional<QJsonObject> readRecord(const QString &code)
+std::optional<QJsonObject> readRecord(const QString &dataFolder, const QString &code)
 {
     // The code comes from file names others write; only a real device code names a folder.
-    if (!SharedFolderManager::isValidDeviceCode(code))
+    if (!isValidDeviceCode(code))
         return std::nullopt;
-    QFile file(SharedFolderManager::libraryRecordPath(code));
+    QFile file(libraryRecordPath(dataFolder, code));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
@@ -39,7 +42,7 @@ void forEachImported(const QJsonObject &record, Visit visit)
         if (!it.value().isObject())
             continue;
         const QJsonObject entry = it.value().toObject();
-        const std::optional<qint64> size = exactInteger(entry.value(QLatin1String("size")));
+        const std::optional<qint64> size = Json::exactInteger(entry.value(QLatin1String("size")));
         if (size)
             visit(it.key(), *size, entry);
     }
@@ -47,16 +50,26 @@ void forEachImported(const QJsonObject &record, Visit visit)
 
 } // namespace
 
-QString SharedFolderManager::libraryRecordPath(const QString &code)
+QString libraryRecordPath(const QString &dataFolder, const QString &code)
 {
-    return dataFolderPath() + QLatin1Char('/') + DataFolderNames::library + QLatin1Char('/') + code
+    return dataFolder + QLatin1Char('/') + DataFolderNames::library + QLatin1Char('/') + code
         + QStringLiteral("/library.json");
 }
 
-SharedFolderManager::LibraryInfo SharedFolderManager::readLibraryInfo(const QString &code)
+QString libraryRecordPath(const QString &code)
+{
+    return libraryRecordPath(dataFolderPath(), code);
+}
+
+LibraryInfo readLibraryInfo(const QString &code)
+{
+    return readLibraryInfo(dataFolderPath(), code);
+}
+
+LibraryInfo readLibraryInfo(const QString &dataFolder, const QString &code)
 {
     LibraryInfo info;
-    const std::optional<QJsonObject> record = readRecord(code);
+    const std::optional<QJsonObject> record = readRecord(dataFolder, code);
     if (!record)
         return info;
     const QJsonValue samples = record->value(QLatin1String("samples"));
@@ -68,10 +81,10 @@ SharedFolderManager::LibraryInfo SharedFolderManager::readLibraryInfo(const QStr
     return info;
 }
 
-QHash<QString, SharedFolderManager::ImportEntry> SharedFolderManager::readLibraryImports(const QString &code)
+QHash<QString, ImportEntry> readLibraryImports(const QString &code)
 {
     QHash<QString, ImportEntry> entries;
-    const std::optional<QJsonObject> record = readRecord(code);
+    const std::optional<QJsonObject> record = readRecord(dataFolderPath(), code);
     if (!record)
         return entries;
     forEachImported(*record, [&entries](const QString &name, qint64 size, const QJsonObject &entry) {
@@ -81,20 +94,21 @@ QHash<QString, SharedFolderManager::ImportEntry> SharedFolderManager::readLibrar
     return entries;
 }
 
-SharedFolderManager::ImportSummary SharedFolderManager::importSummary(const KnownPerson &person) const
+ImportSummary importSummary(const KnownPerson &person)
 {
+    const QString dataFolder = dataFolderPath();
     QHash<QString, LibraryInfo> infos;
     ImportSummary summary;
     for (const QString &code : person.deviceIDs) {
         if (infos.contains(code))
             continue;
-        const LibraryInfo info = readLibraryInfo(code);
+        const LibraryInfo info = readLibraryInfo(dataFolder, code);
         infos.insert(code, info);
         summary.sampleCount += info.count;
     }
 
     // Only packages in the person subfolders of "ModellTraining" are looked at.
-    for (const QString &entry : listEntries(person.folder + QStringLiteral("/ModellTraining"), false)) {
+    for (const QString &entry : listEntries(person.folder + QLatin1Char('/') + SharedFolderNames::modelTraining, false)) {
         for (const QString &item : listEntries(entry, false)) {
             if (pathExtension(item) != QLatin1String("mireldb"))
                 continue;
@@ -115,4 +129,4 @@ SharedFolderManager::ImportSummary SharedFolderManager::importSummary(const Know
     return summary;
 }
 
-} // namespace Halvora
+} // namespace Halvora::SharedFolder

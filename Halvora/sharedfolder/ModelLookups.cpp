@@ -1,12 +1,12 @@
-#include "SharedFolderManager.h"
+#include "ModelLookups.h"
 
 #include "records/ModelFolders.h"
 #include "records/TextCompare.h"
 #include "records/TrainingHistory.h"
 
-namespace Halvora {
+namespace Halvora::SharedFolder {
 
-std::optional<QString> SharedFolderManager::latestModelName(const KnownPerson &person)
+std::optional<QString> latestModelName(const KnownPerson &person)
 {
     const QString base = ModelFolders::sanitizedName(person.name);
     std::optional<QString> latest;
@@ -24,7 +24,7 @@ std::optional<QString> SharedFolderManager::latestModelName(const KnownPerson &p
     return latest;
 }
 
-std::optional<QDateTime> SharedFolderManager::currentModelDate(const KnownPerson &person)
+std::optional<QDateTime> currentModelDate(const KnownPerson &person)
 {
     const std::optional<QString> name = latestModelName(person);
     if (!name)
@@ -50,4 +50,4 @@ std::optional<QDateTime> SharedFolderManager::currentModelDate(const KnownPerson
     return latest;
 }
 
-} // namespace Halvora
+} // namespace Halvora::SharedFolder

@@ -2,7 +2,7 @@
 
 #include "platform/CloudStatus.h"
 #include "platform/FileServices.h"
-#include "sharedfolder/SharedFolderFiles.h"
+#include "platform/TextHelpers.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -38,14 +38,7 @@ QStringList splitLines(const QString &text)
 
 QString trimBlanksAndFullStops(const QString &text)
 {
-    const auto drop = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('.'); };
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && drop(text.at(begin)))
-        ++begin;
-    while (end > begin && drop(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
+    return Text::trimmed(text, [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('.'); });
 }
 
 std::optional<QString> decodeUtf8(const QByteArray &bytes)
@@ -95,7 +88,7 @@ std::optional<MoveNote::Content> MoveNote::parse(const QString &text)
         if (line.startsWith(kAuthorPrefix)) {
             QStringList names;
             for (const QString &piece : line.mid(kAuthorPrefix.size()).split(QLatin1Char(','))) {
-                const QString name = SharedFolderFiles::trimHorizontalSpace(piece);
+                const QString name = Text::trimmedHorizontalSpace(piece);
                 if (!name.isEmpty())
                     names.append(name);
             }

@@ -1,17 +1,21 @@
 #include "SharedFolderManager.h"
 
 #include "platform/FileServices.h"
-#include "records/ModelFolders.h"
+#include "records/SharedFolderNames.h"
+#include "sharedfolder/DeviceFiles.h"
+#include "sharedfolder/ExportNames.h"
+#include "sharedfolder/FolderChecks.h"
+#include "sharedfolder/PersonFolders.h"
 #include "sharedfolder/SharedFolderFiles.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 namespace Halvora {
 
 namespace {
 
 using namespace SharedFolderFiles;
+using namespace SharedFolder;
 using FolderChange = SharedFolderManager::FolderChange;
 
 FolderChange refused(const QString &reason)
@@ -33,7 +37,7 @@ int SharedFolderManager::markOtherPerson(const QString &code)
     if (current != m_deviceFolders.cend() && *current != localOnly() && !downloads.isEmpty()) {
         // Only the phone's exports in the person folders go back; the phone's own items and
         // loose files in "ModellTraining" stay.
-        for (const QString &personFolder : listEntries(*current + QStringLiteral("/ModellTraining"), false)) {
+        for (const QString &personFolder : listEntries(*current + QLatin1Char('/') + SharedFolderNames::modelTraining, false)) {
             for (const QString &file : listEntries(personFolder, false)) {
                 if (pathExtension(file) != QLatin1String("mireldb"))
                     continue;
@@ -68,35 +72,17 @@ bool SharedFolderManager::dismissArrivalNote(const ArrivalNote &note)
     return true;
 }
 
-QString SharedFolderManager::proposedFolder(const QString &name)
-{
-    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (documents.isEmpty())
-        documents = QDir::homePath() + QStringLiteral("/Documents");
-    // The safe name never holds "/" or ".", so the folder stays inside "Talvo".
-    return documents + QStringLiteral("/Talvo/") + ModelFolders::sanitizedName(name);
-}
-
-QString SharedFolderManager::otherPeopleWarning(const QStringList &others)
-{
-    // "arbeitet" for one, "arbeiten" for several.
-    return QStringLiteral("In diesem Ordner arbeite") + (others.size() >= 2 ? QStringLiteral("n") : QStringLiteral("t"))
-        + QStringLiteral(" schon ") + others.join(QStringLiteral(" und "))
-        + QStringLiteral(". Damit niemand die Aufnahmen des anderen lesen kann, braucht jede Person einen eigenen "
-                         "Ordner. Lege einen neuen Ordner an und wähle ihn.");
-}
-
-SharedFolderManager::FolderChange SharedFolderManager::saveProfile(const NewPerson &person, const QString &url)
+SharedFolderManager::FolderChange SharedFolderManager::saveProfile(const NewPerson &person, const QString &chosen)
 {
     if (person.id.isEmpty())
         return refused(QStringLiteral("Dieses Telefon hat keinen Gerätecode."));
-    if (url.isEmpty() || !QDir::isAbsolutePath(url) || url.contains(QChar(0)))
+    if (chosen.isEmpty() || !QDir::isAbsolutePath(chosen) || chosen.contains(QChar(0)))
         return refused(QStringLiteral("Kein Ordner gewählt."));
     // The phone would get a folder it never looks in; the folder picker refuses it too.
-    if (const std::optional<QString> warning = sharingFolderWarning(url))
+    if (const std::optional<QString> warning = sharingFolderWarning(chosen))
         return refused(*warning);
 
-    const QString folder = normalizedFolderChoice(QDir::cleanPath(url));
+    const QString folder = normalizedFolderChoice(QDir::cleanPath(chosen));
     const QStringList others = otherPeopleInFolder(folder, person.name);
     if (!others.isEmpty())
         return refused(otherPeopleWarning(others));
@@ -109,21 +95,21 @@ SharedFolderManager::FolderChange SharedFolderManager::saveProfile(const NewPers
     storeDeviceFolders();
 
     FolderChange::Outcome outcome = alreadySaved ? FolderChange::Outcome::unchanged : FolderChange::Outcome::changed;
-    if (m_folderURL) {
+    if (m_folderPath) {
         refresh();
         return FolderChange{outcome, folder, {}};
     }
-    const FolderChange chosen = chooseFolder(folder);
-    if (chosen.refused())
+    const FolderChange adopted = chooseFolder(folder);
+    if (adopted.refused())
         refresh(); // the device maps changed all the same
-    else if (chosen.changed())
+    else if (adopted.changed())
         outcome = FolderChange::Outcome::changed;
     return FolderChange{outcome, folder, {}};
 }
 
 bool SharedFolderManager::removeProfile(const KnownPerson &person)
 {
-    if (m_folderURL && isSameFile(*m_folderURL, person.folder))
+    if (m_folderPath && isSameFile(*m_folderPath, person.folder))
         return false;
     for (const QString &code : person.deviceIDs)
         removeDeviceFolder(code);

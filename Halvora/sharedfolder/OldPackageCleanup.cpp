@@ -1,6 +1,8 @@
 #include "SharedFolderManager.h"
 
 #include "platform/FileServices.h"
+#include "sharedfolder/ExportNames.h"
+#include "sharedfolder/LibraryRecords.h"
 #include "sharedfolder/SharedFolderFiles.h"
 
 namespace Halvora {
@@ -8,6 +10,7 @@ namespace Halvora {
 namespace {
 
 using namespace SharedFolderFiles;
+using namespace SharedFolder;
 
 struct RecordedPackage {
     MireldbFile file;
@@ -17,15 +20,15 @@ struct RecordedPackage {
 // The packages the phone's import record lists with their current size, in order.
 QList<RecordedPackage> recordedPackages(const QString &code, const QList<MireldbFile> &packages)
 {
-    const QHash<QString, SharedFolderManager::ImportEntry> entries = SharedFolderManager::readLibraryImports(code);
+    const QHash<QString, ImportEntry> entries = readLibraryImports(code);
     QList<RecordedPackage> recorded;
     if (entries.isEmpty())
         return recorded;
     for (const MireldbFile &package : packages) {
-        const auto entry = entries.constFind(lastComponent(package.url));
+        const auto entry = entries.constFind(lastComponent(package.path));
         if (entry == entries.cend())
             continue;
-        const std::optional<qint64> size = fileSize(package.url);
+        const std::optional<qint64> size = fileSize(package.path);
         if (!size || *size != entry->size)
             continue; // changed since it was read: it may hold what the import hasn't seen
         recorded.append(RecordedPackage{package, entry->full});
@@ -48,7 +51,7 @@ int trashSuperseded(const QList<RecordedPackage> &recorded)
         if (!package.file.modifiedAt || *package.file.modifiedAt >= *newestFull)
             continue;
         // Counted only when it really left its place; a package that stays is not lost.
-        if (Files::moveToTrash(package.file.url) && !Files::itemExists(package.file.url))
+        if (Files::moveToTrash(package.file.path) && !Files::itemExists(package.file.path))
             ++moved;
     }
     return moved;

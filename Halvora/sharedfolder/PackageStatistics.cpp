@@ -1,20 +1,16 @@
-#include "SharedFolderManager.h"
+#include "PackageStatistics.h"
 
-#include "sharedfolder/SharedFolderFiles.h"
+#include "platform/JsonNumbers.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <qcoro/qcorofuture.h>
 
 #include <charconv>
 #include <string_view>
 
-namespace Halvora {
+namespace Halvora::SharedFolder {
 
 namespace {
 
@@ -52,7 +48,7 @@ PackageStats countPackage(const QJsonObject &document)
     const QJsonValue device = document.value(QLatin1String("device"));
     if (device.isObject()) {
         const QJsonObject phone = device.toObject();
-        const std::optional<qint64> memoryMB = SharedFolderFiles::exactInteger(phone.value(QLatin1String("memoryMB")));
+        const std::optional<qint64> memoryMB = Json::exactInteger(phone.value(QLatin1String("memoryMB")));
         if (memoryMB && *memoryMB > 0)
             stats.deviceMemoryGB = double(*memoryMB) / 1024.0;
         const QJsonValue model = phone.value(QLatin1String("model"));
@@ -70,12 +66,12 @@ PackageStats countPackage(const QJsonObject &document)
 
 } // namespace
 
-QString SharedFolderManager::statsKey(const MireldbFile &file)
+QString statsKey(const MireldbFile &file)
 {
     const double seconds = file.modifiedAt ? double(file.modifiedAt->toMSecsSinceEpoch()) / 1000.0 : 0.0;
     QString key;
-    key.reserve(file.url.size() + 40);
-    key += file.url;
+    key.reserve(file.path.size() + 40);
+    key += file.path;
     key += QLatin1Char('|');
     appendShortestDecimal(key, seconds);
     key += QLatin1Char('|');
@@ -83,7 +79,7 @@ QString SharedFolderManager::statsKey(const MireldbFile &file)
     return key;
 }
 
-std::optional<PackageStats> SharedFolderManager::readPackageStats(const QString &path)
+std::optional<PackageStats> readPackageStats(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -106,50 +102,4 @@ std::optional<PackageStats> SharedFolderManager::readPackageStats(const QString 
     return countPackage(document.object());
 }
 
-void SharedFolderManager::startPackageStats()
-{
-    QList<std::pair<QString, QString>> reads; // key, file
-    TextSet inProgress = m_statsInProgress;
-    for (const Collection &collection : std::as_const(m_collections)) {
-        for (const MireldbFile &file : collection.packages) {
-            const QString key = statsKey(file);
-            if (m_packageStats.contains(key) || inProgress.contains(key))
-                continue;
-            inProgress.insert(key);
-            reads.append({key, file.url});
-        }
-    }
-    if (reads.isEmpty())
-        return;
-    // One notification for the whole batch: observers redraw once, not once per package.
-    setStatsInProgress(inProgress);
-    for (const auto &[key, file] : std::as_const(reads))
-        readStatsInBackground(this, m_statsPool.get(), key, file);
-}
-
-QCoro::Task<> SharedFolderManager::readStatsInBackground(QPointer<SharedFolderManager> manager, QThreadPool *pool,
-                                                          QString key, QString file)
-{
-    const std::optional<PackageStats> stats = co_await QtConcurrent::run(pool, &SharedFolderManager::readPackageStats, file);
-    // Resumed on the main thread, where the awaiting started.
-    if (manager)
-        manager->storePackageStats(key, stats);
-}
-
-void SharedFolderManager::storePackageStats(const QString &key, const std::optional<PackageStats> &stats)
-{
-    removeStatsInProgress(key);
-    // A failed read stores nothing, so the next scan tries again.
-    if (stats)
-        setPackageStatsEntry(key, *stats);
-}
-
-std::optional<PackageStats> SharedFolderManager::statsForFile(const MireldbFile &file) const
-{
-    const auto found = m_packageStats.constFind(statsKey(file));
-    if (found == m_packageStats.cend())
-        return std::nullopt;
-    return *found;
-}
-
-} // namespace Halvora
+} // namespace Halvora::SharedFolder

@@ -1,7 +1,6 @@
 #include "SharedFolderFiles.h"
 
 #include <QFile>
-#include <QJsonValue>
 
 #include <algorithm>
 
@@ -128,18 +127,6 @@ std::optional<qint64> fileSize(const QString &path)
     return facts->size;
 }
 
-QString trimHorizontalSpace(const QString &text)
-{
-    const auto isSpace = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isSpace(text.at(begin)))
-        ++begin;
-    while (end > begin && isSpace(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 QStringList splitAtDashes(const QString &text)
 {
     return text.split(QLatin1Char('-'), Qt::SkipEmptyParts);
@@ -154,30 +141,11 @@ QStringView lastPiece(QStringView text)
     return text.mid(dash + 1, end - dash - 1);
 }
 
-bool codePointLess(const QString &a, const QString &b)
-{
-    // UTF-16 order would put characters above the surrogate range before emoji.
-    const QList<uint> left = a.normalized(QString::NormalizationForm_C).toUcs4();
-    const QList<uint> right = b.normalized(QString::NormalizationForm_C).toUcs4();
-    return std::lexicographical_compare(left.cbegin(), left.cend(), right.cbegin(), right.cend());
-}
-
 bool isNewer(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b)
 {
     if (!a)
         return false;
     return !b || *a > *b;
-}
-
-std::optional<qint64> exactInteger(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    // toInteger() gives its fallback for fractions and out-of-range numbers.
-    const qint64 first = value.toInteger(1);
-    if (first != value.toInteger(2))
-        return std::nullopt;
-    return first;
 }
 
 } // namespace Halvora::SharedFolderFiles

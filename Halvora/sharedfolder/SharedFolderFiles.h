@@ -6,8 +6,6 @@
 
 #include <optional>
 
-class QJsonValue;
-
 // File-system helpers of the shared-folder scan. Every failure reads as "nothing there".
 namespace Halvora::SharedFolderFiles {
 
@@ -40,22 +38,13 @@ struct Entry {
 // `find` does, so no path is walked again for each file.
 QList<Entry> listEntriesWithFacts(const QString &folder, bool includeHidden);
 
-// Trims blanks, tabs and the other Unicode space separators (never line breaks).
-QString trimHorizontalSpace(const QString &text);
-
 // Cuts at every "-" and drops empty pieces ("A--B-" gives "A", "B").
 QStringList splitAtDashes(const QString &text);
 
 // The last piece of splitAtDashes(text), without building the list; empty when there is none.
 QStringView lastPiece(QStringView text);
 
-// Plain text order of the canonical (composed) forms, by Unicode code point, case-sensitive.
-bool codePointLess(const QString &a, const QString &b);
-
 // Newest-first order of dates, where a missing date counts as the distant past.
 bool isNewer(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b);
-
-// A JSON number that converts exactly to a 64-bit signed integer.
-std::optional<qint64> exactInteger(const QJsonValue &value);
 
 } // namespace Halvora::SharedFolderFiles

@@ -1,6 +1,7 @@
 #include "SharedFolderManager.h"
 
 #include "platform/FileServices.h"
+#include "sharedfolder/PackageStatistics.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -8,6 +9,9 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QVariant>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 namespace Halvora {
 
@@ -144,7 +148,7 @@ void SharedFolderManager::restoreSettings()
     // A folder that is gone stays stored, so it comes back once it exists again.
     const std::optional<QString> folderPath = textSetting(m_settings->value(folderPathKey()));
     if (folderPath && !folderPath->isEmpty() && Files::itemExists(*folderPath))
-        m_folderURL = *folderPath;
+        m_folderPath = *folderPath;
 
     m_deviceFolders = textMapSetting(m_settings->value(deviceFoldersKey()));
 }
@@ -184,10 +188,10 @@ QString SharedFolderManager::downloadsFolder() const
     return m_downloadsLocation();
 }
 
-void SharedFolderManager::setFolderURL(const OptionalText &folder)
+void SharedFolderManager::setFolderPath(const OptionalText &folder)
 {
-    if (assignIfChanged(m_folderURL, folder))
-        emit folderURLChanged();
+    if (assignIfChanged(m_folderPath, folder))
+        emit folderPathChanged();
 }
 
 void SharedFolderManager::setNoFolderMode(bool on)
@@ -325,8 +329,8 @@ void SharedFolderManager::removeStatsInProgress(const QString &key)
 void SharedFolderManager::storeFolderPath()
 {
     // Never removed: a folder that is gone for now may come back.
-    if (m_folderURL)
-        m_settings->setValue(folderPathKey(), *m_folderURL);
+    if (m_folderPath)
+        m_settings->setValue(folderPathKey(), *m_folderPath);
 }
 
 void SharedFolderManager::storeNoFolderMode()
@@ -353,7 +357,7 @@ void SharedFolderManager::storeDeviceFolders()
 
 bool SharedFolderManager::isFolderChosen() const
 {
-    return m_folderURL.has_value() || m_noFolderMode;
+    return m_folderPath.has_value() || m_noFolderMode;
 }
 
 bool SharedFolderManager::isLocalOnly(const QStringList &deviceIDs) const
@@ -386,5 +390,52 @@ QStringList SharedFolderManager::foldersForDevices(const QStringList &deviceIDs)
     }
     return folders;
 }
+
+void SharedFolderManager::startPackageStats()
+{
+    QList<std::pair<QString, QString>> reads; // key, file
+    TextSet inProgress = m_statsInProgress;
+    for (const Collection &collection : std::as_const(m_collections)) {
+        for (const MireldbFile &file : collection.packages) {
+            const QString key = SharedFolder::statsKey(file);
+            if (m_packageStats.contains(key) || inProgress.contains(key))
+                continue;
+            inProgress.insert(key);
+            reads.append({key, file.path});
+        }
+    }
+    if (reads.isEmpty())
+        return;
+    // One notification for the whole batch: observers redraw once, not once per package.
+    setStatsInProgress(inProgress);
+    for (const auto &[key, file] : std::as_const(reads))
+        readStatsInBackground(this, m_statsPool.get(), key, file);
+}
+
+QCoro::Task<> SharedFolderManager::readStatsInBackground(QPointer<SharedFolderManager> manager, QThreadPool *pool,
+                                                          QString key, QString file)
+{
+    const std::optional<PackageStats> stats = co_await QtConcurrent::run(pool, &SharedFolder::readPackageStats, file);
+    // Resumed on the main thread, where the awaiting started.
+    if (manager)
+        manager->storePackageStats(key, stats);
+}
+
+void SharedFolderManager::storePackageStats(const QString &key, const std::optional<PackageStats> &stats)
+{
+    removeStatsInProgress(key);
+    // A failed read stores nothing, so the next scan tries again.
+    if (stats)
+        setPackageStatsEntry(key, *stats);
+}
+
+std::optional<PackageStats> SharedFolderManager::statsForFile(const MireldbFile &file) const
+{
+    const auto found = m_packageStats.constFind(SharedFolder::statsKey(file));
+    if (found == m_packageStats.cend())
+        return std::nullopt;
+    return *found;
+}
+
 
 } // namespace Halvora

@@ -1,13 +1,15 @@
-#include "SharedFolderManager.h"
+#include "SharedFolderPaths.h"
 
 #include "platform/CloudStatus.h"
 #include "platform/FileServices.h"
+#include "platform/TextHelpers.h"
+#include "records/SharedFolderNames.h"
 #include "sharedfolder/SharedFolderFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace Halvora {
+namespace Halvora::SharedFolder {
 
 namespace {
 
@@ -66,21 +68,24 @@ bool staysInside(const QString &path, const QString &base)
 
 bool isMarker(const QString &component)
 {
-    for (const char *marker : {"ModellTraining", "WhisperModelle", "TelefonAustausch", "Fingerabdruecke", "Backups"}) {
-        if (component.compare(QLatin1String(marker), Qt::CaseInsensitive) == 0)
+    for (const QLatin1String marker : {SharedFolderNames::modelTraining, SharedFolderNames::models,
+                                       SharedFolderNames::phoneExchange, QLatin1String("Fingerabdruecke"),
+                                       QLatin1String("Backups")}) {
+        if (component.compare(marker, Qt::CaseInsensitive) == 0)
             return true;
     }
-    return component.startsWith(QLatin1String("WhisperModelle ")) || component.startsWith(QLatin1String("WhisperModell-"));
+    return component.startsWith(SharedFolderNames::models + QLatin1Char(' '))
+        || component.startsWith(QLatin1String("WhisperModell-"));
 }
 
 } // namespace
 
-QString SharedFolderManager::homeFolder()
+QString homeFolder()
 {
     return QDir::homePath();
 }
 
-QString SharedFolderManager::readablePath(const QString &folder, const QString &home)
+QString readablePath(const QString &folder, const QString &home)
 {
     const QStringList homeComponents = pathComponents(home);
     const QStringList components = pathComponents(folder);
@@ -109,16 +114,16 @@ QString SharedFolderManager::readablePath(const QString &folder, const QString &
     return (QStringList{QStringLiteral("Benutzerordner")} + rel).join(kSeparator);
 }
 
-bool SharedFolderManager::isUbiquitous(const QString &path)
+bool isUbiquitous(const QString &path)
 {
     return cloudStatus()->isUbiquitous(path);
 }
 
-std::optional<QString> SharedFolderManager::folderForReadablePath(const QString &text, const QString &home)
+std::optional<QString> folderForReadablePath(const QString &text, const QString &home)
 {
     QStringList pieces;
     for (const QString &piece : text.split(QChar(0x203A))) {
-        const QString trimmed = SharedFolderFiles::trimHorizontalSpace(piece);
+        const QString trimmed = Text::trimmedHorizontalSpace(piece);
         if (!trimmed.isEmpty())
             pieces.append(trimmed);
     }
@@ -156,7 +161,7 @@ std::optional<QString> SharedFolderManager::folderForReadablePath(const QString 
     return std::nullopt;
 }
 
-std::optional<SharedFolderManager::SubfolderFinding> SharedFolderManager::enclosingMacFolder(const QString &folder)
+std::optional<SubfolderFinding> enclosingMacFolder(const QString &folder)
 {
     const QStringList components = pathComponents(folder);
     for (qsizetype i = 0; i < components.size(); ++i) {
@@ -170,9 +175,15 @@ std::optional<SharedFolderManager::SubfolderFinding> SharedFolderManager::enclos
     return std::nullopt;
 }
 
-bool SharedFolderManager::isSameFile(const QString &a, const QString &b)
+QString macFolderOf(const QString &folder)
+{
+    const std::optional<SubfolderFinding> finding = enclosingMacFolder(folder);
+    return finding ? finding->macFolder : folder;
+}
+
+bool isSameFile(const QString &a, const QString &b)
 {
     return Files::resolvedPath(a) == Files::resolvedPath(b);
 }
 
-} // namespace Halvora
+} // namespace Halvora::SharedFolder

@@ -1,10 +1,18 @@
 #include "SharedFolderRecords.h"
 
 #include "platform/FileServices.h"
+#include "sharedfolder/SharedFolderFiles.h"
 
 #include <algorithm>
 
 namespace Halvora {
+
+void sortNewestFirst(QList<MireldbFile> &files)
+{
+    std::stable_sort(files.begin(), files.end(), [](const MireldbFile &a, const MireldbFile &b) {
+        return SharedFolderFiles::isNewer(a.modifiedAt, b.modifiedAt);
+    });
+}
 
 QString PackageStats::summary() const
 {

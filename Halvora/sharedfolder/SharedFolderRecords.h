@@ -12,13 +12,17 @@ namespace Halvora {
 
 // One export or package file. Rows are identified by the path.
 struct MireldbFile {
-    QString url;
+    QString path;
     QString label;
     double fileSizeMB = 0;
     std::optional<QDateTime> modifiedAt;
 
-    QString id() const { return url; }
+    QString id() const { return path; }
 };
+
+// Newest first, a missing date counting as the distant past; files of equal dates keep
+// their order.
+void sortNewestFirst(QList<MireldbFile> &files);
 
 // The packages of one person, from all of that person's phones.
 struct Collection {

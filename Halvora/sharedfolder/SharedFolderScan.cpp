@@ -2,7 +2,12 @@
 
 #include "environment/DataFolder.h"
 #include "platform/FileServices.h"
+#include "records/SharedFolderNames.h"
+#include "records/TextCompare.h"
+#include "sharedfolder/Collections.h"
+#include "sharedfolder/DeviceFiles.h"
 #include "sharedfolder/SharedFolderFiles.h"
+#include "sharedfolder/SharedFolderPaths.h"
 
 #include <algorithm>
 
@@ -11,12 +16,13 @@ namespace Halvora {
 namespace {
 
 using namespace SharedFolderFiles;
+using namespace SharedFolder;
 
 // A failed query leaves both size and date unknown.
 MireldbFile mireldbFile(const QString &path, const std::optional<FileFacts> &facts)
 {
     MireldbFile file;
-    file.url = path;
+    file.path = path;
     file.label = baseName(path);
     if (facts) {
         file.fileSizeMB = double(facts->size) / 1'000'000.0;
@@ -35,8 +41,8 @@ bool isPackageName(const QString &path)
 
 QStringList SharedFolderManager::packageRoots() const
 {
-    if (m_folderURL)
-        return {*m_folderURL + QStringLiteral("/ModellTraining")};
+    if (m_folderPath)
+        return {*m_folderPath + QLatin1Char('/') + SharedFolderNames::modelTraining};
     return {dataFolderPath() + QLatin1Char('/') + DataFolderNames::inbox};
 }
 
@@ -50,13 +56,13 @@ void SharedFolderManager::refresh()
     // Mac-Ordner would hand its phones the wrong folder, so it is left out here.
     TextMap folders = m_deviceFolders;
     TextMap names = m_deviceNames;
-    if (m_folderURL && !enclosingMacFolder(*m_folderURL)) {
-        const TextMap found = scanDeviceNames(*m_folderURL);
+    if (m_folderPath && !enclosingMacFolder(*m_folderPath)) {
+        const TextMap found = scanDeviceNames(*m_folderPath);
         for (auto it = found.cbegin(); it != found.cend(); ++it) {
             const auto known = folders.constFind(it.key());
             const bool keep = known != folders.cend() && (*known == localOnly() || Files::itemExists(*known));
             if (!keep) {
-                folders.insert(it.key(), *m_folderURL);
+                folders.insert(it.key(), *m_folderPath);
                 work.changed = true;
             }
             names.insert(it.key(), it.value());
@@ -67,7 +73,7 @@ void SharedFolderManager::refresh()
     QStringList otherFolders(folders.cbegin(), folders.cend());
     otherFolders.removeDuplicates();
     for (const QString &folder : std::as_const(otherFolders)) {
-        if (folder == localOnly() || (m_folderURL && folder == *m_folderURL))
+        if (folder == localOnly() || (m_folderPath && folder == *m_folderPath))
             continue;
         const TextMap found = scanDeviceNames(folder);
         for (auto it = found.cbegin(); it != found.cend(); ++it) {
@@ -87,7 +93,7 @@ void SharedFolderManager::refresh()
     for (auto it = work.newPersons.cbegin(); it != work.newPersons.cend(); ++it)
         people.append(NewPerson{it.key(), it.value().first, it.value().second});
     std::stable_sort(people.begin(), people.end(),
-                     [](const NewPerson &a, const NewPerson &b) { return a.name < b.name; });
+                     [](const NewPerson &a, const NewPerson &b) { return plainTextLess(a.name, b.name); });
     setNewPeople(people);
 
     if (work.movedNames.isEmpty()) {
@@ -97,10 +103,10 @@ void SharedFolderManager::refresh()
                      + QStringLiteral("“ wurde aus „Downloads“ in den Ordner des Telefons verschoben."));
     }
 
-    setMoveNote(m_folderURL ? MoveNote::read(*m_folderURL) : std::nullopt);
+    setMoveNote(m_folderPath ? MoveNote::read(*m_folderPath) : std::nullopt);
     // A note left by a Mac is about this app's own move; it has served its purpose.
-    if (m_folderURL && m_moveNote && m_moveNote->authors == QStringList{QStringLiteral("Mac")}) {
-        MoveNote::remove(*m_folderURL);
+    if (m_folderPath && m_moveNote && m_moveNote->authors == QStringList{QStringLiteral("Mac")}) {
+        MoveNote::remove(*m_folderPath);
         setMoveNote(std::nullopt);
     }
 
@@ -130,12 +136,42 @@ void SharedFolderManager::refresh()
         if (isPackageName(item))
             files.append(mireldbFile(item, fileFacts(item)));
     }
-    std::stable_sort(files.begin(), files.end(),
-                     [](const MireldbFile &a, const MireldbFile &b) { return isNewer(a.modifiedAt, b.modifiedAt); });
+    sortNewestFirst(files);
     setMireldbFiles(files);
 
     rebuildCollections();
     startPackageStats();
+}
+
+} // namespace Halvora
+
+namespace Halvora {
+
+void SharedFolderManager::readDeviceReports()
+{
+    QStringList folders;
+    if (m_folderPath)
+        folders.append(*m_folderPath);
+    for (const QString &path : std::as_const(m_deviceFolders)) {
+        if (path != localOnly())
+            folders.append(path);
+    }
+    folders.removeDuplicates();
+    setDeviceReports(SharedFolder::readDeviceReports(folders));
+}
+
+QStringList SharedFolderManager::rootItemsExceptDeviceItems() const
+{
+    if (!m_folderPath)
+        return {};
+    return SharedFolder::rootItemsExceptDeviceItems(*m_folderPath);
+}
+
+void SharedFolderManager::rebuildCollections()
+{
+    const SharedFolder::GroupedPackages grouped = SharedFolder::groupPackages(m_mireldbFiles, dataFolderPath());
+    setSingleFiles(grouped.singleFiles);
+    setCollections(grouped.collections);
 }
 
 } // namespace Halvora

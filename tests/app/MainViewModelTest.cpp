@@ -3,7 +3,11 @@
 #include "environment/DataFolder.h"
 #include "environment/NetworkMonitor.h"
 #include "records/TrainingHistory.h"
+#include "sharedfolder/LibraryRecords.h"
+#include "sharedfolder/PackageStatistics.h"
+#include "sharedfolder/SharedFolderPaths.h"
 
+#include "ManagerUnderTest.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -32,7 +36,7 @@ protected:
     void SetUp() override
     {
         m_settings = Settings::temporary();
-        m_sharedFolder = std::make_unique<SharedFolderManager>(
+        m_sharedFolder = std::make_unique<HalvoraTest::ManagerUnderTest>(
             std::make_unique<QSettings>(path(QStringLiteral("folders.ini")), QSettings::IniFormat));
         m_setup = std::make_unique<SetupManager>(QList<Requirement *>{});
         m_dataFolder = std::make_unique<DataFolderManager>();
@@ -59,7 +63,7 @@ protected:
     }
 
     std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<SharedFolderManager> m_sharedFolder;
+    std::unique_ptr<HalvoraTest::ManagerUnderTest> m_sharedFolder;
     std::unique_ptr<SetupManager> m_setup;
     std::unique_ptr<DataFolderManager> m_dataFolder;
     std::unique_ptr<NetworkMonitor> m_network;
@@ -350,14 +354,14 @@ TEST_F(MainViewModelTest, SelectedPhoneAndFreshDataComeFromThePackages)
     };
     Collection ilse = collection(QStringLiteral("ilse"), {QStringLiteral("AB12"), QStringLiteral("CD34")});
     ilse.packages = {file(QStringLiteral("AB12"), 2), file(QStringLiteral("CD34"), 3), file(QStringLiteral("AB12"), 1)};
-    ilse.importedFileNames = {QFileInfo(ilse.packages[2].url).fileName()};
+    ilse.importedFileNames = {QFileInfo(ilse.packages[2].path).fileName()};
     ilse.newPackageCount = 2;
     m_sharedFolder->setCollections({ilse});
-    m_sharedFolder->setPackageStatsEntry(SharedFolderManager::statsKey(ilse.packages[0]),
+    m_sharedFolder->setPackageStatsEntry(SharedFolder::statsKey(ilse.packages[0]),
                                          PackageStats{1, 2, 0, 0, 6.0, QStringLiteral("iPhone15,2")});
-    m_sharedFolder->setPackageStatsEntry(SharedFolderManager::statsKey(ilse.packages[1]),
+    m_sharedFolder->setPackageStatsEntry(SharedFolder::statsKey(ilse.packages[1]),
                                          PackageStats{0, 1, 0, 0, 4.0, QStringLiteral("iPhone12,1")});
-    m_sharedFolder->setPackageStatsEntry(SharedFolderManager::statsKey(ilse.packages[2]),
+    m_sharedFolder->setPackageStatsEntry(SharedFolder::statsKey(ilse.packages[2]),
                                          PackageStats{9, 9, 0, 0, 6.0, QStringLiteral("iPhone15,2")});
 
     model->selectCollection(QStringLiteral("ilse"));
@@ -408,7 +412,7 @@ protected:
         QJsonObject sampleMap;
         for (int i = 0; i < samples; ++i)
             sampleMap.insert(code + QString::number(i), QJsonObject{});
-        HalvoraTest::writeFile(SharedFolderManager::libraryRecordPath(code),
+        HalvoraTest::writeFile(SharedFolder::libraryRecordPath(code),
                                QJsonDocument(QJsonObject{{QStringLiteral("samples"), sampleMap},
                                                          {QStringLiteral("imported"), QJsonObject{}}})
                                    .toJson());
@@ -426,7 +430,7 @@ protected:
 TEST_F(PeopleTest, PeopleEntriesDescribeEveryKnownPerson)
 {
     const auto model = makeModel();
-    m_sharedFolder->setFolderURL(m_ilse);
+    m_sharedFolder->setFolderPath(m_ilse);
     model->selectCollection(QStringLiteral("ilse"));
 
     const QList<PeoplePicker::Entry> entries = model->peopleEntries();
@@ -436,7 +440,7 @@ TEST_F(PeopleTest, PeopleEntriesDescribeEveryKnownPerson)
     EXPECT_TRUE(entries[0].hasNewData);
     EXPECT_FALSE(entries[0].isOpenFolder);
     EXPECT_EQ(entries[0].modelDate, std::nullopt);
-    EXPECT_EQ(entries[0].path, SharedFolderManager::readablePath(m_bertold));
+    EXPECT_EQ(entries[0].path, SharedFolder::readablePath(m_bertold));
 
     EXPECT_EQ(entries[1].name, QStringLiteral("Carla"));
     EXPECT_EQ(entries[1].detail, QStringLiteral("noch kein Modell · nichts Neues"));
@@ -460,7 +464,7 @@ TEST_F(PeopleTest, BackLinkCountsOtherPeopleWithData)
     EXPECT_EQ(model->otherPeopleWithData().size(), 2);
     EXPECT_EQ(model->backToPeopleLabel(), QStringLiteral("Zurück zur Profilliste"));
 
-    m_sharedFolder->setFolderURL(m_ilse + QStringLiteral("/../Ilse"));
+    m_sharedFolder->setFolderPath(m_ilse + QStringLiteral("/../Ilse"));
     ASSERT_EQ(model->otherPeopleWithData().size(), 1);
     EXPECT_EQ(model->backToPeopleLabel(), QStringLiteral("Zurück zu Bertold"));
 
@@ -471,11 +475,11 @@ TEST_F(PeopleTest, BackLinkCountsOtherPeopleWithData)
 TEST_F(PeopleTest, SelectingAPersonOpensTheirFolderAndCollection)
 {
     const auto model = makeModel();
-    m_sharedFolder->setFolderURL(m_ilse);
+    m_sharedFolder->setFolderPath(m_ilse);
     model->chooseExportFile(QStringLiteral("/x/a.mireldb"));
 
     model->selectPerson(id(QStringLiteral("Bertold"), m_bertold));
-    EXPECT_EQ(m_sharedFolder->folderURL(), m_bertold);
+    EXPECT_EQ(m_sharedFolder->folderPath(), m_bertold);
     EXPECT_EQ(model->selectedCollection(), QStringLiteral("bertold"));
     EXPECT_EQ(model->mireldbPath(), std::nullopt);
     EXPECT_FALSE(model->showPeoplePicker());
@@ -510,7 +514,7 @@ TEST_F(PeopleTest, CurrentModelComesFromThePhonesFolderAndTheHistory)
     // A phone without a folder on this Mac: the open folder is searched.
     m_sharedFolder->setCollections({collection(QStringLiteral("ilse"), {QStringLiteral("ZZ99")})});
     EXPECT_EQ(model->currentModelInfo(), std::nullopt);
-    m_sharedFolder->setFolderURL(m_ilse);
+    m_sharedFolder->setFolderPath(m_ilse);
     Collection moved = collection(QStringLiteral("ilse"), {QStringLiteral("ZZ99")});
     moved.personName = QStringLiteral("Ilse");
     m_sharedFolder->setCollections({moved});

@@ -1,4 +1,5 @@
 #include "environment/DataFolder.h"
+#include "sharedfolder/SharedFolderPaths.h"
 #include "sharedfolder/SharedFolderManager.h"
 
 #include "ScanTestSupport.h"
@@ -50,8 +51,8 @@ TEST_F(ArrivalsTest, FilesThatAreNoTrainingExportStayAndAreListedWhereTheyLie)
     const auto manager = makeScanner(folder.root());
     scan(*manager);
     EXPECT_TRUE(QFile::exists(other));
-    EXPECT_EQ(urls(manager->mireldbFiles()), QStringList{other});
-    EXPECT_EQ(urls(manager->singleFiles()), QStringList{other});
+    EXPECT_EQ(paths(manager->mireldbFiles()), QStringList{other});
+    EXPECT_EQ(paths(manager->singleFiles()), QStringList{other});
     EXPECT_FALSE(manager->movedNote());
 }
 
@@ -71,7 +72,7 @@ TEST_F(ArrivalsTest, AYoungFileWaitsForALaterScan)
     EXPECT_FALSE(QFile::exists(young));
     const QString moved = folder.path(QStringLiteral("ModellTraining/Ilse/") + exportFileName(ilse, ago(3)));
     EXPECT_TRUE(QFile::exists(moved));
-    EXPECT_EQ(urls(manager->mireldbFiles()), QStringList{moved});
+    EXPECT_EQ(paths(manager->mireldbFiles()), QStringList{moved});
 }
 
 TEST_F(ArrivalsTest, ALocalPhoneGoesToTheDataFoldersEingang)
@@ -90,7 +91,7 @@ TEST_F(ArrivalsTest, ALocalPhoneGoesToTheDataFoldersEingang)
     EXPECT_EQ(manager->movedNote(), QStringLiteral("„") + exportFileName(ilse, ago(60))
                                         + QStringLiteral("“ wurde aus „Downloads“ in den Ordner des Telefons verschoben."));
     // Without a shared folder, "Eingang" is where the packages are.
-    EXPECT_EQ(urls(manager->mireldbFiles()), QStringList{moved});
+    EXPECT_EQ(paths(manager->mireldbFiles()), QStringList{moved});
     ASSERT_EQ(manager->collections().size(), 1);
     EXPECT_TRUE(before.missingFrom(FileInventory::of(everything())).isEmpty());
 }
@@ -120,7 +121,7 @@ TEST_F(ArrivalsTest, AnExportForAnotherMacOrdnerGoesThereWithANote)
     ASSERT_EQ(manager->arrivalNotes().size(), 1);
     const ArrivalNote note = manager->arrivalNotes().first();
     EXPECT_EQ(note, (ArrivalNote{QStringLiteral("elsewhere-AB12"), ArrivalNote::Kind::elsewhere, QStringLiteral("AB12"),
-                                 QStringLiteral("Paket von Ilse liegt in „") + Manager::readablePath(other.root()) + QStringLiteral("“."),
+                                 QStringLiteral("Paket von Ilse liegt in „") + SharedFolder::readablePath(other.root()) + QStringLiteral("“."),
                                  other.root()}));
 
     // A second export in a later scan replaces the card and moves it to the end.
@@ -189,6 +190,18 @@ TEST_F(ArrivalsTest, NewPersonsAreListedByName)
     EXPECT_TRUE(manager->newPeople().isEmpty());
 }
 
+TEST_F(ArrivalsTest, ANameWithADecomposedUmlautSortsWhereTheComposedOneDoes)
+{
+    SharedFolderFixture current = macFolder();
+    const QString oezlem = QStringLiteral("O\u0308zlem"); // as file names often carry it
+    downloads().addExport({}, Phone{oezlem, QStringLiteral("OO11")}, ago(60));
+    downloads().addExport({}, Phone{QStringLiteral("Paul"), QStringLiteral("PP22")}, ago(60));
+    const auto manager = makeScanner(current.root());
+    scan(*manager);
+    EXPECT_EQ(manager->newPeople(), (QList<NewPerson>{{QStringLiteral("PP22"), QStringLiteral("Paul"), 1},
+                                                      {QStringLiteral("OO11"), oezlem, 1}}));
+}
+
 TEST_F(ArrivalsTest, NothingIsEverOverwritten)
 {
     SharedFolderFixture folder = macFolder();
@@ -202,7 +215,7 @@ TEST_F(ArrivalsTest, NothingIsEverOverwritten)
 
     EXPECT_TRUE(QFile::exists(waiting));
     EXPECT_EQ(HalvoraTest::readFile(there), QByteArray("schon da"));
-    EXPECT_EQ(urls(manager->mireldbFiles()), QStringList{there}); // the Downloads copy is not listed
+    EXPECT_EQ(paths(manager->mireldbFiles()), QStringList{there}); // the Downloads copy is not listed
     EXPECT_FALSE(manager->movedNote());
     EXPECT_TRUE(before.missingFrom(FileInventory::of(everything())).isEmpty());
 }

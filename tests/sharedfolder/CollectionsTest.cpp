@@ -1,4 +1,5 @@
-#include "sharedfolder/SharedFolderManager.h"
+#include "environment/DataFolder.h"
+#include "sharedfolder/Collections.h"
 
 #include "ScanTestSupport.h"
 
@@ -7,20 +8,18 @@ using namespace HalvoraTest;
 
 namespace {
 
-using Manager = SharedFolderManager;
-
 class CollectionsTest : public ScanTest {
 protected:
-    // Collections straight from a list of files, as the scan hands them over (newest first).
-    static QList<Collection> collectionsOf(Manager &manager, QList<MireldbFile> files)
+    // Collections and single files straight from a list of files, as the scan hands them
+    // over (newest first).
+    static SharedFolder::GroupedPackages group(QList<MireldbFile> files)
     {
         std::stable_sort(files.begin(), files.end(), [](const MireldbFile &a, const MireldbFile &b) {
             return a.modifiedAt.value_or(QDateTime::fromSecsSinceEpoch(0)) > b.modifiedAt.value_or(QDateTime::fromSecsSinceEpoch(0));
         });
-        manager.setMireldbFiles(files);
-        manager.rebuildCollections();
-        return manager.collections();
+        return SharedFolder::groupPackages(files, dataFolderPath());
     }
+    static QList<Collection> collectionsOf(const QList<MireldbFile> &files) { return group(files).collections; }
     static MireldbFile file(const QString &label, std::optional<QDateTime> modified, double sizeMB = 1.0)
     {
         return MireldbFile{QStringLiteral("/m/ModellTraining/x/") + label + QStringLiteral(".mireldb"), label, sizeMB, modified};
@@ -36,24 +35,23 @@ protected:
 
 TEST_F(CollectionsTest, NoPackagesGiveNothing)
 {
-    const auto manager = makeScanner();
-    EXPECT_TRUE(collectionsOf(*manager, {}).isEmpty());
-    EXPECT_TRUE(manager->singleFiles().isEmpty());
+    const SharedFolder::GroupedPackages grouped = group({});
+    EXPECT_TRUE(grouped.collections.isEmpty());
+    EXPECT_TRUE(grouped.singleFiles.isEmpty());
 }
 
 TEST_F(CollectionsTest, OnePersonAcrossTwoPhones)
 {
-    const auto manager = makeScanner();
     const MireldbFile ab12 = file(QStringLiteral("Talvo-Bertold-AB12-ModellTraining-20240501-183000"), utc(2024, 5, 1));
     const MireldbFile cd34 = file(QStringLiteral("Talvo-bertold-CD34-ModellTraining"), utc(2024, 5, 3));
-    const QList<Collection> collections = collectionsOf(*manager, {ab12, cd34});
+    const QList<Collection> collections = collectionsOf({ab12, cd34});
     ASSERT_EQ(collections.size(), 1);
     const Collection &c = collections.first();
     EXPECT_EQ(c.key, QStringLiteral("bertold"));
     EXPECT_EQ(c.personName, QStringLiteral("bertold"));
     EXPECT_EQ(c.label, QStringLiteral("bertold (CD34, AB12)"));
     EXPECT_EQ(c.deviceIDs, (QStringList{QStringLiteral("CD34"), QStringLiteral("AB12")}));
-    EXPECT_EQ(urls(c.packages), (QStringList{ab12.url, cd34.url}));
+    EXPECT_EQ(paths(c.packages), (QStringList{ab12.path, cd34.path}));
     EXPECT_EQ(c.newPackageCount, 2);
     EXPECT_EQ(c.sampleCount, 0);
     EXPECT_TRUE(c.importedFileNames.isEmpty());
@@ -76,8 +74,7 @@ TEST_F(CollectionsTest, NamesOfDevices)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        const auto manager = makeScanner();
-        const QList<Collection> collections = collectionsOf(*manager, {file(QString::fromUtf8(c.label), utc(2024, 5, 1))});
+            const QList<Collection> collections = collectionsOf({file(QString::fromUtf8(c.label), utc(2024, 5, 1))});
         ASSERT_EQ(collections.size(), 1);
         EXPECT_EQ(collections.first().personName, QString::fromUtf8(c.name));
         EXPECT_EQ(collections.first().deviceIDs, QStringList{QString::fromUtf8(c.code)});
@@ -87,20 +84,19 @@ TEST_F(CollectionsTest, NamesOfDevices)
 
 TEST_F(CollectionsTest, FilesOutsideTheExportPatternAreSingleFiles)
 {
-    const auto manager = makeScanner();
     const MireldbFile notes = file(QStringLiteral("Notizen"), utc(2024, 5, 2));
     const MireldbFile other = file(QStringLiteral("Talvo-Export"), utc(2024, 5, 1));
     const MireldbFile package = file(QStringLiteral("Talvo-Ilse-AB12-ModellTraining"), utc(2024, 5, 3));
-    const QList<Collection> collections = collectionsOf(*manager, {notes, other, package});
-    EXPECT_EQ(urls(manager->singleFiles()), (QStringList{notes.url, other.url}));
+    const SharedFolder::GroupedPackages grouped = group({notes, other, package});
+    const QList<Collection> &collections = grouped.collections;
+    EXPECT_EQ(paths(grouped.singleFiles), (QStringList{notes.path, other.path}));
     ASSERT_EQ(collections.size(), 1);
-    EXPECT_EQ(urls(collections.first().packages), QStringList{package.url});
+    EXPECT_EQ(paths(collections.first().packages), QStringList{package.path});
 }
 
 TEST_F(CollectionsTest, OrderedByLabelInCodePointOrder)
 {
-    const auto manager = makeScanner();
-    const QList<Collection> collections = collectionsOf(*manager, {
+    const QList<Collection> collections = collectionsOf({
         file(QStringLiteral("Talvo-bertold-AB12-ModellTraining"), utc(2024, 5, 1)),
         file(QStringLiteral("Talvo-Zoe-EF56-ModellTraining"), utc(2024, 5, 2)),
         file(QStringLiteral("Talvo-Ilse-CD34-ModellTraining"), utc(2024, 5, 3)),
@@ -123,8 +119,7 @@ TEST_F(CollectionsTest, OrderedByLabelInCodePointOrder)
 
 TEST_F(CollectionsTest, ThePhoneWithTheNewerFileNamesTheCollection)
 {
-    const auto manager = makeScanner();
-    const QList<Collection> collections = collectionsOf(*manager, {
+    const QList<Collection> collections = collectionsOf({
         file(QStringLiteral("Talvo-Bertold-AB12-ModellTraining-20240509-120000"), utc(2024, 5, 9)),
         file(QStringLiteral("Talvo-bertold-CD34-ModellTraining"), utc(2024, 5, 3)),
         file(QStringLiteral("Talvo-BERTOLD-AB12-ModellTraining-20240501-120000"), utc(2024, 5, 1)),
@@ -136,19 +131,17 @@ TEST_F(CollectionsTest, ThePhoneWithTheNewerFileNamesTheCollection)
 
 TEST_F(CollectionsTest, APackageWithoutDateSortsFirstAndDoesNotMakeItsPhoneNewer)
 {
-    const auto manager = makeScanner();
     const MireldbFile undated = file(QStringLiteral("Talvo-Ilse-AB12-ModellTraining"), std::nullopt);
     const MireldbFile older = file(QStringLiteral("Talvo-Ilse-AB12-ModellTraining-20240501-120000"), utc(2024, 5, 1));
     const MireldbFile newer = file(QStringLiteral("Talvo-Ilse-CD34-ModellTraining"), utc(2024, 5, 2));
-    const QList<Collection> collections = collectionsOf(*manager, {older, undated, newer});
+    const QList<Collection> collections = collectionsOf({older, undated, newer});
     ASSERT_EQ(collections.size(), 1);
-    EXPECT_EQ(urls(collections.first().packages), (QStringList{undated.url, older.url, newer.url}));
+    EXPECT_EQ(paths(collections.first().packages), (QStringList{undated.path, older.path, newer.path}));
     EXPECT_EQ(collections.first().deviceIDs, (QStringList{QStringLiteral("CD34"), QStringLiteral("AB12")}));
 }
 
 TEST_F(CollectionsTest, ImportedPackagesAreThoseRecordedWithTheirCurrentSize)
 {
-    const auto manager = makeScanner();
     const MireldbFile same = file(QStringLiteral("Talvo-Ilse-AB12-ModellTraining-20240501-120000"), utc(2024, 5, 1), 0.001234);
     const MireldbFile grown = file(QStringLiteral("Talvo-Ilse-AB12-ModellTraining-20240502-120000"), utc(2024, 5, 2), 0.001235);
     const MireldbFile otherPhone = file(QStringLiteral("Talvo-Ilse-CD34-ModellTraining"), utc(2024, 5, 3), 2.5);
@@ -158,7 +151,7 @@ TEST_F(CollectionsTest, ImportedPackagesAreThoseRecordedWithTheirCurrentSize)
     writeLibraryRecord(QStringLiteral("EF56"), 3, {{otherPhone.label + QStringLiteral(".mireldb"), 2500000}});
     writeLibraryRecord(QStringLiteral("CD34"), 5, {});
 
-    const QList<Collection> collections = collectionsOf(*manager, {same, grown, otherPhone});
+    const QList<Collection> collections = collectionsOf({same, grown, otherPhone});
     ASSERT_EQ(collections.size(), 1);
     const Collection &c = collections.first();
     EXPECT_EQ(c.importedFileNames, QSet<QString>{same.label + QStringLiteral(".mireldb")});
@@ -169,7 +162,6 @@ TEST_F(CollectionsTest, ImportedPackagesAreThoseRecordedWithTheirCurrentSize)
 
 TEST_F(CollectionsTest, EveryFileIsInExactlyOnePlace)
 {
-    const auto manager = makeScanner();
     QList<MireldbFile> files;
     for (int i = 0; i < 12; ++i) {
         const QString person = QStringList{QStringLiteral("Ilse"), QStringLiteral("ilse"), QStringLiteral("Bertold")}.at(i % 3);
@@ -177,11 +169,11 @@ TEST_F(CollectionsTest, EveryFileIsInExactlyOnePlace)
         files.append(file(QStringLiteral("Talvo-%1-%2-ModellTraining-202405%3-120000").arg(person, code).arg(i + 10), utc(2024, 5, i + 1)));
         files.append(file(QStringLiteral("Lose-%1").arg(i), utc(2024, 4, i + 1)));
     }
-    const QList<Collection> collections = collectionsOf(*manager, files);
-    QStringList placed = urls(manager->singleFiles());
-    for (const Collection &collection : collections)
-        placed += urls(collection.packages);
-    QStringList all = urls(files);
+    const SharedFolder::GroupedPackages grouped = group(files);
+    QStringList placed = paths(grouped.singleFiles);
+    for (const Collection &collection : grouped.collections)
+        placed += paths(collection.packages);
+    QStringList all = paths(files);
     all.sort();
     placed.sort();
     EXPECT_EQ(placed, all);

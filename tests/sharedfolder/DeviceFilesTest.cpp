@@ -1,3 +1,5 @@
+#include "sharedfolder/DeviceFiles.h"
+#include "sharedfolder/ExportNames.h"
 #include "sharedfolder/SharedFolderManager.h"
 
 #include "SharedFolderTestSupport.h"
@@ -31,7 +33,7 @@ TEST(ExportNamesTest, DeviceCodeIsTheLastPieceOfThePrefix)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.base);
-        EXPECT_EQ(Manager::deviceIDFromExportName(QString::fromUtf8(c.base)), c.code);
+        EXPECT_EQ(SharedFolder::deviceIDFromExportName(QString::fromUtf8(c.base)), c.code);
     }
 }
 
@@ -59,27 +61,27 @@ TEST(ExportNamesTest, LabelIsThePersonOfTheExport)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.base);
-        EXPECT_EQ(Manager::collectionLabelFromExportName(QString::fromUtf8(c.base)), QString::fromUtf8(c.label));
+        EXPECT_EQ(SharedFolder::collectionLabelFromExportName(QString::fromUtf8(c.base)), QString::fromUtf8(c.label));
     }
 }
 
 TEST(ExportNamesTest, FolderNamesStayOneComponent)
 {
-    EXPECT_EQ(Manager::folderNameForLabel(QStringLiteral("Ilse Mai")), QStringLiteral("Ilse Mai"));
-    EXPECT_EQ(Manager::folderNameForLabel(QStringLiteral("..")), QStringLiteral("Sonstige"));
-    EXPECT_EQ(Manager::folderNameForLabel(QStringLiteral(".")), QStringLiteral("Sonstige"));
-    EXPECT_EQ(Manager::folderNameForLabel(QString()), QStringLiteral("Sonstige"));
-    EXPECT_EQ(Manager::folderNameForLabel(QStringLiteral("../x")), QStringLiteral("..-x"));
-    EXPECT_EQ(Manager::folderNameForLabel(QStringLiteral("/")), QStringLiteral("-"));
-    EXPECT_EQ(Manager::folderNameForLabel(QStringLiteral("a") + QChar(0) + QStringLiteral("b")), QStringLiteral("a-b"));
+    EXPECT_EQ(SharedFolder::folderNameForLabel(QStringLiteral("Ilse Mai")), QStringLiteral("Ilse Mai"));
+    EXPECT_EQ(SharedFolder::folderNameForLabel(QStringLiteral("..")), QStringLiteral("Sonstige"));
+    EXPECT_EQ(SharedFolder::folderNameForLabel(QStringLiteral(".")), QStringLiteral("Sonstige"));
+    EXPECT_EQ(SharedFolder::folderNameForLabel(QString()), QStringLiteral("Sonstige"));
+    EXPECT_EQ(SharedFolder::folderNameForLabel(QStringLiteral("../x")), QStringLiteral("..-x"));
+    EXPECT_EQ(SharedFolder::folderNameForLabel(QStringLiteral("/")), QStringLiteral("-"));
+    EXPECT_EQ(SharedFolder::folderNameForLabel(QStringLiteral("a") + QChar(0) + QStringLiteral("b")), QStringLiteral("a-b"));
 }
 
 TEST(ExportNamesTest, OnlyFourLettersOrDigitsAreADeviceCode)
 {
     for (const char *code : {"AB12", "ab12", "0000", "Ilse"})
-        EXPECT_TRUE(Manager::isValidDeviceCode(QString::fromUtf8(code))) << code;
+        EXPECT_TRUE(SharedFolder::isValidDeviceCode(QString::fromUtf8(code))) << code;
     for (const char *code : {"", "AB1", "AB123", "..", "../x", "AB-1", "AB12\n", "ÄB12", "AB 1", "A/12"})
-        EXPECT_FALSE(Manager::isValidDeviceCode(QString::fromUtf8(code))) << code;
+        EXPECT_FALSE(SharedFolder::isValidDeviceCode(QString::fromUtf8(code))) << code;
 }
 
 class DeviceFilesTest : public HalvoraTest::SharedFolderTest {};
@@ -88,7 +90,7 @@ TEST_F(DeviceFilesTest, ScanFindsThePhonesOfAFolder)
 {
     HalvoraTest::writeFile(path(QStringLiteral("Talvo-Ilse-AB12.mireldb")), "");
     HalvoraTest::writeFile(path(QStringLiteral("TelefonAustausch/Ilse/Talvo-Ilse-CD34.geraet")), "");
-    EXPECT_EQ(Manager::scanDeviceNames(path()),
+    EXPECT_EQ(SharedFolder::scanDeviceNames(path()),
               (Manager::TextMap{{QStringLiteral("AB12"), QStringLiteral("Ilse")}, {QStringLiteral("CD34"), QStringLiteral("Ilse")}}));
 }
 
@@ -119,7 +121,7 @@ TEST_F(DeviceFilesTest, ScanReadsPlaceholdersAndSkipsOtherNames)
         SCOPED_TRACE(c.relative);
         QTemporaryDir dir;
         HalvoraTest::writeFile(dir.filePath(QString::fromUtf8(c.relative)), "");
-        EXPECT_EQ(Manager::scanDeviceNames(dir.path()), c.names);
+        EXPECT_EQ(SharedFolder::scanDeviceNames(dir.path()), c.names);
     }
 }
 
@@ -127,12 +129,12 @@ TEST_F(DeviceFilesTest, ScanLetsTheLaterCandidateDecideTheName)
 {
     HalvoraTest::writeFile(path(QStringLiteral("ModellTraining/Ilse/Talvo-Ilse-AB12-ModellTraining.mireldb")), "");
     HalvoraTest::writeFile(path(QStringLiteral("TelefonAustausch/Ilse/Talvo-Ilse-Mai-AB12.geraet")), "");
-    EXPECT_EQ(Manager::scanDeviceNames(path()), (Manager::TextMap{{QStringLiteral("AB12"), QStringLiteral("Ilse")}}));
+    EXPECT_EQ(SharedFolder::scanDeviceNames(path()), (Manager::TextMap{{QStringLiteral("AB12"), QStringLiteral("Ilse")}}));
 }
 
 TEST_F(DeviceFilesTest, ScanOfAMissingFolderFindsNothing)
 {
-    EXPECT_TRUE(Manager::scanDeviceNames(path(QStringLiteral("fehlt"))).isEmpty());
+    EXPECT_TRUE(SharedFolder::scanDeviceNames(path(QStringLiteral("fehlt"))).isEmpty());
 }
 
 TEST_F(DeviceFilesTest, DeviceReportsComeFromValidDeviceFiles)
@@ -142,7 +144,7 @@ TEST_F(DeviceFilesTest, DeviceReportsComeFromValidDeviceFiles)
                 R"({"model": "iPhone15,2", "memoryMB": 6144, "extra": [1, 2]})", HalvoraTest::utc(2024, 5, 1));
     HalvoraTest::writeFile(path(QStringLiteral("Talvo/TelefonAustausch/Ilse/.Talvo-Ilse-CD34.geraet.icloud")), "");
     const auto manager = makeManager();
-    manager->setFolderURL(path(QStringLiteral("Talvo/")));
+    manager->setFolderPath(path(QStringLiteral("Talvo/")));
     manager->readDeviceReports();
     ASSERT_EQ(manager->deviceReports().size(), 1);
     const DeviceReport &report = manager->deviceReports().first();
@@ -179,7 +181,7 @@ TEST_F(DeviceFilesTest, BadDeviceFilesAreSkippedAndTheReadGoesOn)
         {"truncated", R"({"model": "iPhone15,2", "memoryMB": 61)"},
     };
     const auto manager = makeManager();
-    manager->setFolderURL(path());
+    manager->setFolderPath(path());
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,7 +199,7 @@ TEST_F(DeviceFilesTest, BadDeviceFilesAreSkippedAndTheReadGoesOn)
 TEST_F(DeviceFilesTest, DeviceFilesNeedTheirPatternAndEnding)
 {
     const auto manager = makeManager();
-    manager->setFolderURL(path());
+    manager->setFolderPath(path());
     const QByteArray body = R"({"model": "iPhone15,2", "memoryMB": 6144})";
     for (const char *name : {"TelefonAustausch/Ilse/Talvo-Ilse-AB1.geraet", "TelefonAustausch/Ilse/Ilse-AB12.geraet",
                              "TelefonAustausch/Ilse/Talvo-Ilse-AB12.Geraet", "TelefonAustausch/Talvo-Ilse-AB12.geraet",
@@ -219,7 +221,7 @@ TEST_F(DeviceFilesTest, TheMostRecentlyModifiedDeviceFileWins)
                 R"({"model": "iPhone14,2", "memoryMB": 6144})", HalvoraTest::utc(2024, 5, 3));
 
     const auto manager = makeManager();
-    manager->setFolderURL(current);
+    manager->setFolderPath(current);
     manager->setDeviceFolders({{QStringLiteral("AB12"), other},
                                {QStringLiteral("CD34"), other},
                                {QStringLiteral("EF56"), QStringLiteral("lokal")},
@@ -254,7 +256,7 @@ TEST_F(DeviceFilesTest, LooseExportsAreSortedIntoPersonFolders)
     HalvoraTest::writeFile(root + QStringLiteral("/.Talvo-Ilse-AB12-ModellTraining.mireldb"), "h");
     HalvoraTest::writeFile(root + QStringLiteral("/Bertold/Talvo-Ilse-AB12-ModellTraining.mireldb"), "b");
 
-    Manager::sortExportsIntoPersonFolders(root);
+    SharedFolder::sortExportsIntoPersonFolders(root);
     EXPECT_TRUE(QFile::exists(root + QStringLiteral("/Report/Report-ModellTraining.mireldb")));
     EXPECT_TRUE(QFile::exists(root + QStringLiteral("/Sonstige/Talvo-ModellTraining.mireldb")));
     EXPECT_TRUE(QFile::exists(root + QStringLiteral("/Ilse/Talvo-Ilse-AB12-ModellTraining-20240501-183000.mireldb")));
@@ -269,7 +271,7 @@ TEST_F(DeviceFilesTest, SortingNeverReplacesAnExport)
     const QString root = makeFolder(QStringLiteral("ModellTraining"));
     HalvoraTest::writeFile(root + QStringLiteral("/Talvo-Ilse-AB12-ModellTraining.mireldb"), "new");
     HalvoraTest::writeFile(root + QStringLiteral("/Ilse/Talvo-Ilse-AB12-ModellTraining.mireldb"), "old");
-    Manager::sortExportsIntoPersonFolders(root);
+    SharedFolder::sortExportsIntoPersonFolders(root);
     EXPECT_EQ(HalvoraTest::readFile(root + QStringLiteral("/Talvo-Ilse-AB12-ModellTraining.mireldb")), "new");
     EXPECT_EQ(HalvoraTest::readFile(root + QStringLiteral("/Ilse/Talvo-Ilse-AB12-ModellTraining.mireldb")), "old");
 }
@@ -279,7 +281,7 @@ TEST_F(DeviceFilesTest, SortingKeepsExportsWithDotLabelsInsideTheFolder)
     const QString root = makeFolder(QStringLiteral("Talvo/ModellTraining"));
     HalvoraTest::writeFile(root + QStringLiteral("/Talvo-..-AB12-ModellTraining.mireldb"), "x");
     HalvoraTest::writeFile(root + QStringLiteral("/Talvo-.-CD34-ModellTraining.mireldb"), "y");
-    Manager::sortExportsIntoPersonFolders(root);
+    SharedFolder::sortExportsIntoPersonFolders(root);
     EXPECT_TRUE(QFile::exists(root + QStringLiteral("/Sonstige/Talvo-..-AB12-ModellTraining.mireldb")));
     EXPECT_TRUE(QFile::exists(root + QStringLiteral("/Sonstige/Talvo-.-CD34-ModellTraining.mireldb")));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Talvo/Talvo-..-AB12-ModellTraining.mireldb"))));
@@ -287,7 +289,7 @@ TEST_F(DeviceFilesTest, SortingKeepsExportsWithDotLabelsInsideTheFolder)
 
 TEST_F(DeviceFilesTest, SortingAMissingFolderDoesNothing)
 {
-    Manager::sortExportsIntoPersonFolders(path(QStringLiteral("fehlt")));
+    SharedFolder::sortExportsIntoPersonFolders(path(QStringLiteral("fehlt")));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("fehlt"))));
 }
 
@@ -301,12 +303,12 @@ TEST_F(DeviceFilesTest, RootItemsLeaveOutThePhonesOwnItems)
 
     const auto manager = makeManager();
     EXPECT_TRUE(manager->rootItemsExceptDeviceItems().isEmpty());
-    manager->setFolderURL(folder);
+    manager->setFolderPath(folder);
     QStringList items = manager->rootItemsExceptDeviceItems();
     items.sort();
     EXPECT_EQ(items, (QStringList{folder + QStringLiteral("/ModellTraining"), folder + QStringLiteral("/Notizen.mireldb"),
                                   folder + QStringLiteral("/Talvo-Ilse-AB12-ModellTraining.mireldb")}));
-    manager->setFolderURL(path(QStringLiteral("fehlt")));
+    manager->setFolderPath(path(QStringLiteral("fehlt")));
     EXPECT_TRUE(manager->rootItemsExceptDeviceItems().isEmpty());
 }
 

@@ -1,3 +1,4 @@
+#include "sharedfolder/PackageStatistics.h"
 #include "sharedfolder/SharedFolderManager.h"
 
 #include "ScanTestSupport.h"
@@ -68,13 +69,13 @@ TEST_F(DeviceInfosTest, TheNewestPackageThatKnowsTheMemorySpeaks)
     const MireldbFile older = package(QStringLiteral("AB12"), utc(2024, 5, 1));
     const MireldbFile newer = package(QStringLiteral("AB12"), utc(2024, 5, 2));
     const MireldbFile newest = package(QStringLiteral("AB12"), utc(2024, 5, 3)); // no statistics yet
-    manager->setPackageStatsEntry(Manager::statsKey(older), memory(4.0, QStringLiteral("iPhone12,1")));
-    manager->setPackageStatsEntry(Manager::statsKey(newer), memory(std::nullopt, QStringLiteral("iPhone15,2")));
+    manager->setPackageStatsEntry(SharedFolder::statsKey(older), memory(4.0, QStringLiteral("iPhone12,1")));
+    manager->setPackageStatsEntry(SharedFolder::statsKey(newer), memory(std::nullopt, QStringLiteral("iPhone15,2")));
     const Collection c = bertold({older, newer, newest}, {QStringLiteral("AB12")});
     EXPECT_EQ(manager->deviceInfos(c), (QList<DeviceInfo>{{QStringLiteral("AB12"), 4.0, QStringLiteral("iPhone12,1")}}));
     EXPECT_TRUE(manager->devicesWithoutInfo(c).isEmpty());
 
-    manager->setPackageStatsEntry(Manager::statsKey(newest), memory(6.0));
+    manager->setPackageStatsEntry(SharedFolder::statsKey(newest), memory(6.0));
     EXPECT_EQ(manager->deviceInfos(c), (QList<DeviceInfo>{{QStringLiteral("AB12"), 6.0, std::nullopt}}));
 }
 
@@ -82,7 +83,7 @@ TEST_F(DeviceInfosTest, TheDeviceFileWinsAndCountsForThePersonInAnyCase)
 {
     const auto manager = makeScanner();
     const MireldbFile ab12 = package(QStringLiteral("AB12"), utc(2024, 5, 1));
-    manager->setPackageStatsEntry(Manager::statsKey(ab12), memory(6.0, QStringLiteral("iPhone15,2")));
+    manager->setPackageStatsEntry(SharedFolder::statsKey(ab12), memory(6.0, QStringLiteral("iPhone15,2")));
     manager->setDeviceReports({
         report(QStringLiteral("AB12"), QStringLiteral("BERTOLD"), QStringLiteral("iPhone16,1"), 8192),
         report(QStringLiteral("EF56"), QStringLiteral("bertold"), QStringLiteral("iPad13,4"), 16384),
@@ -171,7 +172,7 @@ TEST_F(DeviceInfosTest, ReportsOfTheCurrentFolder)
     EXPECT_TRUE(manager->currentFolderReports().isEmpty());
     EXPECT_TRUE(manager->reportsWithoutCollection().isEmpty());
 
-    manager->setFolderURL(folder + QStringLiteral("/./"));
+    manager->setFolderPath(folder + QStringLiteral("/./"));
     EXPECT_EQ(ids(manager->currentFolderReports()),
               (QStringList{QStringLiteral("EF56"), QStringLiteral("IJ90"), QStringLiteral("AB12"), QStringLiteral("CD34")}));
 

@@ -1,4 +1,5 @@
 #include "platform/CloudStatus.h"
+#include "sharedfolder/FolderChecks.h"
 #include "sharedfolder/SharedFolderManager.h"
 
 #include "SharedFolderFixture.h"
@@ -50,19 +51,19 @@ TEST_F(FolderChecksTest, ASharingFolderIsTurnedAwayUnlessThePhonesOwnFoldersAreT
         const QString folder = makeFolder(QStringLiteral("Fall%1").arg(index++));
         for (const QString &entry : c.entries)
             makeFolder(QFileInfo(folder).fileName() + QLatin1Char('/') + entry);
-        const std::optional<QString> warning = Manager::sharingFolderWarning(folder);
+        const std::optional<QString> warning = SharedFolder::sharingFolderWarning(folder);
         if (c.warned)
             EXPECT_EQ(warning, sharingText(QFileInfo(folder).fileName()));
         else
             EXPECT_FALSE(warning);
     }
-    EXPECT_FALSE(Manager::sharingFolderWarning(path(QStringLiteral("gibt-es-nicht"))));
+    EXPECT_FALSE(SharedFolder::sharingFolderWarning(path(QStringLiteral("gibt-es-nicht"))));
 }
 
 TEST_F(FolderChecksTest, ASubfolderOfASharingFolderNamesTheSharingFolder)
 {
     makeFolder(QStringLiteral("Familie/Fingerabdruecke/x"));
-    EXPECT_EQ(Manager::sharingFolderWarning(path(QStringLiteral("Familie/Fingerabdruecke/x"))),
+    EXPECT_EQ(SharedFolder::sharingFolderWarning(path(QStringLiteral("Familie/Fingerabdruecke/x"))),
               sharingText(QStringLiteral("Familie")));
 }
 
@@ -91,7 +92,7 @@ TEST_F(FolderChecksTest, GeneralPlacesOfTheHomeFolderGetAHint)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.folder.toStdString());
-        const std::optional<QString> hint = Manager::wrongFolderHint(c.folder, home);
+        const std::optional<QString> hint = SharedFolder::wrongFolderHint(c.folder, home);
         if (!c.readable) {
             EXPECT_FALSE(hint);
             continue;
@@ -111,36 +112,36 @@ TEST_F(FolderChecksTest, PhoneDataIsLookedForInTheMacOrdnerAboveASubfolder)
     SharedFolderFixture folder(path(QStringLiteral("Talvo")));
     folder.addDeviceFile(ilse);
     const QString subfolder = folder.addFolder(QStringLiteral("ModellTraining/Ilse"));
-    EXPECT_TRUE(Manager::hasPhoneData(folder.root()));
-    EXPECT_TRUE(Manager::hasPhoneData(subfolder));
-    EXPECT_FALSE(Manager::hasPhoneData(makeFolder(QStringLiteral("Leer"))));
-    EXPECT_FALSE(Manager::hasPhoneData(path(QStringLiteral("gibt-es-nicht"))));
+    EXPECT_TRUE(SharedFolder::hasPhoneData(folder.root()));
+    EXPECT_TRUE(SharedFolder::hasPhoneData(subfolder));
+    EXPECT_FALSE(SharedFolder::hasPhoneData(makeFolder(QStringLiteral("Leer"))));
+    EXPECT_FALSE(SharedFolder::hasPhoneData(path(QStringLiteral("gibt-es-nicht"))));
 }
 
 TEST_F(FolderChecksTest, CloudPlacesAndFoldersWithThePhonesExchangeLookLikeAMacOrdner)
 {
     // Cloud places count by their path alone, even empty or missing.
-    EXPECT_TRUE(Manager::looksLikeMacFolder(path(QStringLiteral("u/Library/CloudStorage/Anbieter-Konto/Talvo"))));
-    EXPECT_TRUE(Manager::looksLikeMacFolder(path(QStringLiteral("u/Library/Mobile Documents/com~apple~CloudDocs/T"))));
+    EXPECT_TRUE(SharedFolder::looksLikeMacFolder(path(QStringLiteral("u/Library/CloudStorage/Anbieter-Konto/Talvo"))));
+    EXPECT_TRUE(SharedFolder::looksLikeMacFolder(path(QStringLiteral("u/Library/Mobile Documents/com~apple~CloudDocs/T"))));
     // The "Mobile Documents" folder itself is no cloud place by its path.
-    EXPECT_FALSE(Manager::looksLikeMacFolder(makeFolder(QStringLiteral("u/Library/Mobile Documents"))));
+    EXPECT_FALSE(SharedFolder::looksLikeMacFolder(makeFolder(QStringLiteral("u/Library/Mobile Documents"))));
 
     // Phone items without "TelefonAustausch": phone data, but no Mac-Ordner.
     SharedFolderFixture local(path(QStringLiteral("Lokal")));
     local.addDeviceItem(ilse);
-    EXPECT_FALSE(Manager::looksLikeMacFolder(local.root()));
-    EXPECT_TRUE(Manager::hasPhoneData(local.root()));
+    EXPECT_FALSE(SharedFolder::looksLikeMacFolder(local.root()));
+    EXPECT_TRUE(SharedFolder::hasPhoneData(local.root()));
 
     SharedFolderFixture exchange(path(QStringLiteral("Austausch")));
     exchange.addDeviceFile(ilse);
-    EXPECT_TRUE(Manager::looksLikeMacFolder(exchange.root()));
+    EXPECT_TRUE(SharedFolder::looksLikeMacFolder(exchange.root()));
 
     const QString synced = makeFolder(QStringLiteral("Synchron"));
-    EXPECT_FALSE(Manager::looksLikeMacFolder(synced));
+    EXPECT_FALSE(SharedFolder::looksLikeMacFolder(synced));
     auto cloud = std::make_shared<FakeCloudStatus>();
     cloud->setUbiquitous(synced);
     setCloudStatus(cloud);
-    EXPECT_TRUE(Manager::looksLikeMacFolder(synced));
+    EXPECT_TRUE(SharedFolder::looksLikeMacFolder(synced));
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "environment/DataFolder.h"
+#include "sharedfolder/DeviceFiles.h"
+#include "sharedfolder/FolderChecks.h"
 #include "sharedfolder/SharedFolderManager.h"
 
 #include "ScanTestSupport.h"
@@ -70,12 +72,12 @@ TEST_F(FolderChoiceTest, ChoosingASubfolderAdoptsTheMacOrdnerAboveWithANote)
     EXPECT_EQ(change.outcome, Outcome::changed);
     EXPECT_EQ(change.folder, folder.root());
     EXPECT_TRUE(change.reason.isEmpty());
-    EXPECT_EQ(manager->folderURL(), folder.root());
+    EXPECT_EQ(manager->folderPath(), folder.root());
     EXPECT_FALSE(manager->noFolderMode());
     EXPECT_EQ(manager->correctionNote(), correctionText(QStringLiteral("ModellTraining/Ilse"), QStringLiteral("Talvo")));
     EXPECT_EQ(manager->deviceFolders(), (Manager::TextMap{{ilse.code, folder.root()}}));
     // The scan ran: the folder's packages are listed.
-    EXPECT_EQ(urls(manager->mireldbFiles()), QStringList{package});
+    EXPECT_EQ(paths(manager->mireldbFiles()), QStringList{package});
     ASSERT_EQ(manager->collections().size(), 1);
 
     EXPECT_EQ(settings()->value(Manager::folderPathKey()).toString(), folder.root());
@@ -83,7 +85,7 @@ TEST_F(FolderChoiceTest, ChoosingASubfolderAdoptsTheMacOrdnerAboveWithANote)
     EXPECT_EQ(storedDeviceFolders(), manager->deviceFolders());
     // A restart finds the same choice.
     const auto restarted = makeManager();
-    EXPECT_EQ(restarted->folderURL(), folder.root());
+    EXPECT_EQ(restarted->folderPath(), folder.root());
     EXPECT_FALSE(restarted->noFolderMode());
 
     // Choosing the Mac-Ordner itself clears the note; it was in use already.
@@ -106,8 +108,8 @@ TEST_F(FolderChoiceTest, ASharingFolderIsRefusedWithItsReason)
         SCOPED_TRACE(chosen.toStdString());
         const Manager::FolderChange change = manager->chooseFolder(chosen);
         EXPECT_TRUE(change.refused());
-        EXPECT_EQ(change.reason, Manager::sharingFolderWarning(sharing.root()).value());
-        EXPECT_EQ(manager->folderURL(), current.root());
+        EXPECT_EQ(change.reason, SharedFolder::sharingFolderWarning(sharing.root()).value());
+        EXPECT_EQ(manager->folderPath(), current.root());
         EXPECT_EQ(manager->correctionNote(), QStringLiteral("alt"));
         EXPECT_FALSE(manager->followMove(chosen).changed());
     }
@@ -194,9 +196,9 @@ TEST_F(FolderChoiceTest, ADevicePlaceholderCountsWithItsOwnDate)
     const QString placeholder = newFolder.addPlaceholder(QStringLiteral("TelefonAustausch/Ilse/") + ilse.itemName()
                                                          + QStringLiteral(".geraet"));
     setModified(placeholder, utc(2024, 5, 3));
-    EXPECT_EQ(Manager::newestDeviceFileDate(ilse.code, newFolder.root(), true), utc(2024, 5, 3));
-    EXPECT_FALSE(Manager::newestDeviceFileDate(bertold.code, newFolder.root(), false));
-    EXPECT_FALSE(Manager::newestDeviceFileDate(ilse.code, path(QStringLiteral("weg")), false));
+    EXPECT_EQ(SharedFolder::newestDeviceFileDate(ilse.code, newFolder.root(), true), utc(2024, 5, 3));
+    EXPECT_FALSE(SharedFolder::newestDeviceFileDate(bertold.code, newFolder.root(), false));
+    EXPECT_FALSE(SharedFolder::newestDeviceFileDate(ilse.code, path(QStringLiteral("weg")), false));
 }
 
 TEST_F(FolderChoiceTest, WorkingWithoutAFolderKeepsTheFolderStored)
@@ -208,7 +210,7 @@ TEST_F(FolderChoiceTest, WorkingWithoutAFolderKeepsTheFolderStored)
     const Manager::FolderChange change = manager->chooseNoFolder();
     EXPECT_EQ(change.outcome, Outcome::changed);
     EXPECT_TRUE(manager->noFolderMode());
-    EXPECT_EQ(manager->folderURL(), folder.root());
+    EXPECT_EQ(manager->folderPath(), folder.root());
     EXPECT_TRUE(manager->isFolderChosen());
     EXPECT_EQ(settings()->value(Manager::noFolderModeKey()).toString(), QStringLiteral("true"));
     EXPECT_EQ(settings()->value(Manager::folderPathKey()).toString(), folder.root());
@@ -253,10 +255,10 @@ TEST_F(FolderChoiceTest, FollowingAMoveNoteTakesThePhonesOfTheOldFolderAlong)
                                                           {ilsePad.code, moved.root()},
                                                           {bertold.code, moved.root()},
                                                           {local.code, Manager::localOnly()}}));
-    EXPECT_EQ(manager->folderURL(), moved.root());
+    EXPECT_EQ(manager->folderPath(), moved.root());
     EXPECT_FALSE(manager->moveNote());
     EXPECT_FALSE(manager->correctionNote());
-    EXPECT_EQ(urls(manager->mireldbFiles()), QStringList{movedPackage});
+    EXPECT_EQ(paths(manager->mireldbFiles()), QStringList{movedPackage});
     EXPECT_EQ(settings()->value(Manager::folderPathKey()).toString(), moved.root());
     EXPECT_EQ(settings()->value(Manager::noFolderModeKey()).toString(), QStringLiteral("false"));
     EXPECT_EQ(storedDeviceFolders(), manager->deviceFolders());
@@ -319,7 +321,7 @@ TEST_F(FolderChoiceTest, SavedFoldersInsideSubfoldersAreFoundAndRepaired)
     const Manager::FolderChange change = manager->fixFoldersInsideSubfolders();
     ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_EQ(change.outcome, Outcome::changed);
-    EXPECT_EQ(manager->folderURL(), folder.root());
+    EXPECT_EQ(manager->folderPath(), folder.root());
     EXPECT_EQ(manager->deviceFolders(), (Manager::TextMap{{ilse.code, folder.root()},
                                                           {ilsePad.code, folder.root()},
                                                           {bertold.code, other.root()},

@@ -26,11 +26,11 @@ using GeneralPlace = PhoneFolder::GeneralPlace;
 const QString kICloud = QStringLiteral("Library/Mobile Documents/com~apple~CloudDocs");
 const QString kStorage = QStringLiteral("Library/CloudStorage");
 
-QStringList urls(const QList<PhoneFolder> &folders)
+QStringList paths(const QList<PhoneFolder> &folders)
 {
     QStringList paths;
     for (const PhoneFolder &folder : folders)
-        paths.append(folder.url);
+        paths.append(folder.path);
     return paths;
 }
 
@@ -176,7 +176,7 @@ TEST_F(FolderSearchTest, ScanFindsPhoneFoldersBreadthFirst)
 
     const auto found = makeSearch()->scan(iCloudPlace());
     ASSERT_TRUE(found);
-    EXPECT_EQ(urls(*found), (QStringList{iCloud(QStringLiteral("B-Ordner")), iCloud(QStringLiteral("Talvo-Bertold")),
+    EXPECT_EQ(paths(*found), (QStringList{iCloud(QStringLiteral("B-Ordner")), iCloud(QStringLiteral("Talvo-Bertold")),
                                          iCloud(QStringLiteral("A/Zweiter")), iCloud(QStringLiteral("A/B/C/Tief"))}));
     const PhoneFolder &deep = found->last();
     EXPECT_EQ(deep.names, (QStringList{QStringLiteral("Bertold"), QStringLiteral("Ilse")}));
@@ -201,7 +201,7 @@ TEST_F(FolderSearchTest, ScanNeverEntersSkippedHiddenLinkedOrPackagedFolders)
 
     const auto found = makeSearch()->scan(iCloudPlace());
     ASSERT_TRUE(found);
-    EXPECT_EQ(urls(*found), QStringList{seen});
+    EXPECT_EQ(paths(*found), QStringList{seen});
 }
 
 TEST_F(FolderSearchTest, PhoneExchangeWithoutPersonFoldersIsNoFindAndTheScanGoesOn)
@@ -213,7 +213,7 @@ TEST_F(FolderSearchTest, PhoneExchangeWithoutPersonFoldersIsNoFindAndTheScanGoes
 
     const auto found = makeSearch()->scan(iCloudPlace());
     ASSERT_TRUE(found);
-    EXPECT_EQ(urls(*found), (QStringList{belowFiles, belowHidden}));
+    EXPECT_EQ(paths(*found), (QStringList{belowFiles, belowHidden}));
     EXPECT_EQ(makeSearch()->personNames(iCloud(QStringLiteral("NurDateien"))), QStringList{});
 }
 
@@ -247,7 +247,7 @@ TEST_F(FolderSearchTest, MoveNoteLeavesOutFoldersWhosePersonsAllMovedAway)
 
         const auto found = makeSearch()->scan({QStringLiteral("Test"), root, false});
         ASSERT_TRUE(found);
-        EXPECT_EQ(urls(*found), c.find ? QStringList{folder} : QStringList{});
+        EXPECT_EQ(paths(*found), c.find ? QStringList{folder} : QStringList{});
     }
 }
 
@@ -261,7 +261,7 @@ TEST_F(FolderSearchTest, SyncedDesktopAndDocumentsAreEnteredThroughLinks)
 
     const auto found = makeSearch()->scan(iCloudPlace());
     ASSERT_TRUE(found);
-    ASSERT_EQ(urls(*found), (QStringList{desktop, documents}));
+    ASSERT_EQ(paths(*found), (QStringList{desktop, documents}));
     EXPECT_EQ(found->at(0).generalPlace,
               (GeneralPlace{QStringLiteral("direkt auf dem Schreibtisch"), QStringLiteral("direkt auf den Schreibtisch")}));
     EXPECT_EQ(found->at(0).readablePath, QStringLiteral("Schreibtisch"));
@@ -274,7 +274,7 @@ TEST_F(FolderSearchTest, ARootWithPersonsIsAFindAtTheTopOfItsPlace)
     makePhoneFolder(dropbox + QStringLiteral("/Unten"), {QStringLiteral("Ilse")});
     const auto found = makeSearch()->scan({QStringLiteral("Dropbox"), dropbox, false});
     ASSERT_TRUE(found);
-    ASSERT_EQ(urls(*found), QStringList{dropbox});
+    ASSERT_EQ(paths(*found), QStringList{dropbox});
     EXPECT_EQ(found->first().generalPlace,
               (GeneralPlace{QStringLiteral("ganz oben in Dropbox"), QStringLiteral("ganz oben in Dropbox")}));
     EXPECT_EQ(found->first().readablePath, QStringLiteral("Benutzerordner › Dropbox"));
@@ -300,7 +300,7 @@ TEST_F(FolderSearchTest, AnUnlistableSubfolderHasNoChildren)
     lister->refuse(closed);
     const auto found = makeSearch(lister)->scan(iCloudPlace());
     ASSERT_TRUE(found);
-    EXPECT_EQ(urls(*found), QStringList{open});
+    EXPECT_EQ(paths(*found), QStringList{open});
 }
 
 // A tree that exists only in memory: "/wide" holds 4100 folders, some with persons.
@@ -337,7 +337,7 @@ TEST_F(FolderSearchTest, AtMost4000FoldersAreExaminedPerPlace)
     ASSERT_TRUE(found);
     // The root and d0000 … d3998: the 4001st folder, d3999, is not looked at.
     EXPECT_EQ(lister->m_examined.load(), 4000);
-    EXPECT_EQ(urls(*found), (QStringList{WideLister::folder(5), WideLister::folder(3998)}));
+    EXPECT_EQ(paths(*found), (QStringList{WideLister::folder(5), WideLister::folder(3998)}));
 }
 
 // --- Texts --------------------------------------------------------------------------
@@ -471,7 +471,7 @@ TEST_F(FolderSearchTest, SearchNamesEachPlaceAndStopsAfterAFreshFind)
     result.searched = QStringList{QStringLiteral("iCloud Drive"), QStringLiteral("Box")};
     EXPECT_EQ(phases, (QList<Phase>{Phase::searching(QStringLiteral("iCloud Drive")),
                                     Phase::searching(QStringLiteral("Box")), Phase::done(result)}));
-    EXPECT_EQ(urls(search->phase().result.found), QStringList{box});
+    EXPECT_EQ(paths(search->phase().result.found), QStringList{box});
     EXPECT_EQ(search->phase().result.found.first().readablePath, QStringLiteral("Box › Talvo"));
 }
 
@@ -483,12 +483,12 @@ TEST_F(FolderSearchTest, KnownFindsDontStopTheSearch)
 
     const auto search = makeSearch();
     runSearch(*search, {path(QStringLiteral("a-link"))});
-    EXPECT_EQ(urls(search->phase().result.found), (QStringList{a, b}));
+    EXPECT_EQ(paths(search->phase().result.found), (QStringList{a, b}));
     EXPECT_EQ(search->phase().result.searched, (QStringList{QStringLiteral("iCloud Drive"), QStringLiteral("Dropbox")}));
 
     SCOPED_TRACE("other folders leave out the current one, given through a link");
-    EXPECT_EQ(urls(search->otherFolders(path(QStringLiteral("a-link")))), QStringList{b});
-    EXPECT_EQ(urls(search->otherFolders(std::nullopt)), (QStringList{a, b}));
+    EXPECT_EQ(paths(search->otherFolders(path(QStringLiteral("a-link")))), QStringList{b});
+    EXPECT_EQ(paths(search->otherFolders(std::nullopt)), (QStringList{a, b}));
 }
 
 TEST_F(FolderSearchTest, DeniedPlacesAreReportedOnceAndNotCountedAsSearched)
@@ -534,12 +534,18 @@ TEST_F(FolderSearchTest, ASecondStartWhileSearchingIsRefused)
 
 TEST_F(FolderSearchTest, ASearchMayOutliveItsOwner)
 {
-    makePhoneFolder(iCloud(QStringLiteral("Talvo")), {QStringLiteral("Anna")});
-    auto search = makeSearch();
+    const QString talvo = makePhoneFolder(iCloud(QStringLiteral("Talvo")), {QStringLiteral("Anna")});
+    const auto lister = std::make_shared<HalvoraTest::GatedLister>(iCloud());
+    auto search = makeSearch(lister);
     search->start();
+    ASSERT_TRUE(search->phase().isSearching());
     search.reset();
+    // The search goes on without its owner, down to the phone folder, and its end is
+    // delivered to nobody.
+    lister->setOpen(true);
     QThreadPool::globalInstance()->waitForDone();
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(lister->listed().contains(talvo + QStringLiteral("/TelefonAustausch")));
 }
 
 } // namespace

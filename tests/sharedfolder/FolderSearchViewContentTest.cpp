@@ -120,7 +120,7 @@ TEST(FolderSearchPanelContent, OneFreshFolder)
     EXPECT_EQ(card.button, QStringLiteral("Diesen Ordner nehmen"));
     EXPECT_TRUE(card.prominent);
     EXPECT_EQ(card.action, Card::Action::use);
-    EXPECT_EQ(card.folder, ilse.url);
+    EXPECT_EQ(card.folder, ilse.path);
     EXPECT_TRUE(card.rows.isEmpty());
 }
 
@@ -133,7 +133,7 @@ TEST(FolderSearchPanelContent, SeveralFreshFoldersFollowTheSelection)
         int chosen;
     } cases[] = {
         {"unset: the first", std::nullopt, 0},
-        {"the second picked", family.url, 1},
+        {"the second picked", family.path, 1},
         // A path left from an earlier search names none of the finds: the first row is
         // marked and the button takes it, instead of doing nothing.
         {"stale selection", QStringLiteral("/nowhere/gone"), 0},
@@ -151,7 +151,7 @@ TEST(FolderSearchPanelContent, SeveralFreshFoldersFollowTheSelection)
             EXPECT_EQ(card.rows.at(i).chosen, i == c.chosen) << i;
         EXPECT_EQ(card.footnote, QStringLiteral("Nimm den Ordner der Person, für die du trainieren möchtest."));
         EXPECT_EQ(card.button, QStringLiteral("Diesen Ordner nehmen"));
-        EXPECT_EQ(card.folder, folders.at(c.chosen).url);
+        EXPECT_EQ(card.folder, folders.at(c.chosen).path);
     }
 }
 
@@ -191,7 +191,7 @@ TEST(FolderSearchPanelContent, WithoutFreshFolders)
         QString text;
         std::optional<QString> button;
     } cases[] = {
-        {"all already listed", found({ilse, family}), {ilse.url, family.url}, Card::Tone::secondary, std::nullopt,
+        {"all already listed", found({ilse, family}), {ilse.path, family.path}, Card::Tone::secondary, std::nullopt,
          QStringLiteral("Es wurden nur Ordner gefunden, die schon in der Liste stehen: Ilse und Bertold und Ilse."),
          std::nullopt},
         {"denied", Result{{}, {QStringLiteral("iCloud Drive")}, QStringLiteral("OneDrive")}, {}, Card::Tone::orange,
@@ -227,10 +227,10 @@ TEST(FolderSearchPanelContent, WithoutFreshFolders)
 
 TEST(FolderSearchPanelContent, ListedFoldersBesideAFreshOneAreNotMentioned)
 {
-    const QList<Card> cards = folderSearchResultCards(found({ilse, family}), {ilse.url}, std::nullopt);
+    const QList<Card> cards = folderSearchResultCards(found({ilse, family}), {ilse.path}, std::nullopt);
     ASSERT_EQ(cards.size(), 1);
     EXPECT_EQ(cards.first().title, QStringLiteral("Gefunden: der Ordner von Bertold und Ilse"));
-    EXPECT_EQ(cards.first().folder, family.url);
+    EXPECT_EQ(cards.first().folder, family.path);
 }
 
 TEST(FolderSearchPanelContent, DataElsewhere)
@@ -259,7 +259,7 @@ TEST(FolderSearchPanelContent, DataElsewhere)
     EXPECT_EQ(other.button, QStringLiteral("Zum Ordner von Bertold und Ilse wechseln"));
     EXPECT_TRUE(other.prominent);
     EXPECT_EQ(other.action, Card::Action::use);
-    EXPECT_EQ(other.folder, family.url);
+    EXPECT_EQ(other.folder, family.path);
 }
 
 TEST(FolderSearchPanelContent, UnsureLineTexts)

@@ -1,3 +1,4 @@
+#include "sharedfolder/PersonFolders.h"
 #include "sharedfolder/views/AddProfileSheet.h"
 #include "sharedfolder/views/FolderNoticesView.h"
 #include "sharedfolder/views/FolderSearchButtons.h"
@@ -96,7 +97,7 @@ TEST_F(FolderViewsRender, CardsAndPanelOffscreen)
     folders->setArrivalNotes({{QStringLiteral("new-AB12"), ArrivalNote::Kind::newDevice, QStringLiteral("AB12"),
                                QStringLiteral("Neues Gerät für Ilse: iPhone 15 Pro"), std::nullopt},
                               refused});
-    const QString proposed = SharedFolderManager::proposedFolder(QStringLiteral("Jose"));
+    const QString proposed = SharedFolder::proposedFolder(QStringLiteral("Jose"));
     HalvoraTest::writeFile(proposed + QStringLiteral("/TelefonAustausch/Bertold/Talvo-Bertold-CD34.geraet"), "{}");
     folders->setNewPeople({{QStringLiteral("EF56"), QStringLiteral("Jose"), 2},
                            {QStringLiteral("GH78"), QStringLiteral("<b>Anna</b>"), 1}});

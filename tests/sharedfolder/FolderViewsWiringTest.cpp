@@ -1,3 +1,6 @@
+#include "sharedfolder/FolderChecks.h"
+#include "sharedfolder/PersonFolders.h"
+#include "sharedfolder/SharedFolderPaths.h"
 #include "sharedfolder/views/AddProfileSheet.h"
 #include "sharedfolder/views/FolderNoticesView.h"
 #include "sharedfolder/views/FolderSearchButtons.h"
@@ -92,7 +95,7 @@ protected:
                 QStringLiteral("2 Exporte von Ilse liegen jetzt in einem anderen Ordner."), folder};
     }
 
-    std::unique_ptr<SharedFolderManager> m_folders;
+    std::unique_ptr<HalvoraTest::ManagerUnderTest> m_folders;
     ScriptedDialogs m_dialogs;
 };
 
@@ -119,9 +122,9 @@ TEST_F(FolderNoticesWiring, ARefusedSwitchKeepsTheNoteAndSaysWhy)
     click(buttonNamed(*view, QStringLiteral("Dorthin wechseln")));
     settle();
 
-    const std::optional<QString> reason = SharedFolderManager::sharingFolderWarning(family);
+    const std::optional<QString> reason = SharedFolder::sharingFolderWarning(family);
     ASSERT_TRUE(reason);
-    EXPECT_EQ(m_folders->folderURL(), current);
+    EXPECT_EQ(m_folders->folderPath(), current);
     EXPECT_EQ(m_folders->arrivalNotes(), QList<ArrivalNote>{note});
     EXPECT_EQ(view->switchRefusals().value(note.id), *reason);
     EXPECT_TRUE(showsText(*view, *reason));
@@ -144,7 +147,7 @@ TEST_F(FolderNoticesWiring, ATakenSwitchClosesTheNote)
     click(buttonNamed(*view, QStringLiteral("Dorthin wechseln")));
     settle();
 
-    EXPECT_EQ(m_folders->folderURL(), other);
+    EXPECT_EQ(m_folders->folderPath(), other);
     EXPECT_TRUE(m_folders->arrivalNotes().isEmpty());
     EXPECT_EQ(buttonNamed(*view, QStringLiteral("Dorthin wechseln")), nullptr);
 }
@@ -186,9 +189,9 @@ TEST_F(FolderNoticesWiring, NewPersonPicksAFolderBelowAMacOrdner)
     auto view = makeView();
     ASSERT_EQ(view->personCards().size(), 1);
     NewPersonCard *card = view->personCards().first();
-    const QString proposed = SharedFolderManager::proposedFolder(QStringLiteral("Jose"));
+    const QString proposed = SharedFolder::proposedFolder(QStringLiteral("Jose"));
     EXPECT_EQ(card->effectiveFolder(), proposed);
-    EXPECT_TRUE(showsText(*card, SharedFolderManager::readablePath(proposed)));
+    EXPECT_TRUE(showsText(*card, SharedFolder::readablePath(proposed)));
 
     m_dialogs.queueFolder(talvo + QStringLiteral("/TelefonAustausch/Jose"));
     click(buttonNamed(*card, QStringLiteral("Ändern …")));
@@ -198,7 +201,7 @@ TEST_F(FolderNoticesWiring, NewPersonPicksAFolderBelowAMacOrdner)
     EXPECT_EQ(m_dialogs.folderRequests().first(), newPersonFolderRequest(QStringLiteral("Jose"), proposed));
     EXPECT_TRUE(m_dialogs.alerts().isEmpty());
     EXPECT_EQ(card->chosen(), talvo);
-    EXPECT_TRUE(showsText(*card, SharedFolderManager::readablePath(talvo)));
+    EXPECT_TRUE(showsText(*card, SharedFolder::readablePath(talvo)));
 
     // The pick survives the notices being rebuilt.
     m_folders->setArrivalNotes({elsewhereNote(talvo)});
@@ -221,7 +224,7 @@ TEST_F(FolderNoticesWiring, NewPersonRefusesASharingFolder)
 
     ASSERT_EQ(m_dialogs.alerts().size(), 1);
     EXPECT_EQ(m_dialogs.alerts().first().title, QStringLiteral("Das ist nicht der Mac-Ordner"));
-    EXPECT_EQ(m_dialogs.alerts().first().detail, SharedFolderManager::sharingFolderWarning(family));
+    EXPECT_EQ(m_dialogs.alerts().first().detail, SharedFolder::sharingFolderWarning(family));
     EXPECT_FALSE(card->chosen());
 
     // A cancelled panel changes nothing either.
@@ -275,7 +278,7 @@ TEST_F(FolderNoticesWiring, SaveStoresTheProfile)
     EXPECT_EQ(m_folders->deviceFolders().value(QStringLiteral("EF56")), own);
     EXPECT_EQ(m_folders->deviceNames().value(QStringLiteral("EF56")), QStringLiteral("Jose"));
     // Without a Mac-Ordner the saved folder becomes it.
-    EXPECT_EQ(m_folders->folderURL(), own);
+    EXPECT_EQ(m_folders->folderPath(), own);
     EXPECT_TRUE(m_dialogs.alerts().isEmpty());
 }
 

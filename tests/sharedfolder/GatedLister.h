@@ -2,6 +2,8 @@
 
 #include "sharedfolder/FolderLister.h"
 
+#include <QStringList>
+
 #include <condition_variable>
 #include <mutex>
 
@@ -28,11 +30,20 @@ public:
 
     std::optional<QList<Halvora::FolderEntry>> list(const QString &folder) const override
     {
-        if (folder == m_heldFolder) {
+        {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_open; });
+            if (folder == m_heldFolder)
+                m_changed.wait(lock, [this] { return m_open; });
+            m_listed.append(folder);
         }
         return m_disk.list(folder);
+    }
+
+    // Every folder listed so far, in order.
+    QStringList listed() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_listed;
     }
 
 private:
@@ -41,6 +52,7 @@ private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     bool m_open = false;
+    mutable QStringList m_listed;
 };
 
 } // namespace HalvoraTest

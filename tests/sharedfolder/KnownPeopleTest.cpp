@@ -1,3 +1,4 @@
+#include "sharedfolder/DeviceFiles.h"
 #include "sharedfolder/SharedFolderManager.h"
 
 #include "SharedFolderTestSupport.h"
@@ -13,7 +14,7 @@ using Manager = SharedFolderManager;
 class KnownPeopleTest : public HalvoraTest::SharedFolderTest {
 protected:
     void SetUp() override { m_manager = makeManager(); }
-    std::unique_ptr<Manager> m_manager;
+    std::unique_ptr<HalvoraTest::ManagerUnderTest> m_manager;
 };
 
 TEST_F(KnownPeopleTest, PhonesOfOnePersonInOneFolderAreOnePerson)
@@ -79,9 +80,9 @@ TEST_F(KnownPeopleTest, OtherPeopleInFolderNamesEveryoneElse)
     HalvoraTest::writeFile(folder + QStringLiteral("/TelefonAustausch/Bertold/Talvo-Bertold-CD34.geraet"), "");
     HalvoraTest::writeFile(folder + QStringLiteral("/TelefonAustausch/Bertold/Talvo-Bertold-EF56.geraet"), "");
     HalvoraTest::writeFile(folder + QStringLiteral("/Talvo-Anna-GH78.mireldx"), "");
-    EXPECT_EQ(Manager::otherPeopleInFolder(folder, QStringLiteral("ILSE")), (QStringList{QStringLiteral("Anna"), QStringLiteral("Bertold")}));
-    EXPECT_TRUE(Manager::otherPeopleInFolder(makeFolder(QStringLiteral("leer")), QStringLiteral("Ilse")).isEmpty());
-    EXPECT_TRUE(Manager::otherPeopleInFolder(path(QStringLiteral("fehlt")), QStringLiteral("Ilse")).isEmpty());
+    EXPECT_EQ(SharedFolder::otherPeopleInFolder(folder, QStringLiteral("ILSE")), (QStringList{QStringLiteral("Anna"), QStringLiteral("Bertold")}));
+    EXPECT_TRUE(SharedFolder::otherPeopleInFolder(makeFolder(QStringLiteral("leer")), QStringLiteral("Ilse")).isEmpty());
+    EXPECT_TRUE(SharedFolder::otherPeopleInFolder(path(QStringLiteral("fehlt")), QStringLiteral("Ilse")).isEmpty());
 }
 
 } // namespace

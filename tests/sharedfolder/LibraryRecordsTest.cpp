@@ -1,4 +1,5 @@
 #include "environment/DataFolder.h"
+#include "sharedfolder/LibraryRecords.h"
 #include "sharedfolder/SharedFolderManager.h"
 
 #include "SharedFolderTestSupport.h"
@@ -33,7 +34,7 @@ protected:
 
 TEST_F(LibraryRecordsTest, RecordLivesInTheDataFolder)
 {
-    EXPECT_EQ(Manager::libraryRecordPath(QStringLiteral("AB12")), dataFolderPath() + QStringLiteral("/library/AB12/library.json"));
+    EXPECT_EQ(SharedFolder::libraryRecordPath(QStringLiteral("AB12")), dataFolderPath() + QStringLiteral("/library/AB12/library.json"));
 }
 
 TEST_F(LibraryRecordsTest, ReadsSamplesAndImportedFiles)
@@ -51,13 +52,13 @@ TEST_F(LibraryRecordsTest, ReadsSamplesAndImportedFiles)
         },
         "other": 1
     })");
-    const Manager::LibraryInfo info = Manager::readLibraryInfo(QStringLiteral("AB12"));
+    const SharedFolder::LibraryInfo info = SharedFolder::readLibraryInfo(QStringLiteral("AB12"));
     EXPECT_EQ(info.count, 3);
     EXPECT_EQ(info.imported, (QHash<QString, qint64>{{QStringLiteral("a.mireldb"), 1048576},
                                                      {QStringLiteral("b.mireldb"), 20},
                                                      {QStringLiteral("f.mireldb"), 30}}));
-    EXPECT_EQ(Manager::readLibraryImports(QStringLiteral("AB12")),
-              (QHash<QString, Manager::ImportEntry>{{QStringLiteral("a.mireldb"), {1048576, true}},
+    EXPECT_EQ(SharedFolder::readLibraryImports(QStringLiteral("AB12")),
+              (QHash<QString, SharedFolder::ImportEntry>{{QStringLiteral("a.mireldb"), {1048576, true}},
                                                     {QStringLiteral("b.mireldb"), {20, false}},
                                                     {QStringLiteral("f.mireldb"), {30, false}}}));
 }
@@ -85,19 +86,19 @@ TEST_F(LibraryRecordsTest, BadRecordsReadAsNoImports)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         writeRecord(QStringLiteral("AB12"), c.body);
-        const Manager::LibraryInfo info = Manager::readLibraryInfo(QStringLiteral("AB12"));
+        const SharedFolder::LibraryInfo info = SharedFolder::readLibraryInfo(QStringLiteral("AB12"));
         EXPECT_EQ(info.count, c.count);
         EXPECT_EQ(info.imported.size(), c.imported);
-        EXPECT_EQ(Manager::readLibraryImports(QStringLiteral("AB12")).size(), c.imported);
+        EXPECT_EQ(SharedFolder::readLibraryImports(QStringLiteral("AB12")).size(), c.imported);
     }
 }
 
 TEST_F(LibraryRecordsTest, AMissingRecordReadsAsNothing)
 {
-    EXPECT_EQ(Manager::readLibraryInfo(QStringLiteral("AB12")).count, 0);
-    EXPECT_TRUE(Manager::readLibraryImports(QStringLiteral("AB12")).isEmpty());
+    EXPECT_EQ(SharedFolder::readLibraryInfo(QStringLiteral("AB12")).count, 0);
+    EXPECT_TRUE(SharedFolder::readLibraryImports(QStringLiteral("AB12")).isEmpty());
     QDir().mkpath(library() + QStringLiteral("/CD34/library.json")); // a folder, not a file
-    EXPECT_EQ(Manager::readLibraryInfo(QStringLiteral("CD34")).count, 0);
+    EXPECT_EQ(SharedFolder::readLibraryInfo(QStringLiteral("CD34")).count, 0);
 }
 
 TEST_F(LibraryRecordsTest, OnlyRealDeviceCodesNameARecord)
@@ -107,17 +108,17 @@ TEST_F(LibraryRecordsTest, OnlyRealDeviceCodesNameARecord)
     HalvoraTest::writeFile(library() + QStringLiteral("/AB12/x/library.json"), R"({"samples": {"a": 1}})");
     for (const char *code : {"..", ".", "", "AB12/x", "Bertold", "AB1"}) {
         SCOPED_TRACE(code);
-        EXPECT_EQ(Manager::readLibraryInfo(QString::fromUtf8(code)).count, 0);
-        EXPECT_TRUE(Manager::readLibraryImports(QString::fromUtf8(code)).isEmpty());
+        EXPECT_EQ(SharedFolder::readLibraryInfo(QString::fromUtf8(code)).count, 0);
+        EXPECT_TRUE(SharedFolder::readLibraryImports(QString::fromUtf8(code)).isEmpty());
     }
 }
 
 TEST_F(LibraryRecordsTest, SummaryWithoutRecordsFlagsAnyPackage)
 {
     makeFolder(QStringLiteral("Talvo/ModellTraining"));
-    EXPECT_EQ(makeManager()->importSummary(ilse({QStringLiteral("AB12")})), (Manager::ImportSummary{0, false}));
+    EXPECT_EQ(SharedFolder::importSummary(ilse({QStringLiteral("AB12")})), (SharedFolder::ImportSummary{0, false}));
     writePackage(QStringLiteral("Talvo-Ilse-AB12-ModellTraining.mireldb"), "12345");
-    EXPECT_EQ(makeManager()->importSummary(ilse({QStringLiteral("AB12")})), (Manager::ImportSummary{0, true}));
+    EXPECT_EQ(SharedFolder::importSummary(ilse({QStringLiteral("AB12")})), (SharedFolder::ImportSummary{0, true}));
 }
 
 TEST_F(LibraryRecordsTest, SummaryCountsSamplesAndComparesSizes)
@@ -125,12 +126,11 @@ TEST_F(LibraryRecordsTest, SummaryCountsSamplesAndComparesSizes)
     writeRecord(QStringLiteral("AB12"), R"({"samples": {"a": 1, "b": 2}, "imported": {"Talvo-Ilse-AB12-ModellTraining.mireldb": {"size": 5}}})");
     writeRecord(QStringLiteral("CD34"), R"({"samples": {"c": 1}})");
     writePackage(QStringLiteral("Talvo-Ilse-AB12-ModellTraining.mireldb"), "12345");
-    const auto manager = makeManager();
-    EXPECT_EQ(manager->importSummary(ilse({QStringLiteral("AB12"), QStringLiteral("CD34"), QStringLiteral("AB12")})),
-              (Manager::ImportSummary{3, false}));
+    EXPECT_EQ(SharedFolder::importSummary(ilse({QStringLiteral("AB12"), QStringLiteral("CD34"), QStringLiteral("AB12")})),
+              (SharedFolder::ImportSummary{3, false}));
 
     writePackage(QStringLiteral("Talvo-Ilse-AB12-ModellTraining.mireldb"), "123456"); // grew by one byte
-    EXPECT_EQ(manager->importSummary(ilse({QStringLiteral("AB12")})), (Manager::ImportSummary{2, true}));
+    EXPECT_EQ(SharedFolder::importSummary(ilse({QStringLiteral("AB12")})), (SharedFolder::ImportSummary{2, true}));
 }
 
 TEST_F(LibraryRecordsTest, SummaryLooksOnlyAtThePersonsPhonesInSubfolders)
@@ -141,7 +141,7 @@ TEST_F(LibraryRecordsTest, SummaryLooksOnlyAtThePersonsPhonesInSubfolders)
     writePackage(QStringLiteral("Notizen.mireldb"), "x");
     writePackage(QStringLiteral("Talvo-Ilse-AB12-ModellTraining.MIRELDB"), "x");
     writePackage(QStringLiteral(".Talvo-Ilse-AB12-ModellTraining.mireldb"), "x");
-    EXPECT_EQ(makeManager()->importSummary(ilse({QStringLiteral("AB12")})), (Manager::ImportSummary{1, false}));
+    EXPECT_EQ(SharedFolder::importSummary(ilse({QStringLiteral("AB12")})), (SharedFolder::ImportSummary{1, false}));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "records/TrainingHistory.h"
+#include "sharedfolder/ModelLookups.h"
 #include "sharedfolder/SharedFolderManager.h"
 
 #include "SharedFolderTestSupport.h"
@@ -47,14 +48,14 @@ TEST_F(ModelLookupsTest, TheHighestVersionOfThePersonsNameWins)
     addModel(QStringLiteral("Bertold"), QStringLiteral("bertold_v10"), utc(2024, 5, 1));
     addModel(QStringLiteral("Bertold"), QStringLiteral("Bertold-V3"), utc(2024, 5, 1));
     addModel(QStringLiteral("Bertold"), QStringLiteral("Bertolda-V99"), utc(2024, 5, 1));
-    EXPECT_EQ(Manager::latestModelName(person(QStringLiteral("Bertold"))), QStringLiteral("bertold_v10"));
+    EXPECT_EQ(SharedFolder::latestModelName(person(QStringLiteral("Bertold"))), QStringLiteral("bertold_v10"));
 }
 
 TEST_F(ModelLookupsTest, TheNamePartIsComparedWithTheSafeFormOfThePersonsName)
 {
     addModel(QStringLiteral("Ilse-Mai"), QStringLiteral("Ilse Mai-V4"), utc(2024, 5, 1));
     addModel(QStringLiteral("Ilse-Mai"), QStringLiteral("Ilse-Mai-V2"), utc(2024, 5, 1));
-    EXPECT_EQ(Manager::latestModelName(person(QStringLiteral("Ilse Mai"))), QStringLiteral("Ilse-Mai-V2"));
+    EXPECT_EQ(SharedFolder::latestModelName(person(QStringLiteral("Ilse Mai"))), QStringLiteral("Ilse-Mai-V2"));
 }
 
 TEST_F(ModelLookupsTest, TheHistoryDatesAModelBeforeItsFolderDoes)
@@ -63,12 +64,12 @@ TEST_F(ModelLookupsTest, TheHistoryDatesAModelBeforeItsFolderDoes)
     addModel(QStringLiteral("Bertold"), QStringLiteral("Bertold-V2"), utc(2024, 4, 1));
     const KnownPerson bertold = person(QStringLiteral("Bertold"));
     // Only the folder knows it.
-    EXPECT_EQ(Manager::currentModelDate(bertold), utc(2024, 5, 5));
+    EXPECT_EQ(SharedFolder::currentModelDate(bertold), utc(2024, 5, 5));
 
     addHistory(QStringLiteral("Bertold-V3"), utc(2024, 5, 2));
     addHistory(QStringLiteral("Bertold-V2"), utc(2024, 5, 9));
     addHistory(QStringLiteral("bertold-v3"), utc(2024, 5, 12)); // another spelling is another model
-    EXPECT_EQ(Manager::currentModelDate(bertold), utc(2024, 5, 2));
+    EXPECT_EQ(SharedFolder::currentModelDate(bertold), utc(2024, 5, 2));
 }
 
 TEST_F(ModelLookupsTest, APersonWithoutModelsHasNeitherNameNorDate)
@@ -76,11 +77,11 @@ TEST_F(ModelLookupsTest, APersonWithoutModelsHasNeitherNameNorDate)
     addModel(QStringLiteral("Ilse"), QStringLiteral("Ilse-V1"), utc(2024, 5, 1));
     addHistory(QStringLiteral("Bertold-V1"), utc(2024, 5, 2));
     const KnownPerson bertold = person(QStringLiteral("Bertold"));
-    EXPECT_FALSE(Manager::latestModelName(bertold));
-    EXPECT_FALSE(Manager::currentModelDate(bertold));
+    EXPECT_FALSE(SharedFolder::latestModelName(bertold));
+    EXPECT_FALSE(SharedFolder::currentModelDate(bertold));
     const KnownPerson nowhere{QStringLiteral("Ilse"), path(QStringLiteral("weg")), {}};
-    EXPECT_FALSE(Manager::latestModelName(nowhere));
-    EXPECT_FALSE(Manager::currentModelDate(nowhere));
+    EXPECT_FALSE(SharedFolder::latestModelName(nowhere));
+    EXPECT_FALSE(SharedFolder::currentModelDate(nowhere));
 }
 
 } // namespace

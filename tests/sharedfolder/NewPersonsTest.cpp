@@ -1,4 +1,6 @@
 #include "environment/DataFolder.h"
+#include "sharedfolder/FolderChecks.h"
+#include "sharedfolder/PersonFolders.h"
 #include "sharedfolder/SharedFolderManager.h"
 
 #include "ScanTestSupport.h"
@@ -128,7 +130,7 @@ TEST_F(NewPersonsTest, TheProposedFolderIsASafeNameInsideTalvoInDocuments)
         {"Ilse Mai", "Ilse-Mai"}, {"***", "Modell"}, {"../..", "Modell"}, {"a/b", "a-b"}, {"Zoë", "Zoë"}};
     for (const auto &[name, folder] : cases) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(Manager::proposedFolder(QString::fromUtf8(name)), talvo + QString::fromUtf8(folder));
+        EXPECT_EQ(SharedFolder::proposedFolder(QString::fromUtf8(name)), talvo + QString::fromUtf8(folder));
     }
     EXPECT_FALSE(QFile::exists(talvo));
 }
@@ -152,7 +154,7 @@ TEST_F(NewPersonsTest, SavingAProfileGivesANewPhoneItsFolder)
     EXPECT_EQ(change.outcome, Outcome::changed);
     EXPECT_EQ(change.folder, chosen);
     EXPECT_TRUE(QFileInfo(chosen).isDir());
-    EXPECT_EQ(manager->folderURL(), current.root()); // the current folder stays
+    EXPECT_EQ(manager->folderPath(), current.root()); // the current folder stays
     EXPECT_EQ(manager->deviceFolders().value(bertold.code), chosen);
     EXPECT_EQ(manager->deviceNames().value(bertold.code), QStringLiteral("Bertold"));
     EXPECT_EQ(storedDeviceFolders(), manager->deviceFolders());
@@ -182,7 +184,7 @@ TEST_F(NewPersonsTest, SavingAProfileWithoutAMacOrdnerMakesItTheMacOrdner)
     const Manager::FolderChange change = manager->saveProfile(manager->newPeople().first(), chosen);
     ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_EQ(change.outcome, Outcome::changed);
-    EXPECT_EQ(manager->folderURL(), chosen);
+    EXPECT_EQ(manager->folderPath(), chosen);
     EXPECT_FALSE(manager->noFolderMode());
     EXPECT_EQ(settings()->value(Manager::folderPathKey()).toString(), chosen);
     EXPECT_EQ(settings()->value(Manager::noFolderModeKey()).toString(), QStringLiteral("false"));
@@ -229,15 +231,15 @@ TEST_F(NewPersonsTest, AFolderWhereOthersWorkIsRefused)
                                              "Ordner. Lege einen neuen Ordner an und wähle ihn."));
     const Manager::FolderChange forSharing = manager->saveProfile(person, sharing.root());
     EXPECT_TRUE(forSharing.refused());
-    EXPECT_EQ(forSharing.reason, Manager::sharingFolderWarning(sharing.root()).value());
+    EXPECT_EQ(forSharing.reason, SharedFolder::sharingFolderWarning(sharing.root()).value());
     EXPECT_TRUE(manager->saveProfile(NewPerson{QString(), QStringLiteral("Bertold"), 1}, path(QStringLiteral("x"))).refused());
 
     EXPECT_TRUE(manager->deviceFolders().isEmpty());
-    EXPECT_FALSE(manager->folderURL());
+    EXPECT_FALSE(manager->folderPath());
     EXPECT_FALSE(settings()->contains(Manager::deviceFoldersKey()));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("x"))));
 
-    EXPECT_EQ(Manager::otherPeopleWarning({QStringLiteral("Ilse")}),
+    EXPECT_EQ(SharedFolder::otherPeopleWarning({QStringLiteral("Ilse")}),
               QStringLiteral("In diesem Ordner arbeitet schon Ilse. Damit niemand die Aufnahmen des anderen lesen "
                              "kann, braucht jede Person einen eigenen Ordner. Lege einen neuen Ordner an und wähle ihn."));
 }

@@ -1,3 +1,4 @@
+#include "sharedfolder/PackageStatistics.h"
 #include "sharedfolder/SharedFolderManager.h"
 
 #include "ScanTestSupport.h"
@@ -26,7 +27,7 @@ TEST_F(PackageStatisticsTest, CountsSamplesByCategory)
         {"category": "trainingSentence"}, {"category": "testSet"}, {"category": "word"}, {}, 7,
         {"category": 5}, {"category": "TrainingSentence"}, "text"
     ]})");
-    const std::optional<PackageStats> stats = Manager::readPackageStats(file);
+    const std::optional<PackageStats> stats = SharedFolder::readPackageStats(file);
     ASSERT_TRUE(stats);
     EXPECT_EQ(*stats, (PackageStats{1, 4, 1, 0, std::nullopt, std::nullopt}));
 }
@@ -55,7 +56,7 @@ TEST_F(PackageStatisticsTest, ReadsDeviceAndDeletions)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<PackageStats> stats = Manager::readPackageStats(writeDocument(QStringLiteral("p.mireldb"), c.json));
+        const std::optional<PackageStats> stats = SharedFolder::readPackageStats(writeDocument(QStringLiteral("p.mireldb"), c.json));
         ASSERT_TRUE(stats);
         EXPECT_EQ(*stats, c.expected);
     }
@@ -76,9 +77,9 @@ TEST_F(PackageStatisticsTest, NoStatisticsForWhatIsNotAPackageDocument)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(Manager::readPackageStats(writeDocument(QStringLiteral("p.mireldb"), c.bytes)));
+        EXPECT_FALSE(SharedFolder::readPackageStats(writeDocument(QStringLiteral("p.mireldb"), c.bytes)));
     }
-    EXPECT_FALSE(Manager::readPackageStats(path(QStringLiteral("fehlt.mireldb"))));
+    EXPECT_FALSE(SharedFolder::readPackageStats(path(QStringLiteral("fehlt.mireldb"))));
 }
 
 TEST_F(PackageStatisticsTest, ReadsTheFixturesPackageFormat)
@@ -91,7 +92,7 @@ TEST_F(PackageStatisticsTest, ReadsTheFixturesPackageFormat)
     content.memoryMB = 8192;
     content.model = QStringLiteral("iPad13,4");
     const QString file = SharedFolderFixture(path()).addPackageFile(QStringLiteral("p.mireldb"), now(), content);
-    EXPECT_EQ(Manager::readPackageStats(file), (PackageStats{3, 4, 2, 5, 8.0, QStringLiteral("iPad13,4")}));
+    EXPECT_EQ(SharedFolder::readPackageStats(file), (PackageStats{3, 4, 2, 5, 8.0, QStringLiteral("iPad13,4")}));
 }
 
 TEST_F(PackageStatisticsTest, SummaryText)
@@ -126,12 +127,12 @@ TEST_F(PackageStatisticsTest, MergedAddsCountsAndKeepsTheSmallestMemory)
 TEST_F(PackageStatisticsTest, KeyHoldsPathDateAndSizeWithADecimalPoint)
 {
     MireldbFile file{QStringLiteral("/x/a.mireldb"), QStringLiteral("a"), 12.0, std::nullopt};
-    EXPECT_EQ(Manager::statsKey(file), QStringLiteral("/x/a.mireldb|0.0|12.0"));
+    EXPECT_EQ(SharedFolder::statsKey(file), QStringLiteral("/x/a.mireldb|0.0|12.0"));
     file.modifiedAt = QDateTime::fromMSecsSinceEpoch(1714581000250, Qt::UTC);
     file.fileSizeMB = 0.000512;
-    EXPECT_EQ(Manager::statsKey(file), QStringLiteral("/x/a.mireldb|1714581000.25|0.000512"));
+    EXPECT_EQ(SharedFolder::statsKey(file), QStringLiteral("/x/a.mireldb|1714581000.25|0.000512"));
     file.fileSizeMB = 0;
-    EXPECT_EQ(Manager::statsKey(file), QStringLiteral("/x/a.mireldb|1714581000.25|0.0"));
+    EXPECT_EQ(SharedFolder::statsKey(file), QStringLiteral("/x/a.mireldb|1714581000.25|0.0"));
 }
 
 class PackageStatisticsScanTest : public ScanTest {
@@ -163,11 +164,11 @@ TEST_F(PackageStatisticsScanTest, AScanReadsEveryCollectionPackageOnceInTheBackg
     EXPECT_EQ(manager->packageStats().size(), 2);
     ASSERT_EQ(manager->collections().size(), 1);
     const MireldbFile oldest = manager->collections().first().packages.first();
-    ASSERT_EQ(oldest.url, first);
+    ASSERT_EQ(oldest.path, first);
     EXPECT_EQ(manager->statsForFile(oldest), (PackageStats{4, 3, 1, 0, 6.0, QStringLiteral("iPhone15,2")}));
     // Single files get no statistics.
     ASSERT_EQ(manager->singleFiles().size(), 1);
-    EXPECT_EQ(manager->singleFiles().first().url, single);
+    EXPECT_EQ(manager->singleFiles().first().path, single);
     EXPECT_FALSE(manager->statsForFile(manager->singleFiles().first()));
 
     // Cached: a later scan starts nothing.
@@ -189,7 +190,7 @@ TEST_F(PackageStatisticsScanTest, AChangedPackageIsReadAgain)
     manager->refresh();
     const MireldbFile touched = manager->collections().first().packages.first();
     EXPECT_FALSE(manager->statsForFile(touched));
-    EXPECT_TRUE(manager->statsInProgress().contains(Manager::statsKey(touched)));
+    EXPECT_TRUE(manager->statsInProgress().contains(SharedFolder::statsKey(touched)));
     ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_TRUE(manager->statsForFile(touched));
 }
@@ -216,15 +217,17 @@ TEST_F(PackageStatisticsScanTest, AManagerGoneBeforeTheReadEndsIsLeftAlone)
 {
     SharedFolderFixture folder = macFolder();
     folder.addPackage(ilse, utc(2024, 5, 1));
-    auto manager = makeScanner(folder.root());
-    manager->refresh();
-    manager.reset();
-    // The read's result arrives for a manager that no longer exists.
-    for (int i = 0; i < 50; ++i) {
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-    SUCCEED();
+    auto gone = makeScanner(folder.root());
+    const auto other = makeScanner(folder.root());
+    gone->refresh();
+    other->refresh();
+    // The manager's own reads have ended once it is destroyed; their results are then
+    // delivered to nobody, and the other manager gets only what it read itself.
+    gone.reset();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(settleStatistics(*other));
+    EXPECT_EQ(other->packageStats().size(), 1);
+    EXPECT_TRUE(other->statsInProgress().isEmpty());
 }
 
 } // namespace

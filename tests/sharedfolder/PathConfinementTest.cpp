@@ -4,6 +4,11 @@
 #include "environment/DataFolder.h"
 #include "platform/FileServices.h"
 #include "records/ModelFolders.h"
+#include "sharedfolder/DeviceFiles.h"
+#include "sharedfolder/ExportNames.h"
+#include "sharedfolder/LibraryRecords.h"
+#include "sharedfolder/PersonFolders.h"
+#include "sharedfolder/SharedFolderPaths.h"
 #include "sharedfolder/SharedFolderManager.h"
 
 #include "ScanTestSupport.h"
@@ -125,10 +130,10 @@ TEST_F(PathConfinementTest, ExportLabelsNameOneFolderInsideTheirParent)
     for (const QString &name : hostileNames()) {
         SCOPED_TRACE(shown(name));
         const QString base = QStringLiteral("Talvo-") + name + QStringLiteral("-AB12-ModellTraining-20240501-183000");
-        const QString label = Manager::collectionLabelFromExportName(base);
+        const QString label = SharedFolder::collectionLabelFromExportName(base);
         EXPECT_TRUE(isDirectChild(parent + QLatin1Char('/') + label, parent)) << shown(label);
         EXPECT_FALSE(label.contains(QChar(0)));
-        const QString folder = Manager::folderNameForLabel(name);
+        const QString folder = SharedFolder::folderNameForLabel(name);
         EXPECT_TRUE(isDirectChild(parent + QLatin1Char('/') + folder, parent)) << shown(folder);
         EXPECT_FALSE(folder.contains(QChar(0)));
     }
@@ -204,11 +209,11 @@ TEST_F(PathConfinementTest, OnlyRealDeviceCodesReadAnImportRecord)
               QStringLiteral("AB12") + QChar(0), QStringLiteral("\uFF21B12")};
     for (const QString &code : codes) {
         SCOPED_TRACE(shown(code));
-        EXPECT_FALSE(Manager::isValidDeviceCode(code));
-        EXPECT_EQ(Manager::readLibraryInfo(code).count, 0);
-        EXPECT_TRUE(Manager::readLibraryImports(code).isEmpty());
+        EXPECT_FALSE(SharedFolder::isValidDeviceCode(code));
+        EXPECT_EQ(SharedFolder::readLibraryInfo(code).count, 0);
+        EXPECT_TRUE(SharedFolder::readLibraryImports(code).isEmpty());
     }
-    EXPECT_EQ(Manager::readLibraryInfo(QStringLiteral("AB12")).count, 5);
+    EXPECT_EQ(SharedFolder::readLibraryInfo(QStringLiteral("AB12")).count, 5);
     QDir(data + QStringLiteral("/decoy")).removeRecursively();
     QFile::remove(data + QStringLiteral("/library.json"));
 }
@@ -231,12 +236,12 @@ TEST_F(PathConfinementTest, PersonNamesFromDeviceFilesMakeOneFolderInsideTalvo)
 
     QStringList persons = hostileNames();
     persons += manager->deviceReports().first().person;
-    persons += Manager::scanDeviceNames(folder.root()).values();
-    const QString talvo = QFileInfo(Manager::proposedFolder(QStringLiteral("Ilse"))).absolutePath();
+    persons += SharedFolder::scanDeviceNames(folder.root()).values();
+    const QString talvo = QFileInfo(SharedFolder::proposedFolder(QStringLiteral("Ilse"))).absolutePath();
     EXPECT_TRUE(talvo.endsWith(QLatin1String("/Talvo")));
     for (const QString &person : persons) {
         SCOPED_TRACE(shown(person));
-        EXPECT_TRUE(isDirectChild(Manager::proposedFolder(person), talvo)) << shown(Manager::proposedFolder(person));
+        EXPECT_TRUE(isDirectChild(SharedFolder::proposedFolder(person), talvo)) << shown(SharedFolder::proposedFolder(person));
     }
 }
 
@@ -252,7 +257,7 @@ TEST_F(PathConfinementTest, AMoveNoteNamesOnlyAFolderInsideTheBaseItStartsFrom)
                             path(QStringLiteral("home/Library/CloudStorage/Dropbox-Privat/Verweis"))));
 
     // The control: an honest note is followed.
-    EXPECT_EQ(Manager::folderForReadablePath(QStringLiteral("Dokumente \u203A Talvo \u203A Ilse"), home),
+    EXPECT_EQ(SharedFolder::folderForReadablePath(QStringLiteral("Dokumente \u203A Talvo \u203A Ilse"), home),
               home + QStringLiteral("/Documents/Talvo/Ilse"));
 
     QStringList texts;
@@ -272,7 +277,7 @@ TEST_F(PathConfinementTest, AMoveNoteNamesOnlyAFolderInsideTheBaseItStartsFrom)
 
     for (const QString &text : texts) {
         SCOPED_TRACE(shown(text));
-        const std::optional<QString> folder = Manager::folderForReadablePath(text, home);
+        const std::optional<QString> folder = SharedFolder::folderForReadablePath(text, home);
         if (!folder)
             continue;
         EXPECT_TRUE(staysInside(*folder, home)) << shown(*folder);
@@ -358,7 +363,7 @@ TEST_F(PathConfinementTest, SortingLooseExportsFollowsNoLinkInPlaceOfAPersonFold
     ASSERT_TRUE(QFile::link(outside.root(), folder.path(QStringLiteral("Ilse"))));
     const QString loose = folder.addExport({}, Phone{QStringLiteral("Ilse"), QStringLiteral("AB12")}, ago(60));
 
-    Manager::sortExportsIntoPersonFolders(folder.root());
+    SharedFolder::sortExportsIntoPersonFolders(folder.root());
 
     EXPECT_EQ(entryNamesOf(outside.root()), QStringList{QStringLiteral("bleibt.txt")});
     EXPECT_TRUE(QFile::exists(loose));

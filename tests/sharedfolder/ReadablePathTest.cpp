@@ -1,4 +1,5 @@
 #include "platform/CloudStatus.h"
+#include "sharedfolder/SharedFolderPaths.h"
 #include "sharedfolder/SharedFolderManager.h"
 
 #include "TestSupport.h"
@@ -52,17 +53,17 @@ TEST_F(ReadablePathTest, ReadsFoldersInTheWordsOfTheFinder)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.relative.toStdString());
-        EXPECT_EQ(Manager::readablePath(inHome(c.relative), home()), c.readable);
+        EXPECT_EQ(SharedFolder::readablePath(inHome(c.relative), home()), c.readable);
     }
 }
 
 TEST_F(ReadablePathTest, ReadsFoldersOutsideTheHomeFolderByTheirComponents)
 {
-    EXPECT_EQ(Manager::readablePath(QStringLiteral("/Volumes/Platte/Talvo"), home()), QStringLiteral("Volumes › Platte › Talvo"));
-    EXPECT_EQ(Manager::readablePath(QStringLiteral("/"), home()), QString());
+    EXPECT_EQ(SharedFolder::readablePath(QStringLiteral("/Volumes/Platte/Talvo"), home()), QStringLiteral("Volumes › Platte › Talvo"));
+    EXPECT_EQ(SharedFolder::readablePath(QStringLiteral("/"), home()), QString());
     // A sibling whose name merely starts like the home folder is outside it.
     const QString sibling = home() + QStringLiteral("x/Talvo");
-    EXPECT_TRUE(Manager::readablePath(sibling, home()).endsWith(QStringLiteral("homex › Talvo")));
+    EXPECT_TRUE(SharedFolder::readablePath(sibling, home()).endsWith(QStringLiteral("homex › Talvo")));
 }
 
 TEST_F(ReadablePathTest, SyncedDocumentsAreShownInsideICloudDrive)
@@ -71,8 +72,8 @@ TEST_F(ReadablePathTest, SyncedDocumentsAreShownInsideICloudDrive)
     auto cloud = std::make_shared<FakeCloudStatus>();
     cloud->setUbiquitous(folder);
     setCloudStatus(cloud);
-    EXPECT_EQ(Manager::readablePath(folder, home()), QStringLiteral("iCloud Drive › Dokumente › Talvo"));
-    EXPECT_TRUE(Manager::isUbiquitous(folder));
+    EXPECT_EQ(SharedFolder::readablePath(folder, home()), QStringLiteral("iCloud Drive › Dokumente › Talvo"));
+    EXPECT_TRUE(SharedFolder::isUbiquitous(folder));
 }
 
 TEST_F(ReadablePathTest, UnreadableUbiquityCountsAsLocal)
@@ -81,15 +82,15 @@ TEST_F(ReadablePathTest, UnreadableUbiquityCountsAsLocal)
     auto cloud = std::make_shared<FakeCloudStatus>();
     cloud->setUnreadable(folder);
     setCloudStatus(cloud);
-    EXPECT_FALSE(Manager::isUbiquitous(folder));
-    EXPECT_EQ(Manager::readablePath(folder, home()), QStringLiteral("Schreibtisch › Talvo"));
-    EXPECT_FALSE(Manager::isUbiquitous(path(QStringLiteral("missing"))));
+    EXPECT_FALSE(SharedFolder::isUbiquitous(folder));
+    EXPECT_EQ(SharedFolder::readablePath(folder, home()), QStringLiteral("Schreibtisch › Talvo"));
+    EXPECT_FALSE(SharedFolder::isUbiquitous(path(QStringLiteral("missing"))));
 }
 
 TEST_F(ReadablePathTest, DefaultHomeIsTheUsersHomeFolder)
 {
-    EXPECT_EQ(Manager::homeFolder(), QDir::homePath());
-    EXPECT_EQ(Manager::readablePath(QDir::homePath() + QLatin1Char('/') + kCloudDocs + QStringLiteral("/Talvo")),
+    EXPECT_EQ(SharedFolder::homeFolder(), QDir::homePath());
+    EXPECT_EQ(SharedFolder::readablePath(QDir::homePath() + QLatin1Char('/') + kCloudDocs + QStringLiteral("/Talvo")),
               QStringLiteral("iCloud Drive › Talvo"));
 }
 
@@ -100,11 +101,11 @@ TEST_F(ReadablePathTest, FindsTheFolderOfAReadablePath)
     const QString desktop = makeDir(QStringLiteral("Desktop/A"));
     const QString downloads = makeDir(QStringLiteral("Downloads"));
 
-    EXPECT_EQ(Manager::folderForReadablePath(QStringLiteral(" iCloud Drive ›  Talvo "), home()), talvo);
-    EXPECT_EQ(Manager::folderForReadablePath(QStringLiteral("Dokumente › Talvo-Ilse"), home()), documents);
-    EXPECT_EQ(Manager::folderForReadablePath(QStringLiteral("Schreibtisch\t›\tA"), home()), desktop);
-    EXPECT_EQ(Manager::folderForReadablePath(QStringLiteral("Downloads"), home()), downloads);
-    EXPECT_EQ(Manager::folderForReadablePath(QStringLiteral("iCloud Drive › › Talvo ›"), home()), talvo);
+    EXPECT_EQ(SharedFolder::folderForReadablePath(QStringLiteral(" iCloud Drive ›  Talvo "), home()), talvo);
+    EXPECT_EQ(SharedFolder::folderForReadablePath(QStringLiteral("Dokumente › Talvo-Ilse"), home()), documents);
+    EXPECT_EQ(SharedFolder::folderForReadablePath(QStringLiteral("Schreibtisch\t›\tA"), home()), desktop);
+    EXPECT_EQ(SharedFolder::folderForReadablePath(QStringLiteral("Downloads"), home()), downloads);
+    EXPECT_EQ(SharedFolder::folderForReadablePath(QStringLiteral("iCloud Drive › › Talvo ›"), home()), talvo);
 }
 
 TEST_F(ReadablePathTest, ReadablePathsWithoutInverseFindNothing)
@@ -112,11 +113,11 @@ TEST_F(ReadablePathTest, ReadablePathsWithoutInverseFindNothing)
     makeDir(QStringLiteral("Musik"));
     makeDir(kCloudDocs + QStringLiteral("/Documents/x"));
     HalvoraTest::writeFile(inHome(kCloudDocs + QStringLiteral("/Datei")), "x");
-    EXPECT_FALSE(Manager::folderForReadablePath(QStringLiteral("Benutzerordner › Musik"), home()));
-    EXPECT_FALSE(Manager::folderForReadablePath(QStringLiteral("iCloud Drive › Dokumente › x"), home()));
-    EXPECT_FALSE(Manager::folderForReadablePath(QStringLiteral("iCloud Drive › Datei"), home())); // a file
-    EXPECT_FALSE(Manager::folderForReadablePath(QStringLiteral(" › "), home()));
-    EXPECT_FALSE(Manager::folderForReadablePath(QString(), home()));
+    EXPECT_FALSE(SharedFolder::folderForReadablePath(QStringLiteral("Benutzerordner › Musik"), home()));
+    EXPECT_FALSE(SharedFolder::folderForReadablePath(QStringLiteral("iCloud Drive › Dokumente › x"), home()));
+    EXPECT_FALSE(SharedFolder::folderForReadablePath(QStringLiteral("iCloud Drive › Datei"), home())); // a file
+    EXPECT_FALSE(SharedFolder::folderForReadablePath(QStringLiteral(" › "), home()));
+    EXPECT_FALSE(SharedFolder::folderForReadablePath(QString(), home()));
 }
 
 TEST_F(ReadablePathTest, CloudProvidersAreTriedInListingOrder)
@@ -124,10 +125,10 @@ TEST_F(ReadablePathTest, CloudProvidersAreTriedInListingOrder)
     makeDir(QStringLiteral("Library/CloudStorage/Anbieter-A"));
     const QString second = makeDir(QStringLiteral("Library/CloudStorage/Anbieter-B/Talvo"));
     makeDir(QStringLiteral("Library/CloudStorage/AnbieterX/Talvo"));
-    EXPECT_EQ(Manager::folderForReadablePath(QStringLiteral("Anbieter › Talvo"), home()), second);
-    EXPECT_FALSE(Manager::folderForReadablePath(QStringLiteral("Anbieter › Fehlt"), home()));
+    EXPECT_EQ(SharedFolder::folderForReadablePath(QStringLiteral("Anbieter › Talvo"), home()), second);
+    EXPECT_FALSE(SharedFolder::folderForReadablePath(QStringLiteral("Anbieter › Fehlt"), home()));
     // Without a cloud-storage folder there are no candidates.
-    EXPECT_FALSE(Manager::folderForReadablePath(QStringLiteral("Anbieter › Talvo"), path(QStringLiteral("empty-home"))));
+    EXPECT_FALSE(SharedFolder::folderForReadablePath(QStringLiteral("Anbieter › Talvo"), path(QStringLiteral("empty-home"))));
 }
 
 TEST_F(ReadablePathTest, PiecesThatAreNoSingleFolderNameAreRefused)
@@ -150,7 +151,7 @@ TEST_F(ReadablePathTest, PiecesThatAreNoSingleFolderNameAreRefused)
     };
     for (const QString &text : texts) {
         SCOPED_TRACE(text.toStdString());
-        EXPECT_FALSE(Manager::folderForReadablePath(text, home()));
+        EXPECT_FALSE(SharedFolder::folderForReadablePath(text, home()));
     }
 }
 
@@ -160,17 +161,17 @@ TEST_F(ReadablePathTest, AFolderReachedThroughALinkOutsideItsBaseIsRefused)
     makeDir(kCloudDocs);
     ASSERT_TRUE(QFile::link(elsewhere, inHome(kCloudDocs + QStringLiteral("/Verweis"))));
     makeDir(kCloudDocs + QStringLiteral("/Echt"));
-    EXPECT_FALSE(Manager::folderForReadablePath(QStringLiteral("iCloud Drive › Verweis"), home()));
-    EXPECT_TRUE(Manager::folderForReadablePath(QStringLiteral("iCloud Drive › Echt"), home()));
+    EXPECT_FALSE(SharedFolder::folderForReadablePath(QStringLiteral("iCloud Drive › Verweis"), home()));
+    EXPECT_TRUE(SharedFolder::folderForReadablePath(QStringLiteral("iCloud Drive › Echt"), home()));
 }
 
 TEST(EnclosingMacFolderTest, FindsTheMacFolderAboveASubfolder)
 {
     struct Case {
         const char *path;
-        std::optional<SharedFolderManager::SubfolderFinding> finding;
+        std::optional<SharedFolder::SubfolderFinding> finding;
     };
-    using F = SharedFolderManager::SubfolderFinding;
+    using F = SharedFolder::SubfolderFinding;
     const Case cases[] = {
         {"/Users/u/iCloud/Talvo/ModellTraining/Ilse", F{QStringLiteral("/Users/u/iCloud/Talvo"), QStringLiteral("ModellTraining/Ilse")}},
         {"/Users/u/Talvo/modelltraining", F{QStringLiteral("/Users/u/Talvo"), QStringLiteral("modelltraining")}},
@@ -191,7 +192,7 @@ TEST(EnclosingMacFolderTest, FindsTheMacFolderAboveASubfolder)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(SharedFolderManager::enclosingMacFolder(QString::fromUtf8(c.path)), c.finding);
+        EXPECT_EQ(SharedFolder::enclosingMacFolder(QString::fromUtf8(c.path)), c.finding);
     }
 }
 
@@ -199,14 +200,14 @@ class SameFileTest : public HalvoraTest::TempDirTest {};
 
 TEST_F(SameFileTest, ComparesStandardizedResolvedPaths)
 {
-    EXPECT_TRUE(SharedFolderManager::isSameFile(QStringLiteral("/a/b/../c"), QStringLiteral("/a/c")));
-    EXPECT_TRUE(SharedFolderManager::isSameFile(QStringLiteral("/a/./c/"), QStringLiteral("/a/c")));
-    EXPECT_FALSE(SharedFolderManager::isSameFile(QStringLiteral("/a/c"), QStringLiteral("/a/C")));
+    EXPECT_TRUE(SharedFolder::isSameFile(QStringLiteral("/a/b/../c"), QStringLiteral("/a/c")));
+    EXPECT_TRUE(SharedFolder::isSameFile(QStringLiteral("/a/./c/"), QStringLiteral("/a/c")));
+    EXPECT_FALSE(SharedFolder::isSameFile(QStringLiteral("/a/c"), QStringLiteral("/a/C")));
 
     QDir().mkpath(path(QStringLiteral("real")));
     ASSERT_TRUE(QFile::link(path(QStringLiteral("real")), path(QStringLiteral("link"))));
-    EXPECT_TRUE(SharedFolderManager::isSameFile(path(QStringLiteral("link")), path(QStringLiteral("real"))));
-    EXPECT_TRUE(SharedFolderManager::isSameFile(path(QStringLiteral("link/x")), path(QStringLiteral("real/x"))));
+    EXPECT_TRUE(SharedFolder::isSameFile(path(QStringLiteral("link")), path(QStringLiteral("real"))));
+    EXPECT_TRUE(SharedFolder::isSameFile(path(QStringLiteral("link/x")), path(QStringLiteral("real/x"))));
 }
 
 } // namespace

@@ -24,13 +24,13 @@ protected:
     }
     SharedFolderFixture downloads() const { return SharedFolderFixture(path(QStringLiteral("Downloads"))); }
 
-    std::unique_ptr<Halvora::SharedFolderManager> makeScanner(const std::optional<QString> &folder = std::nullopt) const
+    std::unique_ptr<ManagerUnderTest> makeScanner(const std::optional<QString> &folder = std::nullopt) const
     {
         auto manager = makeManager();
         manager->setClock([] { return now(); });
         manager->setDownloadsLocation([downloads = path(QStringLiteral("Downloads"))] { return downloads; });
         if (folder)
-            manager->setFolderURL(*folder);
+            manager->setFolderPath(*folder);
         return manager;
     }
 
@@ -41,11 +41,11 @@ protected:
         ASSERT_TRUE(settleStatistics(manager));
     }
 
-    static QStringList urls(const QList<Halvora::MireldbFile> &files)
+    static QStringList paths(const QList<Halvora::MireldbFile> &files)
     {
         QStringList list;
         for (const Halvora::MireldbFile &file : files)
-            list.append(file.url);
+            list.append(file.path);
         return list;
     }
 };

@@ -1,6 +1,7 @@
 #include "SharedFolderFixture.h"
 
 #include "environment/DataFolder.h"
+#include "sharedfolder/LibraryRecords.h"
 #include "sharedfolder/MoveNote.h"
 #include "sharedfolder/SharedFolderManager.h"
 
@@ -259,7 +260,7 @@ void writeLibraryRecord(const QString &code, int sampleCount, const QList<Import
     const QJsonObject record{{QStringLiteral("samples"), samples},
                              {QStringLiteral("imported"), packages},
                              {QStringLiteral("deleted"), QJsonArray()}};
-    writeDatedFile(Halvora::SharedFolderManager::libraryRecordPath(code), QJsonDocument(record).toJson());
+    writeDatedFile(Halvora::SharedFolder::libraryRecordPath(code), QJsonDocument(record).toJson());
 }
 
 ImportedPackage importedAsIs(const QString &packagePath, bool full)

@@ -28,7 +28,7 @@ protected:
 TEST_F(SharedFolderManagerTest, StartsEmptyWithoutSettings)
 {
     const auto manager = makeManager();
-    EXPECT_FALSE(manager->folderURL());
+    EXPECT_FALSE(manager->folderPath());
     EXPECT_FALSE(manager->noFolderMode());
     EXPECT_FALSE(manager->isFolderChosen());
     EXPECT_TRUE(manager->collections().isEmpty());
@@ -57,7 +57,7 @@ TEST_F(SharedFolderManagerTest, RestoresItsFiveSettings)
     store(Manager::deviceFoldersKey(), QVariantMap{{QStringLiteral("AB12"), folder}, {QStringLiteral("EF56"), QStringLiteral("lokal")}});
 
     const auto manager = makeManager();
-    EXPECT_EQ(manager->folderURL(), folder);
+    EXPECT_EQ(manager->folderPath(), folder);
     EXPECT_TRUE(manager->noFolderMode());
     EXPECT_EQ(manager->deviceNames(), (Manager::TextMap{{QStringLiteral("AB12"), QStringLiteral("Ilse")}}));
     EXPECT_EQ(manager->notSamePerson(), (Manager::TextSet{QStringLiteral("EF56"), QStringLiteral("CD34")}));
@@ -101,7 +101,7 @@ TEST_F(SharedFolderManagerTest, SettingsOfTheWrongTypeReadAsAbsent)
         store(c.key, c.value);
         const auto manager = makeManager();
         EXPECT_FALSE(manager->noFolderMode());
-        EXPECT_FALSE(manager->folderURL());
+        EXPECT_FALSE(manager->folderPath());
         EXPECT_TRUE(manager->deviceFolders().isEmpty());
         EXPECT_TRUE(manager->deviceNames().isEmpty());
         EXPECT_TRUE(manager->notSamePerson().isEmpty());
@@ -112,18 +112,18 @@ TEST_F(SharedFolderManagerTest, AStoredFolderThatIsGoneComesBackWhenItExistsAgai
 {
     const QString folder = path(QStringLiteral("Talvo"));
     store(Manager::folderPathKey(), folder);
-    EXPECT_FALSE(makeManager()->folderURL());
+    EXPECT_FALSE(makeManager()->folderPath());
     EXPECT_EQ(stored(Manager::folderPathKey()).toString(), folder);
 
     QDir().mkpath(folder);
-    EXPECT_EQ(makeManager()->folderURL(), folder);
+    EXPECT_EQ(makeManager()->folderPath(), folder);
 }
 
 TEST_F(SharedFolderManagerTest, AStoredFileCountsAsAFolderThatExists)
 {
     HalvoraTest::writeFile(path(QStringLiteral("datei")), "x");
     store(Manager::folderPathKey(), path(QStringLiteral("datei")));
-    EXPECT_EQ(makeManager()->folderURL(), path(QStringLiteral("datei")));
+    EXPECT_EQ(makeManager()->folderPath(), path(QStringLiteral("datei")));
 }
 
 TEST_F(SharedFolderManagerTest, StoresTheWholeValueOfEachSetting)
@@ -131,7 +131,7 @@ TEST_F(SharedFolderManagerTest, StoresTheWholeValueOfEachSetting)
     const QString folder = makeFolder(QStringLiteral("Talvo"));
     {
         const auto manager = makeManager();
-        manager->setFolderURL(folder);
+        manager->setFolderPath(folder);
         manager->setNoFolderMode(true);
         manager->setDeviceName(QStringLiteral("AB12"), QStringLiteral("Ilse"));
         manager->insertNotSamePerson(QStringLiteral("EF56"));
@@ -147,7 +147,7 @@ TEST_F(SharedFolderManagerTest, StoresTheWholeValueOfEachSetting)
         manager->storeDeviceFolders();
     }
     const auto restored = makeManager();
-    EXPECT_EQ(restored->folderURL(), folder);
+    EXPECT_EQ(restored->folderPath(), folder);
     EXPECT_TRUE(restored->noFolderMode());
     EXPECT_EQ(restored->deviceNames(), (Manager::TextMap{{QStringLiteral("AB12"), QStringLiteral("Ilse")}}));
     EXPECT_EQ(restored->notSamePerson(), Manager::TextSet{QStringLiteral("EF56")});
@@ -159,7 +159,7 @@ TEST_F(SharedFolderManagerTest, TheFolderPathIsNeverRemoved)
     const QString folder = makeFolder(QStringLiteral("Talvo"));
     store(Manager::folderPathKey(), folder);
     const auto manager = makeManager();
-    manager->setFolderURL(std::nullopt);
+    manager->setFolderPath(std::nullopt);
     manager->storeFolderPath();
     EXPECT_EQ(stored(Manager::folderPathKey()).toString(), folder);
 }
@@ -170,7 +170,7 @@ TEST_F(SharedFolderManagerTest, WorkingWithoutAFolderCountsAsChosen)
     manager->setNoFolderMode(true);
     EXPECT_TRUE(manager->isFolderChosen());
     manager->setNoFolderMode(false);
-    manager->setFolderURL(path());
+    manager->setFolderPath(path());
     EXPECT_TRUE(manager->isFolderChosen());
 }
 
@@ -214,10 +214,10 @@ TEST_F(SharedFolderManagerTest, FieldsWithEqualityNotifyOnlyOnChange)
     manager->setMovedNote(QStringLiteral("„a.mireldb“ wurde verschoben."));
     EXPECT_EQ(moved.count(), 1);
 
-    QSignalSpy folder(manager.get(), &Manager::folderURLChanged);
-    manager->setFolderURL(path());
-    manager->setFolderURL(path());
-    manager->setFolderURL(std::nullopt);
+    QSignalSpy folder(manager.get(), &Manager::folderPathChanged);
+    manager->setFolderPath(path());
+    manager->setFolderPath(path());
+    manager->setFolderPath(std::nullopt);
     EXPECT_EQ(folder.count(), 2);
 
     QSignalSpy mode(manager.get(), &Manager::noFolderModeChanged);
@@ -298,8 +298,9 @@ TEST_F(SharedFolderManagerTest, PropertiesCarryTheObservedFields)
     const auto manager = makeManager();
     manager->setMovedNote(QStringLiteral("x"));
     EXPECT_EQ(manager->property("movedNote").value<std::optional<QString>>(), QStringLiteral("x"));
-    EXPECT_TRUE(manager->setProperty("noFolderMode", true));
-    EXPECT_TRUE(manager->noFolderMode());
+    // Only the manager's own operations change its fields.
+    EXPECT_FALSE(manager->setProperty("noFolderMode", true));
+    EXPECT_FALSE(manager->noFolderMode());
     EXPECT_EQ(manager->metaObject()->propertyCount() - QObject::staticMetaObject.propertyCount(), 16);
 }
 
@@ -361,15 +362,18 @@ TEST_F(SharedFolderLifecycleTest, StartScansOnceAndAgainOnEveryActivation)
 
 TEST_F(SharedFolderLifecycleTest, ActivationAfterTheManagerIsGoneDoesNothing)
 {
-    makeMacFolder();
+    const QString folder = makeMacFolder();
     auto manager = makeManager();
     manager->start();
+    // A note only a scan removes: it shows whether a scan ran after all.
+    const QString note = folder + QLatin1Char('/') + MoveNote::fileName();
+    HalvoraTest::writeFile(note, "Umgezogen: Mac\nNeuer Mac-Ordner: P\n");
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     ASSERT_NE(app, nullptr);
     emit app->applicationStateChanged(Qt::ApplicationActive);
     manager.reset();
     QCoreApplication::processEvents(); // must not touch the destroyed manager
-    SUCCEED();
+    EXPECT_TRUE(QFile::exists(note));
 }
 
 TEST_F(SharedFolderLifecycleTest, ScanRemovesANoteLeftByAMacOnly)

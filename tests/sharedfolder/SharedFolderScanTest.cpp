@@ -86,13 +86,13 @@ TEST_F(SharedFolderScanTest, AFullFolderBecomesTheObservedState)
     EXPECT_TRUE(manager->newPeople().isEmpty());
 
     const QString sorted = folder.path(QStringLiteral("ModellTraining/Ilse/") + QFileInfo(loose).fileName());
-    EXPECT_EQ(urls(manager->mireldbFiles()), (QStringList{arrived, sorted, p2, p3, p1, topLevel}));
-    EXPECT_EQ(urls(manager->singleFiles()), QStringList{topLevel});
+    EXPECT_EQ(paths(manager->mireldbFiles()), (QStringList{arrived, sorted, p2, p3, p1, topLevel}));
+    EXPECT_EQ(paths(manager->singleFiles()), QStringList{topLevel});
 
     ASSERT_EQ(keys(manager->collections()), (QStringList{QStringLiteral("bertold"), QStringLiteral("ilse")}));
     const Collection ilses = manager->collections().at(1);
     EXPECT_EQ(ilses.label, QStringLiteral("Ilse (AB12, CD34)"));
-    EXPECT_EQ(urls(ilses.packages), (QStringList{p1, p2, sorted}));
+    EXPECT_EQ(paths(ilses.packages), (QStringList{p1, p2, sorted}));
     EXPECT_EQ(ilses.importedFileNames, QSet<QString>{QFileInfo(p1).fileName()});
     EXPECT_EQ(ilses.newPackageCount, 2);
     EXPECT_EQ(ilses.sampleCount, 11);
@@ -124,12 +124,12 @@ TEST_F(SharedFolderScanTest, ASecondScanFindsTheArrivalsInTheirNewPlaces)
     named.sort();
     EXPECT_EQ(named, (QStringList{QFileInfo(waiting.at(0)).fileName(), QFileInfo(waiting.at(1)).fileName(),
                                   QFileInfo(waiting.at(2)).fileName()}));
-    const QStringList first = urls(manager->mireldbFiles());
+    const QStringList first = paths(manager->mireldbFiles());
     ASSERT_EQ(first.size(), 3);
 
     scan(*manager);
     EXPECT_FALSE(manager->movedNote());
-    EXPECT_EQ(urls(manager->mireldbFiles()), first);
+    EXPECT_EQ(paths(manager->mireldbFiles()), first);
     EXPECT_TRUE(before.missingFrom(FileInventory::of(everything())).isEmpty());
 }
 
@@ -199,7 +199,7 @@ TEST_F(SharedFolderScanTest, WithoutAFolderThePackagesComeFromEingang)
     manager->setDeviceFolder(bertold.code, other.root());
     scan(*manager);
     EXPECT_EQ(manager->deviceNames(), (Manager::TextMap{{bertold.code, QStringLiteral("Bertold")}}));
-    EXPECT_EQ(urls(manager->mireldbFiles()),
+    EXPECT_EQ(paths(manager->mireldbFiles()),
               (QStringList{eingang.path(QStringLiteral("Bertold/") + QFileInfo(loose).fileName()), package}));
     EXPECT_EQ(keys(manager->collections()), (QStringList{QStringLiteral("bertold"), QStringLiteral("ilse")}));
 }
@@ -213,9 +213,9 @@ TEST_F(SharedFolderScanTest, AFileWithoutSizeOrDateIsListedLast)
     const auto manager = makeScanner(folder.root());
     scan(*manager);
     ASSERT_EQ(manager->mireldbFiles().size(), 2);
-    EXPECT_EQ(manager->mireldbFiles().first().url, dated);
+    EXPECT_EQ(manager->mireldbFiles().first().path, dated);
     const MireldbFile last = manager->mireldbFiles().last();
-    EXPECT_EQ(last.url, dangling);
+    EXPECT_EQ(last.path, dangling);
     EXPECT_EQ(last.fileSizeMB, 0.0);
     EXPECT_FALSE(last.modifiedAt);
 }
@@ -233,7 +233,7 @@ TEST_F(SharedFolderScanTest, SortingLooseExportsNeverOverwrites)
     EXPECT_EQ(HalvoraTest::readFile(twin), QByteArray("anders"));
     const QString sortedReport = folder.path(QStringLiteral("ModellTraining/Report/Report-ModellTraining.mireldb"));
     EXPECT_TRUE(QFile::exists(sortedReport));
-    EXPECT_EQ(urls(manager->mireldbFiles()), (QStringList{sortedReport, twin, inPlace}));
+    EXPECT_EQ(paths(manager->mireldbFiles()), (QStringList{sortedReport, twin, inPlace}));
     EXPECT_TRUE(before.missingFrom(FileInventory::of(everything())).isEmpty());
 }
 
@@ -250,7 +250,7 @@ TEST_F(SharedFolderScanTest, AVanishedFolderLeavesNothingButTheChoice)
 
     QDir(folder.root()).removeRecursively();
     scan(*manager);
-    EXPECT_EQ(manager->folderURL(), folder.root());
+    EXPECT_EQ(manager->folderPath(), folder.root());
     EXPECT_TRUE(manager->deviceReports().isEmpty());
     EXPECT_FALSE(manager->moveNote());
     EXPECT_TRUE(manager->mireldbFiles().isEmpty());
@@ -264,7 +264,7 @@ TEST_F(SharedFolderScanTest, DownloadsChosenAsTheFolderListsItsExportsTwice)
     const QString notes = folder.addPackageFile(QStringLiteral("Notizen.mireldb"), utc(2024, 5, 1));
     const auto manager = makeScanner(folder.root());
     scan(*manager);
-    EXPECT_EQ(urls(manager->mireldbFiles()), (QStringList{notes, notes}));
+    EXPECT_EQ(paths(manager->mireldbFiles()), (QStringList{notes, notes}));
 }
 
 TEST_F(SharedFolderScanTest, EveryListAndNoticeIsRebuiltByEachScan)

@@ -11,9 +11,9 @@ std::unique_ptr<QSettings> SharedFolderTest::settings() const
     return std::make_unique<QSettings>(path(QStringLiteral("settings.ini")), QSettings::IniFormat);
 }
 
-std::unique_ptr<Halvora::SharedFolderManager> SharedFolderTest::makeManager() const
+std::unique_ptr<ManagerUnderTest> SharedFolderTest::makeManager() const
 {
-    return std::make_unique<Halvora::SharedFolderManager>(settings());
+    return std::make_unique<ManagerUnderTest>(settings());
 }
 
 QString SharedFolderTest::makeFolder(const QString &relative) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sharedfolder/SharedFolderManager.h"
+#include "ManagerUnderTest.h"
 
 #include "TestSupport.h"
 
@@ -14,7 +14,7 @@ namespace HalvoraTest {
 class SharedFolderTest : public TempDirTest {
 protected:
     std::unique_ptr<QSettings> settings() const;
-    std::unique_ptr<Halvora::SharedFolderManager> makeManager() const;
+    std::unique_ptr<ManagerUnderTest> makeManager() const;
     // Creates the folder and returns its path.
     QString makeFolder(const QString &relative) const;
     // Writes a file with the given modification date (UTC).

@@ -1,6 +1,6 @@
 #include "FolderNoticesContent.h"
 
-#include "sharedfolder/SharedFolderManager.h"
+#include "sharedfolder/PersonFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -52,7 +52,7 @@ NewPersonCardContent newPersonCardContent(const NewPerson &person, const QString
     content.question = QStringLiteral("Wo sollen die Daten und Modelle von ") + person.name + QStringLiteral(" liegen?");
     content.folderText = folderText;
     if (!others.isEmpty())
-        content.warning = SharedFolderManager::otherPeopleWarning(others);
+        content.warning = SharedFolder::otherPeopleWarning(others);
     content.buttonPicksFolder = content.warning.has_value();
     content.button = content.buttonPicksFolder ? QStringLiteral("Anderen Ordner wählen …") : QStringLiteral("Speichern");
     return content;

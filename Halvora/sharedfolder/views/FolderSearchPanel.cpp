@@ -1,6 +1,6 @@
 #include "FolderSearchPanel.h"
 
-#include "sharedfolder/SharedFolderManager.h"
+#include "sharedfolder/SharedFolderPaths.h"
 #include "theme/SystemColors.h"
 #include "theme/TalvoTheme.h"
 #include "widgets/BoxLayouts.h"
@@ -62,7 +62,7 @@ void FolderSearchPanel::refresh()
     input.selection = m_selection;
     if (m_current && m_currentIsEmpty) {
         input.others = m_search ? m_search->otherFolders(m_current) : QList<PhoneFolder>();
-        input.here = SharedFolderManager::readablePath(*m_current);
+        input.here = SharedFolder::readablePath(*m_current);
     }
     m_content = folderSearchPanelContent(input);
 

@@ -37,7 +37,7 @@ Card freshFoldersCard(const QList<PhoneFolder> &folders, const std::optional<QSt
         const PhoneFolder &folder = folders.first();
         card.title = QStringLiteral("Gefunden: der Ordner von ") + folderNames(folder);
         card.detail = folder.readablePath;
-        card.folder = folder.url;
+        card.folder = folder.path;
         return card;
     }
     card.title = QStringLiteral("Gefunden: Ordner von Talvo-Telefonen");
@@ -46,11 +46,11 @@ Card freshFoldersCard(const QList<PhoneFolder> &folders, const std::optional<QSt
     const qsizetype chosen = FolderSearch::chosenIndex(folders, selection);
     for (qsizetype i = 0; i < folders.size(); ++i) {
         const PhoneFolder &folder = folders.at(i);
-        card.rows.append({folder.url, folderNames(folder) + QStringLiteral(" – ") + folder.readablePath, i == chosen});
+        card.rows.append({folder.path, folderNames(folder) + QStringLiteral(" – ") + folder.readablePath, i == chosen});
     }
     card.footnote = QStringLiteral("Nimm den Ordner der Person, für die du trainieren möchtest.");
     if (chosen >= 0)
-        card.folder = folders.at(chosen).url;
+        card.folder = folders.at(chosen).path;
     return card;
 }
 
@@ -77,7 +77,7 @@ QList<FolderSearchCard> folderSearchResultCards(const FolderSearch::Result &resu
 {
     QList<PhoneFolder> normal, general, listed;
     for (const PhoneFolder &folder : result.found) {
-        if (FolderSearch::isKnown(folder.url, known))
+        if (FolderSearch::isKnown(folder.path, known))
             listed.append(folder);
         else if (folder.generalPlace)
             general.append(folder);
@@ -143,7 +143,7 @@ QList<FolderSearchCard> dataElsewhereCards(const QList<PhoneFolder> &others, con
             card.button = QStringLiteral("Zum Ordner von ") + names + QStringLiteral(" wechseln");
             card.prominent = true;
             card.action = Card::Action::use;
-            card.folder = folder.url;
+            card.folder = folder.path;
         }
         cards.append(card);
     }

@@ -1,6 +1,9 @@
 #include "NewPersonCard.h"
 
 #include "platform/Dialogs.h"
+#include "sharedfolder/DeviceFiles.h"
+#include "sharedfolder/FolderChecks.h"
+#include "sharedfolder/PersonFolders.h"
 #include "sharedfolder/SharedFolderManager.h"
 #include "theme/SystemColors.h"
 #include "widgets/BoxLayouts.h"
@@ -39,14 +42,14 @@ void NewPersonCard::setDialogs(Dialogs *dialogs)
 
 QString NewPersonCard::effectiveFolder() const
 {
-    return m_chosen.value_or(SharedFolderManager::proposedFolder(m_person.name));
+    return m_chosen.value_or(SharedFolder::proposedFolder(m_person.name));
 }
 
 void NewPersonCard::refresh()
 {
     const QString folder = effectiveFolder();
-    m_content = newPersonCardContent(m_person, SharedFolderManager::readablePath(folder),
-                                     SharedFolderManager::otherPeopleInFolder(folder, m_person.name));
+    m_content = newPersonCardContent(m_person, SharedFolder::readablePath(folder),
+                                     SharedFolder::otherPeopleInFolder(folder, m_person.name));
 
     clearLayout(stack());
     const QColor text = palette().color(QPalette::WindowText);
@@ -88,14 +91,14 @@ void NewPersonCard::pickFolder()
 {
     // The panel starts at the proposal, not at an earlier pick.
     const FolderRequest request =
-        newPersonFolderRequest(m_person.name, SharedFolderManager::proposedFolder(m_person.name));
+        newPersonFolderRequest(m_person.name, SharedFolder::proposedFolder(m_person.name));
     const std::optional<QString> picked = m_dialogs->chooseFolder(window(), request);
     if (!picked || picked->isEmpty())
         return;
-    const std::optional<SharedFolderManager::SubfolderFinding> enclosing =
-        SharedFolderManager::enclosingMacFolder(*picked);
+    const std::optional<SharedFolder::SubfolderFinding> enclosing =
+        SharedFolder::enclosingMacFolder(*picked);
     const NewPersonFolderPick pick =
-        newPersonFolderPick(*picked, SharedFolderManager::sharingFolderWarning(*picked),
+        newPersonFolderPick(*picked, SharedFolder::sharingFolderWarning(*picked),
                             enclosing ? std::optional<QString>(enclosing->macFolder) : std::nullopt);
     if (pick.refusal) {
         m_dialogs->alert(window(), *pick.refusal);

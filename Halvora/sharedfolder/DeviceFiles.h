@@ -1,0 +1,32 @@
+#pragma once
+
+#include "sharedfolder/SharedFolderRecords.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the phones leave in a Mac-Ordner: their items, device files and exports. Every
+// listing that fails counts as empty.
+namespace Halvora::SharedFolder {
+
+// Device code → person name of the phone items found in `folder`.
+QMap<QString, QString> scanDeviceNames(const QString &folder);
+// Moves loose exports of `folder` into one subfolder per person label.
+void sortExportsIntoPersonFolders(const QString &folder);
+// What the device files of these folders report, each phone once: the newest report
+// wins, and on equal dates the one found later.
+QList<DeviceReport> readDeviceReports(const QStringList &folders);
+// Top-level items of `folder` that are not a phone's own items.
+QStringList rootItemsExceptDeviceItems(const QString &folder);
+// The newest date among the phone's files in the folder's "TelefonAustausch" (its device
+// files only, or all of them); placeholders count for the file they stand for.
+std::optional<QDateTime> newestDeviceFileDate(const QString &code, const QString &folder, bool deviceFilesOnly);
+// Other persons whose phone items lie in `folder`, in plain text order.
+QStringList otherPeopleInFolder(const QString &folder, const QString &name);
+
+} // namespace Halvora::SharedFolder
