@@ -12,7 +12,10 @@ class KeepAwake {
 public:
     // Begins an activity for user-initiated work, naming `reason` where the system shows
     // it. Never fails: without a way to hold the machine awake the activity is empty.
+    // On Linux a "systemd-inhibit" child holds an idle and sleep lock while it lives.
     static KeepAwake begin(const QString &reason);
+    // The same with the inhibitor program given; an empty path gives an empty activity.
+    static KeepAwake beginWith(const QString &inhibitor, const QString &reason);
 
     // An empty activity; ending it does nothing.
     KeepAwake() = default;

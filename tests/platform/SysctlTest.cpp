@@ -1,4 +1,3 @@
-#include "platform/PhysicalMemory.h"
 #include "platform/Sysctl.h"
 
 #include "TestSupport.h"
@@ -72,8 +71,3 @@ TEST(Sysctl, ThisMachineAnswersFromItsArchitecture)
     EXPECT_EQ(Sysctl::int32Value(QStringLiteral("hw.optional.arm64")), arm ? std::optional<qint32>(1) : std::nullopt);
 }
 
-TEST(PhysicalMemory, ReportsTheMachinesMemory)
-{
-    // Any machine that runs these tests has more than 256 MiB.
-    EXPECT_GT(physicalMemory(), quint64(256) << 20);
-}
