@@ -285,6 +285,9 @@ void PipelineRunner::setCurrentProcess(QProcess *process)
                 return;
             m_currentProcess = guarded;
             emit currentProcessChanged();
+            // A stop that came between the launch and now found nothing to end.
+            if (m_isRunning && m_wasCancelled)
+                stopProcess(guarded);
         },
         Qt::QueuedConnection);
 }

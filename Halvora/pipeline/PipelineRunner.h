@@ -2,7 +2,10 @@
 
 #include "pipeline/PipelineRecords.h"
 #include "pipeline/PipelineStage.h"
+#include "pipeline/RunContext.h"
+#include "pipeline/RunHooks.h"
 #include "pipeline/RunLog.h"
+#include "pipeline/TrainingSource.h"
 #include "pipeline/TaskHandle.h"
 #include "platform/KeepAwake.h"
 #include "records/PracticeFile.h"
@@ -16,6 +19,8 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
@@ -215,8 +220,7 @@ public:
     // The handler of a child's output lines; empty when its output is dropped. It holds the
     // runner weakly and does nothing once the runner is gone.
     LineHandler outputHandler(Child child);
-    // Records the child as the process a stop ends; empty for the children a stop leaves
-    // alone.
+    // Records the child as the process a stop ends.
     ProcessHandler processHandler(Child child);
 
     void handleTrainOutput(const QString &line);
@@ -227,10 +231,61 @@ public:
     void parseEpoch(const QString &line);
     void parseTestErrorRates(const QString &line);
 
+    // --- Run driver ---
+    // The run's surroundings; the app keeps the defaults.
+    void setRunHooks(RunHooks hooks);
+    // Carries one run from its source to its end: the start checks, then the stages in
+    // their order. Returns when the run has ended; a call while a run is going is ignored.
+    QCoro::Task<void> run(TrainingSource source, QString name, ModelSize size, bool convertOnly);
+    // The stop of the window: ends the running child (and the helpers it started), killing
+    // it when it is still there after the kill delay. The run ends at its next check.
+    void cancel();
+
+    // The stages of a run in their order, and when each is entered.
+    struct StageStep {
+        PipelineStage stage;
+        bool fullRunOnly;     // a convert-only run leaves it out
+        bool onlyWhenPlanned; // entered only when comparePlanned is set
+        bool readsBaseModel;  // waits for the start-up copy of the base model first
+    };
+    static const QList<StageStep> &stageSequence();
+
+    // What a stage hands back to the driver.
+    enum class StageEnd {
+        next,  // the run goes on with the next stage
+        ended, // the stage has ended the run (finishRun)
+    };
+    QCoro::Task<StageEnd> recordingsStage(RunContext &run);
+    QCoro::Task<StageEnd> trainingStage(RunContext &run);
+    QCoro::Task<StageEnd> comparisonStage(RunContext &run);
+    QCoro::Task<StageEnd> conversionStage(RunContext &run);
+    QCoro::Task<StageEnd> practiceStage(RunContext &run);
+    QCoro::Task<StageEnd> finishingStage(RunContext &run);
+
+    // Moves the packages of one phone that the import has read completely, except the
+    // newest, to the Trash. Reports only through the log; never fails the run.
+    void trashImportedPackages(const QString &code, const QStringList &packages);
+
+    // For the stages: the cancel check (logs and ends the run when a stop came), the end
+    // of a run, and a failure that ends it.
+    bool endIfCancelled(RunContext &run);
+    StageEnd endRun(RunContext &run);
+    StageEnd failRun(RunContext &run, const QString &message);
+    // Starts one child of the run, its lines and its process going where `child` says.
+    QCoro::Task<qint32> runChild(Child child, QString executable, QStringList arguments,
+                                 std::optional<QString> workingDirectory = std::nullopt);
+    // "<scripts folder>/<name>.py".
+    QString scriptPath(const QString &name) const;
+
     // --- End of a run ---
     // Every path out of a run ends here, exactly once: ends the activity, clears the
     // running state, diagnoses a failure, writes the closing lines, tidies packages.
     void finishRun(KeepAwake activity);
+
+private:
+    // SIGTERM now, SIGKILL after the kill delay if the same child still runs.
+    void stopProcess(QProcess *process);
+    QCoro::Task<StageEnd> enterStage(PipelineStage stage, RunContext &run);
 
 signals:
     void isRunningChanged();
@@ -280,6 +335,7 @@ private:
     NetworkMonitor &m_network;
     Clock m_clock;
     std::function<void()> m_packageCleanup;
+    RunHooks m_hooks;
 
     RunLog m_runLog;
     // Where this run's lines begin in m_log; a convert-only run keeps the earlier text.

@@ -37,8 +37,8 @@ PipelineRunner::LineHandler PipelineRunner::outputHandler(Child child)
 
 PipelineRunner::ProcessHandler PipelineRunner::processHandler(Child child)
 {
-    if (child == Child::peftCheck || child == Child::peftInstall)
-        return {};
+    // Every child of a run is recorded, so a stop reaches each of them.
+    Q_UNUSED(child);
     return [runner = QPointer<PipelineRunner>(this)](QProcess *process) {
         if (runner)
             runner->setCurrentProcess(process);

@@ -141,15 +141,14 @@ TEST_F(ScriptOutputTest, EachChildsLinesGoToItsHandler)
         Child child;
         bool logged;       // the line shows in the log
         bool epoch;        // the line was read as an epoch
-        bool recordsProcess;
     } cases[] = {
-        {Child::recordings, true, false, true},
-        {Child::peftCheck, false, false, false},
-        {Child::peftInstall, true, false, false},
-        {Child::training, false, true, true},
-        {Child::comparison, true, false, true},
-        {Child::conversion, true, false, true},
-        {Child::recordingCheck, false, false, true},
+        {Child::recordings, true, false},
+        {Child::peftCheck, false, false},
+        {Child::peftInstall, true, false},
+        {Child::training, false, true},
+        {Child::comparison, true, false},
+        {Child::conversion, true, false},
+        {Child::recordingCheck, false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.child));
@@ -160,7 +159,8 @@ TEST_F(ScriptOutputTest, EachChildsLinesGoToItsHandler)
             handler(line);
         EXPECT_EQ(m_runner->log() == line + QLatin1Char('\n'), c.logged);
         EXPECT_EQ(m_runner->trainEpoch().has_value(), c.epoch);
-        EXPECT_EQ(bool(m_runner->processHandler(c.child)), c.recordsProcess);
+        // Every child is recorded, so a stop reaches each of them.
+        EXPECT_TRUE(bool(m_runner->processHandler(c.child)));
     }
 }
 

@@ -1,0 +1,110 @@
+// The first stage of a full run: the recordings become one manifest.
+#include "PipelineRunner.h"
+
+#include "pipeline/RecordingJobs.h"
+
+#include "environment/DataFolder.h"
+#include "platform/FileServices.h"
+#include "sharedfolder/SharedFolderFiles.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace Halvora {
+
+namespace {
+
+const QString &preparationFailed()
+{
+    static const QString text = QStringLiteral("Aufbereiten der Aufnahmen fehlgeschlagen – siehe Log.");
+    return text;
+}
+
+// Below `folder` after every link on the way is followed.
+bool resolvesInside(const QString &path, const QString &folder)
+{
+    return Files::resolvedPath(path).startsWith(Files::resolvedPath(folder) + QLatin1Char('/'));
+}
+
+// Replaces `path` in one step; the reason when that fails.
+std::optional<QString> writeAtomically(const QString &path, const QByteArray &contents)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    // A failed flush (a full disk) must not let commit() put a short file in place.
+    if (file.write(contents) != contents.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+} // namespace
+
+QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::recordingsStage(RunContext &run)
+{
+    setCurrentStage(PipelineStage::convert);
+    appendLog(QStringLiteral("— Aufnahmen werden aufbereitet —"));
+
+    const bool collection = run.source.kind == TrainingSource::Kind::collection;
+    // Training on nothing would only fail later, with a message about the training.
+    if (collection && run.source.packages.isEmpty())
+        co_return failRun(run, QStringLiteral("Die gewählte Sammlung enthält keine Pakete – es gibt keine Aufnahmen zum Trainieren."));
+
+    const RecordingJobs::Paths paths{scriptPath(QStringLiteral("convert_mireldb")),
+                                     scriptPath(QStringLiteral("library_import")), run.convertedFolder(),
+                                     dataFolderPath() + QLatin1Char('/') + DataFolderNames::library};
+    if (collection)
+        QDir().mkpath(run.convertedFolder());
+
+    const QList<RecordingJobs::Job> jobs = RecordingJobs::jobs(run.source, paths);
+    QStringList deviceManifests;
+    for (const RecordingJobs::Job &job : jobs) {
+        if (!job.library.isEmpty() && !resolvesInside(job.library, paths.libraryRoot)) {
+            appendLog(QStringLiteral("⚠️ Der Bibliotheksordner ") + job.library
+                      + QStringLiteral(" führt aus dem Datenordner hinaus."));
+            co_return failRun(run, preparationFailed());
+        }
+        // A stop between two jobs must not start the next one.
+        if (endIfCancelled(run))
+            co_return StageEnd::ended;
+        const qint32 exitCode = co_await runChild(Child::recordings, run.trainingPython, job.arguments);
+        if (exitCode != 0) {
+            if (!m_wasCancelled)
+                setErrorMessage(preparationFailed());
+            co_return endRun(run);
+        }
+        if (!job.deviceManifest.isEmpty())
+            deviceManifests.append(job.deviceManifest);
+    }
+
+    if (!deviceManifests.isEmpty()) {
+        const RecordingJobs::Joined joined = RecordingJobs::joinManifests(deviceManifests);
+        if (joined.unreadable) {
+            co_return failRun(run, QStringLiteral("Konnte das Manifest ")
+                                       + SharedFolderFiles::lastComponent(*joined.unreadable)
+                                       + QStringLiteral(" nicht lesen – es bleibt im Arbeitsordner liegen."));
+        }
+        if (const std::optional<QString> reason = writeAtomically(run.manifestPath(), joined.bytes))
+            co_return failRun(run, QStringLiteral("Konnte das gemeinsame Manifest nicht schreiben: ") + *reason);
+        // Only now: until the joined manifest stands, the phones' manifests are all there is.
+        for (const QString &manifest : deviceManifests)
+            QFile::remove(manifest);
+    }
+
+    if (endIfCancelled(run))
+        co_return StageEnd::ended;
+    if (collection) {
+        for (const RecordingJobs::DeviceGroup &group : RecordingJobs::deviceGroups(run.source.packages)) {
+            if (group.code != RecordingJobs::unknownDevice)
+                trashImportedPackages(group.code, group.packages);
+        }
+    }
+    co_return StageEnd::next;
+}
+
+} // namespace Halvora

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "pipeline/TrainingSource.h"
+#include "platform/KeepAwake.h"
+
+#include <QString>
+
+namespace Halvora {
+
+// What one run fixes at its start and hands from stage to stage.
+struct RunContext {
+    TrainingSource source;
+    bool convertOnly = false;
+    // The sanitised model name; it names the work folder.
+    QString modelName;
+    // "<data folder>/work/<modelName>".
+    QString workFolder;
+    QString trainingPython;
+    QString conversionPython;
+    // Held until the run ends.
+    KeepAwake activity;
+
+    QString convertedFolder() const { return workFolder + QStringLiteral("/converted"); }
+    QString manifestPath() const { return convertedFolder() + QStringLiteral("/manifest.jsonl"); }
+    QString modelFolder() const { return workFolder + QStringLiteral("/model"); }
+    QString coremlFolder() const { return workFolder + QStringLiteral("/coreml"); }
+    // Present once a training has finished in this work folder.
+    QString trainedModelMarker() const { return modelFolder() + QStringLiteral("/model.safetensors"); }
+};
+
+} // namespace Halvora

@@ -1,0 +1,249 @@
+// The start of a run, its checks, the walk through the stages, and the stop.
+#include "PipelineRunner.h"
+
+#include "pipeline/ChildProcesses.h"
+#include "pipeline/RecordingJobs.h"
+
+#include "environment/DataFolder.h"
+#include "environment/DataFolderManager.h"
+#include "environment/PythonLookup.h"
+#include "platform/FileServices.h"
+#include "platform/MacLocation.h"
+#include "platform/PhysicalMemory.h"
+#include "records/ModelFolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <qcoro/qcorofuture.h>
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include <signal.h>
+
+namespace Halvora {
+
+namespace {
+
+const QString &cancelledLine()
+{
+    static const QString line = QStringLiteral("Training abgebrochen.");
+    return line;
+}
+
+void removeTree(const QString &path)
+{
+    // Removes a link in the way as the link, never what it points to.
+    std::error_code error;
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
+}
+
+std::optional<QString> memoryShortage(ModelSize size, quint64 bytes)
+{
+    const double gib = double(bytes) / double(quint64(1) << 30);
+    const bool turbo = size == ModelSize::turbo;
+    if (gib >= (turbo ? 15.5 : 7.5))
+        return std::nullopt;
+    return label(size) + QStringLiteral(" braucht mindestens ") + (turbo ? QStringLiteral("16") : QStringLiteral("8"))
+        + QStringLiteral(" GB Arbeitsspeicher, dieser Mac hat ") + QString::number(std::llround(gib))
+        + QStringLiteral(" GB. Bitte eine kleinere Modellgröße wählen.");
+}
+
+} // namespace
+
+void PipelineRunner::setRunHooks(RunHooks hooks)
+{
+    m_hooks = std::move(hooks);
+}
+
+const QList<PipelineRunner::StageStep> &PipelineRunner::stageSequence()
+{
+    static const QList<StageStep> sequence{
+        {PipelineStage::convert, true, false, false},
+        {PipelineStage::train, true, false, true},
+        {PipelineStage::compare, true, true, false},
+        {PipelineStage::convertToDevice, false, false, false},
+        {PipelineStage::practice, false, false, false},
+        {PipelineStage::finish, false, false, false},
+    };
+    return sequence;
+}
+
+QString PipelineRunner::scriptPath(const QString &name) const
+{
+    const QString folder = m_hooks.scriptsFolder.isEmpty() ? resourcePath(QStringLiteral("scripts")) : m_hooks.scriptsFolder;
+    return folder + QLatin1Char('/') + name + QStringLiteral(".py");
+}
+
+QCoro::Task<void> PipelineRunner::run(TrainingSource source, QString name, ModelSize size, bool convertOnly)
+{
+    if (m_isRunning)
+        co_return;
+    resetForRun(RecordingJobs::deviceCodes(source), size, convertOnly);
+
+    RunContext run;
+    run.source = std::move(source);
+    run.convertOnly = convertOnly;
+    const QString reason = QStringLiteral("Talvo Sprachmodell wird trainiert");
+    run.activity = m_hooks.keepAwake ? m_hooks.keepAwake(reason) : KeepAwake::begin(reason);
+    run.modelName = ModelFolders::sanitizedName(name);
+    setLastModelName(run.modelName);
+
+    const quint64 memory = m_hooks.physicalMemory ? m_hooks.physicalMemory() : physicalMemory();
+    if (const std::optional<QString> shortage = memoryShortage(size, memory)) {
+        failRun(run, *shortage);
+        co_return;
+    }
+
+    run.workFolder = dataFolderPath() + QLatin1Char('/') + DataFolderNames::work + QLatin1Char('/') + run.modelName;
+    const bool trained = QFileInfo(run.trainedModelMarker()).isFile();
+    const QString noWorkFolder = QStringLiteral("Konnte keinen Arbeitsordner anlegen: ");
+    if (!convertOnly) {
+        if (trained) {
+            if (!Files::moveToTrash(run.workFolder) || Files::itemExists(run.workFolder)) {
+                failRun(run, noWorkFolder + QStringLiteral("Der alte Ordner „") + run.workFolder
+                                 + QStringLiteral("“ ließ sich nicht in den Papierkorb legen."));
+                co_return;
+            }
+            appendLog(QStringLiteral("Vorhandenes Modell ") + run.modelName + QStringLiteral(" in den Papierkorb gelegt."));
+        } else if (Files::itemExists(run.workFolder)) {
+            removeTree(run.workFolder);
+        }
+        if (!QDir().mkpath(run.workFolder) || !Files::isRealFolder(run.workFolder)) {
+            failRun(run, noWorkFolder + QStringLiteral("Der Ordner „") + run.workFolder
+                             + QStringLiteral("“ ließ sich nicht anlegen."));
+            co_return;
+        }
+        openLogFile(run.workFolder, run.modelName, false);
+    } else {
+        if (!trained) {
+            failRun(run, QStringLiteral("Das trainierte Modell ") + run.modelName
+                             + QStringLiteral(" wurde im Arbeitsordner nicht gefunden."));
+            co_return;
+        }
+        openLogFile(run.workFolder, run.modelName, true);
+        appendLog(QStringLiteral("\n— Umwandlung wird wiederholt (das Training ist schon fertig) —"));
+    }
+    if (m_logFilePath)
+        appendLog(QStringLiteral("Protokoll wird gespeichert in: ") + *m_logFilePath);
+
+    for (const char *script : {"convert_mireldb", "library_import", "train_whisper"}) {
+        if (!QFileInfo(scriptPath(QString::fromLatin1(script))).isFile()) {
+            failRun(run, QStringLiteral("Die eingebauten Trainings-Skripte fehlen im Programm – bitte neu installieren."));
+            co_return;
+        }
+    }
+
+    // g++ 12 destroys a task picked by ?: inside co_await twice: name the look-ups first.
+    const RunHooks::PythonLookup findTraining =
+        m_hooks.trainingPython ? m_hooks.trainingPython : RunHooks::PythonLookup(&trainingPython);
+    const RunHooks::PythonLookup findConversion =
+        m_hooks.conversionPython ? m_hooks.conversionPython : RunHooks::PythonLookup(&conversionPython);
+    const std::optional<QString> training = co_await findTraining();
+    if (!training) {
+        failRun(run, QStringLiteral("Trainings-Umgebung nicht gefunden – bitte erst unter \"Voraussetzungen\" einrichten."));
+        co_return;
+    }
+    run.trainingPython = *training;
+    const std::optional<QString> conversion = co_await findConversion();
+    if (!conversion) {
+        failRun(run, QStringLiteral("Umwandlungs-Umgebung nicht gefunden – bitte erst unter \"Voraussetzungen\" einrichten."));
+        co_return;
+    }
+    run.conversionPython = *conversion;
+
+    if (endIfCancelled(run))
+        co_return;
+    for (const StageStep &step : stageSequence()) {
+        if ((convertOnly && step.fullRunOnly) || (step.onlyWhenPlanned && !m_comparePlanned))
+            continue;
+        if (step.readsBaseModel) {
+            // The start-up copy may still be replacing the cached base model.
+            QFuture<void> copy = m_hooks.baseModelCopy ? m_hooks.baseModelCopy() : DataFolderManager::shared().migration();
+            if (copy.isRunning()) {
+                appendLog(QStringLiteral("Das Basismodell wird noch in den Datenordner übernommen – einen Moment …"));
+                co_await copy;
+            }
+            if (endIfCancelled(run))
+                co_return;
+        }
+        if (co_await enterStage(step.stage, run) == StageEnd::ended)
+            co_return;
+        if (endIfCancelled(run))
+            co_return;
+    }
+    // The finishing stage ends every run; this only guards the end of the sequence.
+    endRun(run);
+}
+
+QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::enterStage(PipelineStage stage, RunContext &run)
+{
+    switch (stage) {
+    case PipelineStage::convert:
+        co_return co_await recordingsStage(run);
+    case PipelineStage::train:
+        co_return co_await trainingStage(run);
+    case PipelineStage::compare:
+        co_return co_await comparisonStage(run);
+    case PipelineStage::convertToDevice:
+        co_return co_await conversionStage(run);
+    case PipelineStage::practice:
+        co_return co_await practiceStage(run);
+    case PipelineStage::finish:
+        co_return co_await finishingStage(run);
+    }
+    co_return StageEnd::next;
+}
+
+bool PipelineRunner::endIfCancelled(RunContext &run)
+{
+    if (!m_wasCancelled)
+        return false;
+    appendLog(cancelledLine());
+    endRun(run);
+    return true;
+}
+
+PipelineRunner::StageEnd PipelineRunner::endRun(RunContext &run)
+{
+    finishRun(std::move(run.activity));
+    return StageEnd::ended;
+}
+
+PipelineRunner::StageEnd PipelineRunner::failRun(RunContext &run, const QString &message)
+{
+    setErrorMessage(message);
+    return endRun(run);
+}
+
+QCoro::Task<qint32> PipelineRunner::runChild(Child child, QString executable, QStringList arguments,
+                                             std::optional<QString> workingDirectory)
+{
+    const ShellRunner::Result result = co_await ChildProcesses::run(
+        std::move(executable), std::move(arguments), std::move(workingDirectory), outputHandler(child),
+        processHandler(child));
+    co_return result.exitCode;
+}
+
+void PipelineRunner::cancel()
+{
+    if (!m_isRunning)
+        return;
+    setWasCancelled(true);
+    appendLog(QStringLiteral("\n— Training wird abgebrochen … —"));
+    stopProcess(m_currentProcess);
+}
+
+void PipelineRunner::stopProcess(QProcess *process)
+{
+    if (!process || process->state() == QProcess::NotRunning)
+        return;
+    ChildProcesses::sendSignal(process, SIGTERM);
+    // Bound to the process: once it has ended and is gone, nothing is sent.
+    QTimer::singleShot(m_hooks.killDelay, process, [process] { ChildProcesses::sendSignal(process, SIGKILL); });
+}
+
+} // namespace Halvora

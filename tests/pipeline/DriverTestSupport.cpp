@@ -1,0 +1,110 @@
+#include "DriverTestSupport.h"
+
+#include "environment/DataFolder.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <filesystem>
+
+using namespace Halvora;
+
+namespace HalvoraTest {
+
+namespace {
+
+const QByteArray kDefaultImport =
+    "lib=; man=\n"
+    "while [ $# -gt 0 ]; do case \"$1\" in --library) lib=$2; shift 2;; --manifest) man=$2; shift 2;; *) shift;; esac; done\n"
+    "echo \"importiert: ${man##*/}\"\n"
+    "printf '{\"from\":\"%s\"}\\n' \"${man##*/}\" > \"$man\"\n";
+
+} // namespace
+
+DriverTest::DriverTest()
+{
+    // The data folder and the Trash outlive a test when the suite runs in one process.
+    m_data = dataFolderPath();
+    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    for (const QString &folder : {m_data + QStringLiteral("/work"), m_data + QStringLiteral("/library"), trash}) {
+        std::error_code error;
+        std::filesystem::remove_all(QFile::encodeName(folder).toStdString(), error);
+    }
+    m_scripts = path(QStringLiteral("scripts"));
+    m_calls = path(QStringLiteral("calls.txt"));
+    script(QStringLiteral("convert_mireldb"), "mkdir -p \"$2\"\necho '{\"from\":\"export\"}' > \"$2/manifest.jsonl\"\n");
+    script(QStringLiteral("library_import"), kDefaultImport);
+    script(QStringLiteral("train_whisper"), "exit 0\n");
+
+    RunHooks hooks;
+    hooks.trainingPython = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("/bin/sh"); };
+    hooks.conversionPython = hooks.trainingPython;
+    hooks.physicalMemory = [this] { return m_memory; };
+    hooks.keepAwake = [this](const QString &reason) {
+        EXPECT_EQ(reason, QStringLiteral("Talvo Sprachmodell wird trainiert"));
+        ++m_activityBegins;
+        return KeepAwake([this] { ++m_activityEnds; });
+    };
+    hooks.scriptsFolder = m_scripts;
+    hooks.baseModelCopy = [] { return QFuture<void>(); };
+    hooks.killDelay = std::chrono::milliseconds(300);
+    m_runner->setRunHooks(hooks);
+}
+
+void DriverTest::script(const QString &name, const QByteArray &body)
+{
+    QByteArray text = "echo \"" + name.toUtf8() + " $*\" >> '" + m_calls.toUtf8() + "'\n" + body;
+    text.replace("$CALLS", "'" + m_calls.toUtf8() + "'");
+    writeFile(m_scripts + QLatin1Char('/') + name + QStringLiteral(".py"), text);
+}
+
+QStringList DriverTest::calls()
+{
+    return QString::fromUtf8(readFile(m_calls)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void DriverTest::runToEnd(const TrainingSource &source, const QString &name, ModelSize size, bool convertOnly)
+{
+    await(m_runner->run(source, name, size, convertOnly));
+}
+
+void DriverTest::startRun(const TrainingSource &source, const QString &name)
+{
+    m_ended = false;
+    auto body = [](DriverTest *test, TrainingSource source, QString name) -> QCoro::Task<void> {
+        co_await test->m_runner->run(source, name, ModelSize::base, false);
+        test->m_ended = true;
+    };
+    m_task.emplace(body(this, source, name));
+}
+
+bool DriverTest::waitForEnd(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!m_ended && !deadline.hasExpired())
+        QTest::qWait(10);
+    return m_ended;
+}
+
+QStringList DriverTest::logLines() const
+{
+    return m_runner->log().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+int DriverTest::countInLog(const QString &line) const
+{
+    return int(logLines().count(line));
+}
+
+QString DriverTest::package(const QString &code, const QString &stamp, const QByteArray &contents)
+{
+    const QString file = path(QStringLiteral("shared/ModellTraining/Ilse/Ilse-") + code + QStringLiteral("-ModellTraining-")
+                              + stamp + QStringLiteral(".mireldb"));
+    writeFile(file, contents);
+    return file;
+}
+
+} // namespace HalvoraTest
