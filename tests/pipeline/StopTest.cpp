@@ -114,6 +114,23 @@ TEST_F(StopTest, PressingStopTwiceLogsTwiceAndStillEndsOnce)
     EXPECT_EQ(m_activityEnds, 1);
 }
 
+TEST_F(StopTest, TheStopReachesTheHelpersAChildStarted)
+{
+    const QString pidFile = path(QStringLiteral("helper.pid"));
+    stopDuringFirstImport("sleep 30 &\necho $! > '" + pidFile.toUtf8() + "'\necho bereit\nwait\n");
+    ASSERT_TRUE(waitForEnd());
+    expectCancelledWithoutError();
+
+    const QByteArray pid = readFile(pidFile).trimmed();
+    ASSERT_FALSE(pid.isEmpty());
+    // Gone, or only waiting to be reaped by whoever adopted it.
+    const auto ended = [&pid] {
+        const QByteArray stat = readFile(QStringLiteral("/proc/") + QString::fromLatin1(pid) + QStringLiteral("/stat"));
+        return stat.isEmpty() || stat.contains(") Z ");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(ended(), 5000);
+}
+
 TEST_F(StopTest, AChildRecordedAfterTheStopIsStoppedAtOnce)
 {
     // The child's launch was reported before the stop, its recording arrives after it.
