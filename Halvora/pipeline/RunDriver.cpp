@@ -5,7 +5,6 @@
 #include "pipeline/RecordingJobs.h"
 
 #include "environment/DataFolder.h"
-#include "environment/DataFolderManager.h"
 #include "environment/PythonLookup.h"
 #include "platform/FileServices.h"
 #include "platform/MacLocation.h"
@@ -162,7 +161,7 @@ QCoro::Task<void> PipelineRunner::run(TrainingSource source, QString name, Model
             continue;
         if (step.readsBaseModel) {
             // The start-up copy may still be replacing the cached base model.
-            QFuture<void> copy = m_hooks.baseModelCopy ? m_hooks.baseModelCopy() : DataFolderManager::shared().migration();
+            QFuture<void> copy = m_hooks.baseModelCopy ? m_hooks.baseModelCopy() : QFuture<void>();
             if (copy.isRunning()) {
                 appendLog(QStringLiteral("Das Basismodell wird noch in den Datenordner übernommen – einen Moment …"));
                 co_await copy;

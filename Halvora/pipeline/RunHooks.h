@@ -27,7 +27,7 @@ struct RunHooks {
     // The folder holding the app's scripts; empty: the scripts among the resources.
     QString scriptsFolder;
     // The start-up copy of the base model, which a stage that reads the base model waits
-    // for; empty: the data-folder manager's.
+    // for; the app hands in its data-folder manager's migration(). Empty: nothing to wait for.
     std::function<QFuture<void>()> baseModelCopy;
     // How long a stopped child has to end before it is killed.
     std::chrono::milliseconds killDelay{4000};
