@@ -5,7 +5,7 @@
 #include "platform/FileServices.h"
 #include "records/ModelFolders.h"
 #include "sharedfolder/SharedFolderFiles.h"
-#include "sharedfolder/SharedFolderManager.h"
+#include "sharedfolder/LibraryRecords.h"
 
 namespace Halvora {
 
@@ -33,7 +33,7 @@ QList<QString> packagesToTrash(const QList<ImportedPackage> &imported)
 void PipelineRunner::trashImportedPackages(const QString &code, const QStringList &packages)
 {
     using namespace SharedFolderFiles;
-    const QHash<QString, SharedFolderManager::ImportEntry> entries = SharedFolderManager::readLibraryImports(code);
+    const QHash<QString, SharedFolder::ImportEntry> entries = SharedFolder::readLibraryImports(code);
     if (entries.isEmpty())
         return;
 

@@ -1,7 +1,7 @@
 #include "RecordingJobs.h"
 
 #include "sharedfolder/SharedFolderFiles.h"
-#include "sharedfolder/SharedFolderManager.h"
+#include "sharedfolder/ExportNames.h"
 
 #include <QFile>
 #include <QMap>
@@ -12,8 +12,8 @@ const QString unknownDevice = QStringLiteral("unbekannt");
 
 std::optional<QString> deviceCode(const QString &filePath)
 {
-    const std::optional<QString> code = SharedFolderManager::deviceIDFromExportName(SharedFolderFiles::baseName(filePath));
-    if (!code || !SharedFolderManager::isValidDeviceCode(*code))
+    const std::optional<QString> code = SharedFolder::deviceIDFromExportName(SharedFolderFiles::baseName(filePath));
+    if (!code || !SharedFolder::isValidDeviceCode(*code))
         return std::nullopt;
     return code;
 }
