@@ -21,6 +21,31 @@ CLIPPED_SHARE = 0.005
 BAD_ERROR_RATE = 50.0
 
 
+def sound_problem(stats):
+    """(score, reason) for a recording too short, silent or clipped, else None."""
+    seconds, rms, clipped = stats
+    if seconds < MIN_SECONDS:
+        return 300.0, "zu kurz"
+    if rms < SILENT_RMS:
+        return 250.0, "zu leise"
+    if clipped > CLIPPED_SHARE:
+        return 200.0, "übersteuert"
+    return None
+
+
+def error_rates(model, entries):
+    """The model's error rate in percent on each entry's recording (None where there are
+    no words), or None when the model can't be read."""
+    if not s.uses_stand_in():
+        return s.real_work().check_error_rates(model, entries)
+    try:
+        profile = s.load_profile(model)
+    except (OSError, ValueError) as e:
+        s.say("⚠️ Modell nicht lesbar (%s) – prüfe nur den Ton." % (getattr(e, "strerror", None) or e))
+        return None
+    return [s.error_rate([profile.recognise(s.entry_key(entry), entry["text"])]) for entry in entries]
+
+
 def main(argv):
     s.setup_process()
     parser = argparse.ArgumentParser(prog="check_recordings.py")
@@ -33,13 +58,8 @@ def main(argv):
         entries = s.read_manifest(os.path.abspath(args.manifest))
     except OSError as e:
         return s.fail("Manifest nicht lesbar: %s" % (e.strerror or e))
-    try:
-        profile = s.load_profile(os.path.abspath(args.model))
-    except (OSError, ValueError) as e:
-        profile = None
-        s.say("⚠️ Modell nicht lesbar (%s) – prüfe nur den Ton." % (getattr(e, "strerror", None) or e))
 
-    findings = {}
+    findings, sounding = {}, []
     for entry in entries:
         if entry.get("category") != "trainingSentence":
             continue
@@ -47,20 +67,15 @@ def main(argv):
         stats = s.audio_stats(path) if isinstance(path, str) else None
         if stats is None:
             continue
-        seconds, rms, clipped = stats
-        score, reason = 0.0, None
-        if seconds < MIN_SECONDS:
-            score, reason = 300.0, "zu kurz"
-        elif rms < SILENT_RMS:
-            score, reason = 250.0, "zu leise"
-        elif clipped > CLIPPED_SHARE:
-            score, reason = 200.0, "übersteuert"
-        elif profile is not None:
-            rate = s.error_rate([profile.recognise(s.entry_key(entry), entry["text"])])
-            if rate is not None and rate >= BAD_ERROR_RATE:
-                score, reason = rate, "schlecht erkannt (%.0f %% Fehler)" % rate
-        if reason and score > findings.get(entry["text"], (0.0, ""))[0]:
-            findings[entry["text"]] = (score, reason)
+        problem = sound_problem(stats)
+        if problem is None:
+            sounding.append(entry)
+        elif problem[0] > findings.get(entry["text"], (0.0, ""))[0]:
+            findings[entry["text"]] = problem
+    rates = error_rates(os.path.abspath(args.model), sounding) if sounding else None
+    for entry, rate in zip(sounding, rates or []):
+        if rate is not None and rate >= BAD_ERROR_RATE and rate > findings.get(entry["text"], (0.0, ""))[0]:
+            findings[entry["text"]] = (rate, "schlecht erkannt (%.0f %% Fehler)" % rate)
 
     ranked = sorted(findings.items(), key=lambda item: (-item[1][0], item[0]))[: max(0, args.limit)]
     for text, (_, reason) in ranked:

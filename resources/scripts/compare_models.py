@@ -33,6 +33,8 @@ def main(argv):
     for option in ("--manifest", "--new", "--old", "--new-name", "--old-name"):
         parser.add_argument(option, required=True)
     args = parser.parse_args(argv)
+    if not s.uses_stand_in():
+        return s.real_work().compare(args, os.path.abspath(args.manifest), MAX_ITEMS)
 
     try:
         tests = [e for e in s.read_manifest(os.path.abspath(args.manifest)) if s.is_test(e)]

@@ -1,8 +1,9 @@
 """Shared helpers of the training scripts (standard library only).
 
-The scripts stand in for the real numeric work: they read the real inputs, write the
-real outputs and speak the output-line protocol, but their "recognition" is a
-deterministic function of the recordings, so a run can be repeated exactly.
+Where the interpreter's torch is the app's stand-in (uses_stand_in), the scripts simulate
+the numeric work: they read the real inputs, write the real outputs and speak the
+output-line protocol, but their "recognition" is a deterministic function of the
+recordings, so a run can be repeated exactly. Everywhere else speech_runs does the work.
 """
 
 import base64
@@ -38,6 +39,28 @@ def setup_process():
         raise SystemExit(128 + signum)
 
     signal.signal(signal.SIGTERM, on_term)
+
+
+def uses_stand_in():
+    """Whether the scripts simulate their work: only where the interpreter's torch is the
+    app's offline stand-in. Any other interpreter does the real work (and says so when
+    it lacks torch)."""
+    try:
+        import torch
+    except ImportError:
+        return False
+    return bool(getattr(torch, "STANDIN", False))
+
+
+def real_work():
+    """The module that does the real work; ends the script when torch is missing."""
+    try:
+        import speech_runs
+    except ImportError as e:
+        say("%s: %s" % (type(e).__name__, e))
+        raise SystemExit(fail("PyTorch fehlt in dieser Python-Umgebung – das Training braucht torch, numpy "
+                              "und regex."))
+    return speech_runs
 
 
 def say(text=""):

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
-"""Fine-tunes a Whisper base model on a recording manifest (stand-in).
+"""Fine-tunes a Whisper base model on a recording manifest.
 
     train_whisper.py --manifest <manifest.jsonl> --output <model folder>
                      --base-model <hub id> [--batch-size n] [--grad-accum n]
-                     [--checkpointing] [--epochs n] [--lora]
+                     [--checkpointing] [--epochs n] [--lora] [--learning-rate x]
 
 Prints "PROGRESS d/t", "EPOCH n/m", Python-dict lines with 'eval_wer' and the test error
 rates (percent), "HARDWORDS_JSON {...}" and, when it stops early, a line beginning
 "Training frueh beendet". Leaves model.safetensors, config.json and tokenizer.json in
-the model folder. The error rates are a deterministic function of the manifest: words
+the model folder. The real training lives in speech_runs; the simulation here runs only
+with the stand-in torch, its error rates a deterministic function of the manifest: words
 recorded more often are recognised better.
 """
 
@@ -124,11 +125,16 @@ def main(argv):
     parser.add_argument("--epochs", type=int, default=6)
     parser.add_argument("--checkpointing", action="store_true")
     parser.add_argument("--lora", action="store_true")
+    parser.add_argument("--learning-rate", type=float, default=None)
     args = parser.parse_args(argv)
     if args.batch_size < 1 or args.grad_accum < 1 or args.epochs < 1:
         return s.fail("Batch-Größe, Akkumulation und Epochen müssen mindestens 1 sein.", 2)
+    if args.learning_rate is not None and not 0 < args.learning_rate < 1:
+        return s.fail("Die Lernrate muss zwischen 0 und 1 liegen.", 2)
     manifest = os.path.abspath(args.manifest)
     output = os.path.abspath(args.output)
+    if not s.uses_stand_in():
+        return s.real_work().train(args, manifest, output)
 
     try:
         with open(manifest, "rb") as f:

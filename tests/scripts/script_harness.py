@@ -24,11 +24,16 @@ PREFETCH = ("from huggingface_hub import snapshot_download; snapshot_download('o
             "allow_patterns=['*.json', '*.txt', 'model.safetensors'])")
 
 
-def clean_environment(home, extra=None):
+def clean_environment(home, extra=None, stand_in=True):
+    """The environment of a script run. With stand_in the interpreter finds the app's
+    stand-in torch first, so the scripts simulate their work as in the app's offline
+    environments; without it they train for real."""
     env = {k: v for k, v in os.environ.items()
            if not k.startswith(("HF_", "HALVORA_STANDIN", "PIP_", "PYTHON"))}
     env.update({"HF_HOME": os.path.join(home, "huggingface"), "HALVORA_STANDIN_DELAY": "0",
                 "PYTHONDONTWRITEBYTECODE": "1", "HOME": home})
+    if stand_in:
+        env["PYTHONPATH"] = os.path.join(PACKAGES, "torch")
     env.update(extra or {})
     return env
 
@@ -43,8 +48,11 @@ class ScriptTestCase(unittest.TestCase):
     def path(self, *parts):
         return os.path.join(self.root, *parts)
 
+    # Script runs simulate their work unless a test class trains for real.
+    stand_in = True
+
     def run_python(self, args, env=None, cwd=None, timeout=120):
-        done = subprocess.run([PYTHON] + list(args), cwd=cwd, env=clean_environment(self.root, env),
+        done = subprocess.run([PYTHON] + list(args), cwd=cwd, env=clean_environment(self.root, env, self.stand_in),
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout)
         text = done.stdout.decode("utf-8")
         # The app cuts the output at line feeds and carriage returns and trims each piece.

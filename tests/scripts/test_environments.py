@@ -35,8 +35,9 @@ class OfflineEnvironments(ScriptTestCase):
         return left
 
     def run_in(self, args, env=None, cwd=None):
+        # The environments' own stand-in torch decides how the scripts run, nothing on the path.
         environment = clean_environment(self.root, {"PIP_CACHE_DIR": os.path.join(self.root, "pip-cache"),
-                                                    "PIP_DISABLE_PIP_VERSION_CHECK": "1"})
+                                                    "PIP_DISABLE_PIP_VERSION_CHECK": "1"}, stand_in=False)
         environment.update(env or {})
         try:
             done = subprocess.run(args, env=environment, cwd=cwd, stdout=subprocess.PIPE,
