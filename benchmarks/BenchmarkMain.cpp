@@ -2,17 +2,40 @@
 
 #include "platform/AppIdentity.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-int runBenchmarks(int argc, char **argv, const std::function<void()> &prepare)
+namespace {
+
+void useTemporaryHome(const QTemporaryDir &home)
 {
-    QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+}
+
+} // namespace
+
+int runWidgetBenchmarks(int argc, char **argv)
+{
+    QTemporaryDir home;
+    useTemporaryHome(home);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Halvora::applyAppIdentity();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+int runBenchmarks(int argc, char **argv, const std::function<void()> &prepare)
+{
+    QTemporaryDir home;
+    useTemporaryHome(home);
     QCoreApplication app(argc, argv);
     Halvora::applyAppIdentity();
     benchmark::Initialize(&argc, argv);

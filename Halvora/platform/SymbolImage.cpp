@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
 #include <functional>
 
 namespace Halvora {
@@ -166,6 +167,171 @@ const QHash<QString, Draw> &symbols()
              p.drawRoundedRect(QRectF(2, 3, 13, 18), 2, 2);
              p.setBrush(c);
              p.drawRoundedRect(QRectF(14, 9, 8, 13), 1.5, 1.5);
+         }},
+        {QStringLiteral("checkmark"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 3.0));
+             QPainterPath check(QPointF(4.5, 12.5));
+             check.lineTo(9.5, 17.5);
+             check.lineTo(19.5, 6.5);
+             p.drawPath(check);
+         }},
+        {QStringLiteral("info.circle"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.8));
+             p.drawEllipse(QRectF(3, 3, 18, 18));
+             p.setPen(strokePen(c, 2.2));
+             p.drawLine(QPointF(12, 11), QPointF(12, 16.5));
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawEllipse(QRectF(10.6, 6.6, 2.8, 2.8));
+         }},
+        {QStringLiteral("chevron.right"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 2.4));
+             QPainterPath chevron(QPointF(9, 5));
+             chevron.lineTo(16, 12);
+             chevron.lineTo(9, 19);
+             p.drawPath(chevron);
+         }},
+        {QStringLiteral("chevron.down"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 2.4));
+             QPainterPath chevron(QPointF(5, 9));
+             chevron.lineTo(12, 16);
+             chevron.lineTo(19, 9);
+             p.drawPath(chevron);
+         }},
+        {QStringLiteral("exclamationmark.circle"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.8));
+             p.drawEllipse(QRectF(3, 3, 18, 18));
+             p.setPen(strokePen(c, 2.2));
+             p.drawLine(QPointF(12, 7.5), QPointF(12, 13));
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawEllipse(QRectF(10.6, 15.2, 2.8, 2.8));
+         }},
+        {QStringLiteral("icloud"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.8));
+             QPainterPath cloud(QPointF(7, 18.5));
+             cloud.arcTo(QRectF(2, 10, 9, 9), 270, -180);
+             cloud.arcTo(QRectF(6, 5, 11, 11), 160, -150);
+             cloud.arcTo(QRectF(14, 9.5, 8, 9), 90, -180);
+             cloud.closeSubpath();
+             p.drawPath(cloud);
+         }},
+        {QStringLiteral("doc.text"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.6));
+             QPainterPath page(QPointF(5, 2.5));
+             page.lineTo(14, 2.5);
+             page.lineTo(19, 7.5);
+             page.lineTo(19, 21.5);
+             page.lineTo(5, 21.5);
+             page.closeSubpath();
+             p.drawPath(page);
+             p.drawLine(QPointF(8.5, 11), QPointF(15.5, 11));
+             p.drawLine(QPointF(8.5, 14.5), QPointF(15.5, 14.5));
+             p.drawLine(QPointF(8.5, 18), QPointF(13, 18));
+         }},
+        {QStringLiteral("doc.badge.arrow.up"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.6));
+             QPainterPath page(QPointF(13, 21.5));
+             page.lineTo(3, 21.5);
+             page.lineTo(3, 2.5);
+             page.lineTo(11, 2.5);
+             page.lineTo(15.5, 7);
+             page.lineTo(15.5, 10);
+             p.drawPath(page);
+             p.drawLine(QPointF(18.5, 22), QPointF(18.5, 13));
+             p.drawLine(QPointF(15, 16.5), QPointF(18.5, 13));
+             p.drawLine(QPointF(22, 16.5), QPointF(18.5, 13));
+         }},
+        {QStringLiteral("square.and.arrow.down"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.6));
+             QPainterPath box(QPointF(8, 9));
+             box.lineTo(4, 9);
+             box.lineTo(4, 21.5);
+             box.lineTo(20, 21.5);
+             box.lineTo(20, 9);
+             box.lineTo(16, 9);
+             p.drawPath(box);
+             p.drawLine(QPointF(12, 2), QPointF(12, 15.5));
+             p.drawLine(QPointF(8, 11.5), QPointF(12, 15.5));
+             p.drawLine(QPointF(16, 11.5), QPointF(12, 15.5));
+         }},
+        {QStringLiteral("tag"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.6));
+             QPainterPath tag(QPointF(3, 3));
+             tag.lineTo(12, 3);
+             tag.lineTo(21.5, 12.5);
+             tag.lineTo(12.5, 21.5);
+             tag.lineTo(3, 12);
+             tag.closeSubpath();
+             p.drawPath(tag);
+             p.drawEllipse(QRectF(6.5, 6.5, 3.5, 3.5));
+         }},
+        {QStringLiteral("play.fill"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.2));
+             p.setBrush(c);
+             p.drawPolygon(QPolygonF({QPointF(6, 3.5), QPointF(20, 12), QPointF(6, 20.5)}));
+         }},
+        {QStringLiteral("circle.dotted"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             for (int i = 0; i < 12; ++i) {
+                 const double angle = i * M_PI / 6;
+                 p.drawEllipse(QPointF(12 + 9 * std::cos(angle), 12 + 9 * std::sin(angle)), 1.3, 1.3);
+             }
+         }},
+        {QStringLiteral("hourglass"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.8));
+             p.drawLine(QPointF(6, 3), QPointF(18, 3));
+             p.drawLine(QPointF(6, 21), QPointF(18, 21));
+             QPainterPath glass(QPointF(7.5, 3));
+             glass.cubicTo(7.5, 9, 11, 10, 11, 12);
+             glass.cubicTo(11, 14, 7.5, 15, 7.5, 21);
+             glass.moveTo(16.5, 3);
+             glass.cubicTo(16.5, 9, 13, 10, 13, 12);
+             glass.cubicTo(13, 14, 16.5, 15, 16.5, 21);
+             p.drawPath(glass);
+         }},
+        {QStringLiteral("trash"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.6));
+             p.drawLine(QPointF(3.5, 6), QPointF(20.5, 6));
+             p.drawRect(QRectF(9, 2.5, 6, 3.5));
+             QPainterPath bin(QPointF(5.5, 6));
+             bin.lineTo(7, 21.5);
+             bin.lineTo(17, 21.5);
+             bin.lineTo(18.5, 6);
+             p.drawPath(bin);
+             p.drawLine(QPointF(10, 10), QPointF(10, 18));
+             p.drawLine(QPointF(14, 10), QPointF(14, 18));
+         }},
+        {QStringLiteral("arrow.clockwise"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 2.0));
+             p.drawArc(QRectF(4, 4, 16, 16), 60 * 16, 300 * 16);
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawPolygon(QPolygonF({QPointF(14.5, 1.5), QPointF(20.5, 5), QPointF(14, 8.5)}));
+         }},
+        {QStringLiteral("arrow.down.circle"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.8));
+             p.drawEllipse(QRectF(3, 3, 18, 18));
+             p.drawLine(QPointF(12, 7), QPointF(12, 16.5));
+             p.drawLine(QPointF(8, 12.5), QPointF(12, 16.5));
+             p.drawLine(QPointF(16, 12.5), QPointF(12, 16.5));
          }},
         {QStringLiteral("arrow.right.doc.on.clipboard"),
          [](QPainter &p, const QColor &c) {

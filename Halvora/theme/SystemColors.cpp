@@ -16,4 +16,14 @@ QColor secondaryColor(const QPalette &palette)
     return labelColor(palette, secondaryAlpha);
 }
 
+QColor separatorColor(const QPalette &palette)
+{
+    return labelColor(palette, separatorAlpha);
+}
+
+QColor quaternaryLabelColor(const QPalette &palette)
+{
+    return labelColor(palette, quaternaryAlpha);
+}
+
 } // namespace Halvora

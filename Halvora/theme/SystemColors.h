@@ -14,6 +14,10 @@ namespace Color {
 inline constexpr ThemeColor systemGreen{{48, 209, 88}, {52, 199, 89}};
 inline constexpr ThemeColor systemRed{{255, 69, 58}, {255, 59, 48}};
 inline constexpr ThemeColor systemOrange{{255, 159, 10}, {255, 149, 0}};
+inline constexpr ThemeColor systemBlue{{10, 132, 255}, {0, 122, 255}};
+inline constexpr ThemeColor systemGray{{152, 152, 157}, {142, 142, 147}};
+// The accent of controls: the current step, the checked toggle.
+inline constexpr ThemeColor accent = systemBlue;
 
 } // namespace Color
 
@@ -26,5 +30,9 @@ inline constexpr double separatorAlpha = 0.12;
 QColor labelColor(const QPalette &palette, double alpha);
 // The text colour of secondary labels.
 QColor secondaryColor(const QPalette &palette);
+// Hairlines between items and around cards.
+QColor separatorColor(const QPalette &palette);
+// The faintest label colour, for empty bars and tracks.
+QColor quaternaryLabelColor(const QPalette &palette);
 
 } // namespace Halvora

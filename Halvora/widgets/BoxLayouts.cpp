@@ -32,4 +32,11 @@ void clearLayout(QBoxLayout *layout)
     }
 }
 
+void keepSizeWhenHidden(QWidget *widget)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
 } // namespace Halvora

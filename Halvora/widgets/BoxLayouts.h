@@ -2,6 +2,7 @@
 
 class QBoxLayout;
 class QHBoxLayout;
+class QWidget;
 
 namespace Halvora {
 
@@ -12,5 +13,9 @@ QHBoxLayout *rowLayout(int spacing = -1);
 // Empties a layout; its widgets are deleted once control is back in the event loop, since
 // the button whose click caused the rebuild may still be running its handler.
 void clearLayout(QBoxLayout *layout);
+
+// A widget that keeps its room in the layout while it is hidden, so that what follows
+// does not move when it comes and goes.
+void keepSizeWhenHidden(QWidget *widget);
 
 } // namespace Halvora

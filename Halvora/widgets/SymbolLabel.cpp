@@ -29,7 +29,10 @@ QWidget *symbolLabel(const QString &symbol, const QColor &symbolColor, const QSt
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    auto *label = textLabel(text, TextStyle::body, weight, textColor);
+    // Wraps at the width it is given and asks for exactly the lines that takes.
+    auto *label = textLabel(text, TextStyle::body, weight, textColor, TextFlow::wrapping);
+    // Given more height than its lines, the text stays beside the symbol.
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto *icon = symbolIcon(symbol, symbolColor);
     const int lineHeight = QFontMetrics(label->font()).height();
     auto *iconBox = new QVBoxLayout;

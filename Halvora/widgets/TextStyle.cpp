@@ -1,29 +1,13 @@
 #include "TextStyle.h"
 
+#include <QFontDatabase>
 #include <QLabel>
+#include <QTextDocument>
+#include <QWidget>
 
 namespace Halvora {
 
 namespace {
-
-double points(TextStyle style)
-{
-    switch (style) {
-    case TextStyle::body:
-    case TextStyle::headline:
-        return 13;
-    case TextStyle::callout:
-        return 12;
-    case TextStyle::subheadline:
-        return 11;
-    case TextStyle::caption:
-    case TextStyle::caption2:
-        return 10;
-    case TextStyle::title2:
-        return 17;
-    }
-    return 13;
-}
 
 QLabel *plainLabel(const QString &text)
 {
@@ -52,13 +36,57 @@ void applyFlow(QLabel *label, TextFlow flow, std::optional<QColor> color)
 
 } // namespace
 
+double textStylePoints(TextStyle style)
+{
+    switch (style) {
+    case TextStyle::largeTitle:
+        return 26;
+    case TextStyle::title:
+        return 22;
+    case TextStyle::title2:
+        return 17;
+    case TextStyle::title3:
+        return 15;
+    case TextStyle::headline:
+    case TextStyle::body:
+        return 13;
+    case TextStyle::callout:
+        return 12;
+    case TextStyle::subheadline:
+        return 11;
+    case TextStyle::footnote:
+    case TextStyle::caption:
+    case TextStyle::caption2:
+        return 10;
+    }
+    return 13;
+}
+
 QFont styledFont(const QFont &base, TextStyle style, QFont::Weight weight)
 {
+    return systemFont(base, textStylePoints(style),
+                      style == TextStyle::headline && weight == QFont::Normal ? QFont::Bold : weight);
+}
+
+QFont systemFont(const QFont &base, double points, QFont::Weight weight, FontDesign design)
+{
     QFont font = base;
+    if (design == FontDesign::monospaced) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setStyleHint(QFont::Monospace);
+    }
+    // No rounded face ships here; the standard one stands in for it.
     const double body = base.pointSizeF() > 0 ? base.pointSizeF() : 10.0;
-    font.setPointSizeF(body * points(style) / 13.0);
-    font.setWeight(style == TextStyle::headline && weight == QFont::Normal ? QFont::Bold : weight);
+    font.setPointSizeF(body * points / 13.0);
+    font.setWeight(weight);
     return font;
+}
+
+void setPlainToolTip(QWidget *widget, const QString &text)
+{
+    // Qt guesses whether a tooltip is markup; escaped text inside a paragraph is always
+    // read as markup and so shows exactly the characters given.
+    widget->setToolTip(text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal));
 }
 
 QLabel *textLabel(const QString &text, const QFont &font, std::optional<QColor> color, TextFlow flow)

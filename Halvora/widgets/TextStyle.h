@@ -7,14 +7,26 @@
 #include <optional>
 
 class QLabel;
+class QWidget;
 
 namespace Halvora {
 
 // The platform's text styles, sized relative to a 13-point body.
-enum class TextStyle { body, headline, callout, subheadline, caption, caption2, title2 };
+enum class TextStyle {
+    largeTitle, title, title2, title3, headline, body, callout, subheadline, footnote, caption, caption2
+};
+
+// The style's size in the platform's points: 26, 22, 17, 15, 13, 13, 12, 11, 10, 10, 10.
+double textStylePoints(TextStyle style);
 
 // `base` in the style's size. A headline is bold unless another weight is asked for.
 QFont styledFont(const QFont &base, TextStyle style, QFont::Weight weight = QFont::Normal);
+
+// The system font at a size the platform gives in points, scaled like the text styles
+// (13 points are the size of `base`).
+enum class FontDesign { standard, rounded, monospaced };
+QFont systemFont(const QFont &base, double points, QFont::Weight weight = QFont::Normal,
+                 FontDesign design = FontDesign::standard);
 
 // How a label's text fills its room.
 enum class TextFlow {
@@ -29,5 +41,8 @@ QLabel *textLabel(const QString &text, const QFont &font, std::optional<QColor> 
 // The same in a text style over the label's standard font.
 QLabel *textLabel(const QString &text, TextStyle style = TextStyle::body, QFont::Weight weight = QFont::Normal,
                   std::optional<QColor> color = std::nullopt, TextFlow flow = TextFlow::paragraph);
+
+// A tooltip that shows `text` as written: a name with angle brackets never becomes markup.
+void setPlainToolTip(QWidget *widget, const QString &text);
 
 } // namespace Halvora

@@ -24,7 +24,10 @@ const QStringList kUsedNames = {
     "circle", "largecircle.fill.circle", "checkmark.circle.fill", "xmark.circle.fill",
     "exclamationmark.triangle.fill", "folder.fill", "chart.line.uptrend.xyaxis",
     "arrow.triangle.2.circlepath", "tray.and.arrow.down", "person.crop.circle.badge.plus",
-    "ipad.and.iphone", "arrow.right.doc.on.clipboard",
+    "ipad.and.iphone", "arrow.right.doc.on.clipboard", "checkmark", "info.circle", "chevron.right",
+    "chevron.down", "exclamationmark.circle", "icloud", "doc.text", "doc.badge.arrow.up",
+    "square.and.arrow.down", "tag", "play.fill", "circle.dotted", "hourglass", "trash", "arrow.clockwise",
+    "arrow.down.circle",
 };
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "TestSupport.h"
 
+#include <QFontInfo>
 #include <QLabel>
+#include <QTextDocument>
 
 #include <memory>
 
@@ -19,7 +21,9 @@ TEST(TextStyle, SizesFollowTheBodyFont)
         {TextStyle::body, 13, QFont::Normal},    {TextStyle::headline, 13, QFont::Bold},
         {TextStyle::callout, 12, QFont::Normal}, {TextStyle::subheadline, 11, QFont::Normal},
         {TextStyle::caption, 10, QFont::Normal}, {TextStyle::caption2, 10, QFont::Normal},
-        {TextStyle::title2, 17, QFont::Normal},
+        {TextStyle::title2, 17, QFont::Normal},  {TextStyle::largeTitle, 26, QFont::Normal},
+        {TextStyle::title, 22, QFont::Normal},   {TextStyle::title3, 15, QFont::Normal},
+        {TextStyle::footnote, 10, QFont::Normal},
     };
     QFont base;
     base.setPointSizeF(26);
@@ -42,7 +46,31 @@ TEST(TextStyle, LabelsShowTheirTextAsPlainText)
         EXPECT_EQ(label->text(), markup);
     }
     EXPECT_EQ(styled->palette().color(QPalette::WindowText), QColor(Qt::red));
+}
 
+TEST(TextStyle, SystemFontsScaleLikeTheStylesAndTakeTheirDesign)
+{
+    QFont base;
+    base.setPointSizeF(26);
+    const QFont title = systemFont(base, 30, QFont::Bold, FontDesign::rounded);
+    EXPECT_DOUBLE_EQ(title.pointSizeF(), 60);
+    EXPECT_EQ(title.weight(), QFont::Bold);
+    const QFont log = systemFont(base, 11, QFont::Normal, FontDesign::monospaced);
+    EXPECT_DOUBLE_EQ(log.pointSizeF(), 22);
+    EXPECT_TRUE(QFontInfo(log).fixedPitch());
+}
+
+TEST(TextStyle, ToolTipsShowOutsideTextAsWritten)
+{
+    QWidget widget;
+    const QString name = QStringLiteral("<b>Ilse</b> & <i>Jo");
+    setPlainToolTip(&widget, name);
+    QTextDocument shown;
+    shown.setHtml(widget.toolTip());
+    EXPECT_EQ(shown.toPlainText(), name);
+    EXPECT_TRUE(Qt::mightBeRichText(widget.toolTip()));
+    setPlainToolTip(&widget, QString());
+    EXPECT_TRUE(widget.toolTip().isEmpty());
 }
 
 TEST(TextStyle, TheFlowDecidesWrappingAndWhereExtraHeightGoes)

@@ -1,0 +1,83 @@
+#include "widgets/LogView.h"
+
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace Halvora;
+
+namespace {
+
+QString lines(int from, int to)
+{
+    QString text;
+    for (int i = from; i < to; ++i)
+        text += QStringLiteral("Zeile %1 des Protokolls\n").arg(i);
+    return text;
+}
+
+class LogViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_view.resize(400, 160);
+        m_view.show();
+    }
+    int scroll() const { return m_view.verticalScrollBar()->value(); }
+    int end() const { return m_view.verticalScrollBar()->maximum(); }
+
+    LogView m_view;
+};
+
+} // namespace
+
+TEST_F(LogViewTest, NewTextBringsTheEndIntoViewAndTheSameTextLeavesTheScrollAlone)
+{
+    m_view.setText(lines(0, 200));
+    EXPECT_GT(end(), 0);
+    EXPECT_EQ(scroll(), end());
+
+    // The user scrolls up; an unrelated refresh hands in the same log.
+    m_view.verticalScrollBar()->setValue(10);
+    m_view.setText(lines(0, 200));
+    EXPECT_EQ(m_view.lastChange(), LogChange::unchanged);
+    EXPECT_EQ(scroll(), 10);
+
+    // A new line takes the user back to the end, and only the line is added.
+    m_view.setText(lines(0, 201));
+    EXPECT_EQ(m_view.lastChange(), LogChange::append);
+    EXPECT_EQ(scroll(), end());
+    EXPECT_EQ(m_view.text(), lines(0, 201));
+}
+
+TEST_F(LogViewTest, AnotherLogReplacesTheWholeText)
+{
+    m_view.setText(lines(0, 50));
+    m_view.verticalScrollBar()->setValue(0);
+    const QString other = QStringLiteral("Neuer Lauf\n") + lines(0, 60);
+    m_view.setText(other);
+    EXPECT_EQ(m_view.lastChange(), LogChange::replace);
+    EXPECT_EQ(m_view.text(), other);
+    EXPECT_EQ(scroll(), end());
+    m_view.setText(QString());
+    EXPECT_TRUE(m_view.text().isEmpty());
+}
+
+TEST_F(LogViewTest, TextCanBeSelectedAndCopiedButNotTyped)
+{
+    m_view.setText(QStringLiteral("FEHLER: <b>kein</b> Speicher\n"));
+    QTest::keyClick(&m_view, Qt::Key_X);
+    EXPECT_EQ(m_view.text(), QStringLiteral("FEHLER: <b>kein</b> Speicher\n"));
+    m_view.selectAll();
+    m_view.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("FEHLER: <b>kein</b> Speicher\n"));
+    EXPECT_TRUE(m_view.isReadOnly());
+    EXPECT_EQ(m_view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(m_view.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_TRUE(QFontInfo(m_view.font()).fixedPitch());
+}

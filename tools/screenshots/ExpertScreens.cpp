@@ -1,0 +1,148 @@
+// The expert page's header, cards and panes in the states a run passes through.
+#include "ScreenFixture.h"
+#include "ScreenPages.h"
+#include "ScreenRegistry.h"
+
+#include "ManagerUnderTest.h"
+#include "environment/SetupManager.h"
+#include "mainwindow/CardBackground.h"
+#include "mainwindow/ExpertHeader.h"
+#include "mainwindow/InfoButton.h"
+#include "mainwindow/StageStrip.h"
+#include "pipeline/PipelineRunner.h"
+#include "widgets/BoxLayouts.h"
+#include "widgets/LogView.h"
+#include "widgets/Popover.h"
+#include "widgets/TextStyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Halvora;
+
+namespace Screenshots {
+
+namespace {
+
+QWidget *header(ScreenFixture &fixture)
+{
+    return new HeaderBar(&fixture.setup(), &fixture.sharedFolder());
+}
+
+LogView *logPane(const QString &text)
+{
+    auto *log = new LogView;
+    log->setText(text);
+    log->setFixedHeight(220);
+    return log;
+}
+
+// The training section's part that exists: the strip in its card and the run log.
+ScreenPage trainingPage(ScreenFixture &fixture, const QString &log)
+{
+    return {windowPage(header(fixture), {new StageStripCard(&fixture.pipeline()), logPane(log)}), {}};
+}
+
+QList<InfoItem> folderItems()
+{
+    return {
+        {QStringLiteral("icloud"),
+         QStringLiteral("Der Ordner, den du in der Talvo-App unter „Cloud-Abgleich“ als Mac-Ordner eingestellt hast. "
+                        "Nicht der „Ordner zum Teilen“ für Familie und Freunde.")},
+        {QStringLiteral("doc.badge.arrow.up"),
+         QStringLiteral("Jedes Telefon legt dort laufend seine komplette Datenbank ab – genau diese Dateien "
+                        "durchsucht diese App automatisch für Schritt 3, kein manuelles Suchen nötig.")},
+        {QStringLiteral("square.and.arrow.down"),
+         QStringLiteral("Das fertig trainierte Modell wird später automatisch in denselben Ordner gelegt, damit die "
+                        "iPhone-App es beim nächsten Abgleich übernimmt.")},
+    };
+}
+
+QList<InfoItem> trainingItems()
+{
+    return {
+        {QStringLiteral("doc.text"),
+         QStringLiteral("Export-Datei (.mireldb): die komplette Datenbank eines Telefons aus der Talvo-App – alle "
+                        "bisherigen Aufnahmen zusammen mit dem jeweils korrigierten/bestätigten Text dazu. Genau "
+                        "diese Paare (Aufnahme + richtiger Text) sind die Trainingsgrundlage.")},
+        {QStringLiteral("tag"),
+         QStringLiteral("Name des Modells: ergibt sich automatisch aus dem Namen auf dem Telefon und der nächsten "
+                        "Versionsnummer (z.B. „Bertold-V5“) – so lassen sich die Modelle gut vergleichen. Unter "
+                        "diesem Namen liegt es im Mac-Ordner und taucht in der iPhone-App auf.")},
+        {QStringLiteral("play.fill"),
+         QStringLiteral("Training starten: wandelt die Aufnahmen auf, trainiert das Sprachmodell darauf und bereitet "
+                        "es fürs iPhone auf – dauert am längsten (oft 30–90 Minuten).")},
+    };
+}
+
+// A card with only its title row: the title and the info button.
+QWidget *titledCard(const QString &title, InfoButton *button)
+{
+    auto *content = new QWidget;
+    auto *stack = new QVBoxLayout(content);
+    stack->setContentsMargins(18, 14, 18, 14);
+    auto *row = rowLayout(6);
+    row->addWidget(textLabel(title, TextStyle::headline, QFont::Normal, std::nullopt, TextFlow::line));
+    row->addWidget(button);
+    row->addStretch(1);
+    stack->addLayout(row);
+    return cardBackground(content);
+}
+
+} // namespace
+
+void addExpertScreens(ScreenRegistry &registry)
+{
+    registry.add({QStringLiteral("expert-setup"), [](ScreenFixture &fixture) {
+                      fixture.setSetupReady(false);
+                      return trainingPage(fixture, QString());
+                  }});
+    registry.add({QStringLiteral("expert-folder"), [](ScreenFixture &fixture) {
+                      fixture.setSetupReady(true);
+                      return trainingPage(fixture, QString());
+                  }});
+    registry.add({QStringLiteral("expert-training"), [](ScreenFixture &fixture) {
+                      fixture.setSetupReady(true);
+                      fixture.sharedFolder().setNoFolderMode(true);
+                      PipelineRunner &pipeline = fixture.pipeline();
+                      pipeline.setComparePlanned(true);
+                      pipeline.setCurrentStage(PipelineStage::train);
+                      pipeline.setTrainProgress(0.42);
+                      pipeline.setTrainRemainingTime(QStringLiteral("1 Std. 5 Min."));
+                      return trainingPage(fixture, ScreenFixture::sampleLog(120));
+                  }});
+    registry.add({QStringLiteral("expert-finished"), [](ScreenFixture &fixture) {
+                      fixture.setSetupReady(true);
+                      fixture.sharedFolder().setNoFolderMode(true);
+                      PipelineRunner &pipeline = fixture.pipeline();
+                      pipeline.setTrainProgress(1.0);
+                      pipeline.setFinishedFolder(fixture.home() + QStringLiteral("/work/Ilse-V4/coreml"));
+                      return trainingPage(fixture, ScreenFixture::sampleLog(30) + QStringLiteral("Fertig.\n"));
+                  }});
+    registry.add({QStringLiteral("expert-info-popover"), [](ScreenFixture &fixture) {
+                      fixture.setSetupReady(true);
+                      fixture.sharedFolder().setNoFolderMode(true);
+                      auto *folderInfo = new InfoButton(QStringLiteral("Mac-Ordner"), folderItems());
+                      auto *trainingInfo = new InfoButton(QStringLiteral("Modell trainieren"), trainingItems());
+                      QWidget *page = windowPage(header(fixture), {titledCard(QStringLiteral("Mac-Ordner"), folderInfo),
+                                                                   titledCard(QStringLiteral("Modell trainieren"),
+                                                                              trainingInfo)});
+                      // The popover is a window of its own: it is drawn onto the picture
+                      // where it opens, below the training card's button.
+                      auto overlay = [page, trainingInfo](QImage &picture) {
+                          Popover *popover = trainingInfo->makePopover();
+                          popover->fitSize();
+                          const QPoint anchor = trainingInfo->mapTo(
+                              page, QPoint(trainingInfo->width() / 2, trainingInfo->height()));
+                          const Popover::Placement placement = Popover::place(anchor, popover->size(), page->rect());
+                          const QImage bubble = popover->picture(placement.arrowX);
+                          QPainter painter(&picture);
+                          painter.drawImage(placement.topLeft, bubble);
+                      };
+                      return ScreenPage{page, overlay};
+                  }});
+}
+
+} // namespace Screenshots

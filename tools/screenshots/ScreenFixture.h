@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace Halvora {
+class NetworkMonitor;
+class PipelineRunner;
+class SetupManager;
+class Settings;
+}
+
+namespace HalvoraTest {
+class ManagerUnderTest;
+}
+
+namespace Screenshots {
+
+// The services one screen is drawn from, over a temporary home folder: the screens see
+// only what a screen's builder puts into them. Paths inside it are shown through the
+// readable-path rules, never as the machine's own home.
+class ScreenFixture {
+public:
+    ScreenFixture();
+    ~ScreenFixture();
+
+    QString home() const { return m_home.path(); }
+
+    Halvora::SetupManager &setup() const { return *m_setup; }
+    HalvoraTest::ManagerUnderTest &sharedFolder() const { return *m_sharedFolder; }
+    Halvora::PipelineRunner &pipeline() const { return *m_pipeline; }
+
+    // Every requirement ready (or every one missing).
+    void setSetupReady(bool ready);
+    // A run log of `lines` lines of training output as the scripts write them.
+    static QString sampleLog(int lines);
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<HalvoraTest::ManagerUnderTest> m_sharedFolder;
+    std::unique_ptr<Halvora::SetupManager> m_setup;
+    std::unique_ptr<Halvora::NetworkMonitor> m_network;
+    std::unique_ptr<Halvora::PipelineRunner> m_pipeline;
+};
+
+} // namespace Screenshots
