@@ -55,14 +55,21 @@ bool isRealFolder(const QString &path)
     return info.isDir() && !info.isSymLink();
 }
 
-bool copyItem(const QString &from, const QString &to)
+bool copyItem(const QString &from, const QString &to, QString *error)
 {
-    if (!itemExists(from) || itemExists(to))
+    if (!itemExists(from) || itemExists(to)) {
+        if (error) {
+            *error = itemExists(to) ? QStringLiteral("„%1“ gibt es schon.").arg(to)
+                                    : QStringLiteral("„%1“ gibt es nicht.").arg(from);
+        }
         return false;
-    std::error_code error;
+    }
+    std::error_code failure;
     fs::copy(nativePath(from), nativePath(to),
-             fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
-    if (error) {
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks, failure);
+    if (failure) {
+        if (error)
+            *error = QString::fromLocal8Bit(failure.message());
         removeTree(to);
         return false;
     }
@@ -123,19 +130,25 @@ QString resolvedPath(const QString &path)
     return QDir::cleanPath(QFile::decodeName(QByteArray::fromStdString(resolved.string())));
 }
 
-bool writeFileAtomically(const QString &path, const QByteArray &contents)
+bool writeFileAtomically(const QString &path, const QByteArray &contents, QString *error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const auto fail = [&file, error] {
+        if (error)
+            *error = file.errorString();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail();
     // Small contents only reach the disk when the buffer is flushed, and commit() would
     // put a short file in place when that flush fails (a full disk): flush first.
     if (file.write(contents) != contents.size() || !file.flush()) {
+        fail();
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return file.commit() || fail();
 }
 
 QString moveAsideUnreadable(const QString &path)

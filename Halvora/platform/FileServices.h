@@ -10,9 +10,10 @@ namespace Halvora::Files {
 // again and the source stays as it was.
 bool moveItem(const QString &from, const QString &to);
 
-// Copies a file or folder tree, symbolic links kept as links. Never replaces anything at
-// `to`; a failed copy is removed again.
-bool copyItem(const QString &from, const QString &to);
+// Copies a file or folder tree, symbolic links kept as links and never followed. Never
+// replaces anything at `to`; a failed copy is removed again. `error` receives the reason
+// of a failure.
+bool copyItem(const QString &from, const QString &to, QString *error = nullptr);
 
 // Moves to the user's Trash. `pathInTrash` receives the item's new path on success.
 bool moveToTrash(const QString &path, QString *pathInTrash = nullptr);
@@ -31,8 +32,9 @@ QString standardizedPath(const QString &path);
 QString resolvedPath(const QString &path);
 
 // Replaces `path` in one step (write to a temporary file, then rename), so a reader sees
-// either the old or the new contents. Creates missing parent folders.
-bool writeFileAtomically(const QString &path, const QByteArray &contents);
+// either the old or the new contents. Creates missing parent folders. `error` receives the
+// reason of a failure.
+bool writeFileAtomically(const QString &path, const QByteArray &contents, QString *error = nullptr);
 
 // Renames a file that exists but cannot be read or decoded to a name that keeps it beside
 // the original ("<name>.unlesbar-<yyyyMMdd-HHmmss>"), so a new file can take its place.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 using namespace Halvora;
@@ -36,6 +37,26 @@ TEST_F(FileServicesTest, CopyKeepsSymbolicLinksAsLinks)
     ASSERT_TRUE(Files::copyItem(path("tree"), path("copy")));
     EXPECT_EQ(QFile::symLinkTarget(path("copy/link")), path("copy/blob"));
     EXPECT_EQ(readFile(path("copy/link")), "data");
+}
+
+TEST_F(FileServicesTest, CopyNeverFollowsALinkToAFolderAndSaysWhyItFailed)
+{
+    writeFile(path("outside/secret"), "outside");
+    writeFile(path("tree/inner/blob"), "data");
+    ASSERT_TRUE(QFile::link(path("outside"), path("tree/inner/elsewhere")));
+
+    QString error;
+    ASSERT_TRUE(Files::copyItem(path("tree"), path("copy"), &error));
+    EXPECT_TRUE(QFileInfo(path("copy/inner/elsewhere")).isSymLink());
+    EXPECT_EQ(QFile::symLinkTarget(path("copy/inner/elsewhere")), path("outside"));
+    EXPECT_EQ(readFile(path("copy/inner/blob")), "data");
+
+    EXPECT_FALSE(Files::copyItem(path("tree"), path("copy"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    EXPECT_FALSE(Files::copyItem(path("missing"), path("copy2"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path("copy2")));
 }
 
 TEST_F(FileServicesTest, MoveToTrashReallyLandsInTheTrash)

@@ -126,7 +126,9 @@ TEST_F(WriteFaultTest, AFullFileSystemLeavesTheOldFileAndNoTemporaryFile)
 
     for (const qsizetype size : {qsizetype(6000), qsizetype(64 * 1024)}) {
         SCOPED_TRACE(size);
-        EXPECT_FALSE(Files::writeFileAtomically(file, pattern('n', size)));
+        QString error;
+        EXPECT_FALSE(Files::writeFileAtomically(file, pattern('n', size), &error));
+        EXPECT_FALSE(error.isEmpty()) << "the failure must say why";
         EXPECT_EQ(readFile(file), old);
         EXPECT_EQ(entryNames(mountPoint), before);
     }
