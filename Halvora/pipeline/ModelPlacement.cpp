@@ -1,0 +1,138 @@
+#include "ModelPlacement.h"
+
+#include "ItemNames.h"
+#include "platform/FileServices.h"
+#include "records/ModelFolders.h"
+#include "sharedfolder/SharedFolderPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace Halvora::ModelPlacement {
+
+namespace {
+
+void removeTree(const QString &path)
+{
+    std::error_code error;
+    std::filesystem::remove_all(QFile::encodeName(path).toStdString(), error);
+}
+
+Outcome failure(int code, const QString &description)
+{
+    return Outcome{{}, PipelineError{code, description}};
+}
+
+Outcome fileFailure(const QString &description)
+{
+    return failure(PipelineError::fileError, description);
+}
+
+QString movedText(const QString &from, const QString &to)
+{
+    return QStringLiteral("„%1“ konnte nicht nach „%2“ verschoben werden.").arg(from, to);
+}
+
+} // namespace
+
+QString incompleteModelText(const QStringList &missing)
+{
+    return QStringLiteral("Das Modell ist unvollständig (es fehlt: %1) und wird nicht abgelegt. Bitte neu trainieren.")
+        .arg(missing.join(QStringLiteral(", ")));
+}
+
+QString insideMacFolderText(const QString &innerPath, const QString &macFolderName)
+{
+    return QStringLiteral("Nicht abgelegt: Der Zielordner „%1“ liegt innerhalb des Mac-Ordners. "
+                          "Bitte den Mac-Ordner „%2“ wählen und erneut ablegen.")
+        .arg(innerPath, macFolderName);
+}
+
+QString temporaryName(const QString &modelName)
+{
+    return QStringLiteral(".") + modelName + QStringLiteral(".wird-abgelegt");
+}
+
+Outcome place(const QString &modelFolder, const QString &modelName, const QString &sharedFolder)
+{
+    const QStringList missing = ModelFolders::missingFiles(ModelFolders::requiredFiles(), modelFolder);
+    if (!missing.isEmpty())
+        return failure(PipelineError::incompleteModel, incompleteModelText(missing));
+
+    if (const auto finding = SharedFolder::enclosingMacFolder(sharedFolder)) {
+        return failure(PipelineError::insideMacFolder,
+                       insideMacFolderText(finding->subPath, QFileInfo(finding->macFolder).fileName()));
+    }
+
+    if (!ItemNames::isSafeName(modelName))
+        return fileFailure(QStringLiteral("Nicht abgelegt: ") + ItemNames::unsafeNameText(modelName));
+
+    QString error;
+    const std::optional<QString> personFolder =
+        ModelFolders::personModelFolder(sharedFolder, ItemNames::personOfModel(modelName), &error);
+    if (!personFolder)
+        return fileFailure(error);
+
+    const std::optional<QString> target = ItemNames::safeChildPath(*personFolder, modelName);
+    if (!target)
+        return fileFailure(QStringLiteral("Nicht abgelegt: ") + ItemNames::unsafeNameText(modelName));
+    const QString temporary = *personFolder + QLatin1Char('/') + temporaryName(modelName);
+    // The old model waits here under its own name, so the Trash shows that name.
+    const QString asideFolder = *personFolder + QStringLiteral("/.") + modelName + QStringLiteral(".wird-ersetzt");
+    const QString aside = asideFolder + QLatin1Char('/') + modelName;
+
+    // A leftover of an interrupted attempt.
+    removeTree(temporary);
+    if (!Files::copyItem(modelFolder, temporary, &error)) {
+        removeTree(temporary);
+        return fileFailure(error);
+    }
+
+    const bool hadOld = Files::itemExists(*target);
+    if (hadOld) {
+        removeTree(asideFolder);
+        if (!QDir().mkpath(asideFolder) || !Files::moveItem(*target, aside)) {
+            removeTree(temporary);
+            QDir().rmdir(asideFolder);
+            return fileFailure(movedText(*target, aside));
+        }
+    }
+    if (!Files::moveItem(temporary, *target)) {
+        if (hadOld && Files::moveItem(aside, *target))
+            QDir().rmdir(asideFolder);
+        removeTree(temporary);
+        return fileFailure(movedText(temporary, *target));
+    }
+    if (hadOld) {
+        if (!Files::moveToTrash(aside)) {
+            // Without a Trash the old model can't go as it should: put it back.
+            Files::moveItem(*target, temporary);
+            if (Files::moveItem(aside, *target))
+                QDir().rmdir(asideFolder);
+            removeTree(temporary);
+            return fileFailure(
+                QStringLiteral("Das vorhandene Modell „%1“ konnte nicht in den Papierkorb gelegt werden.").arg(modelName));
+        }
+        QDir().rmdir(asideFolder);
+    }
+    return Outcome{*target, std::nullopt};
+}
+
+QCoro::Task<Outcome> placeInBackground(QString modelFolder, QString modelName, QString sharedFolder,
+                                       QThreadPool *pool)
+{
+    // Named, not a temporary of the co_await: g++ 12 would destroy it twice.
+    QFuture<Outcome> future = QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), &place, modelFolder,
+                                                modelName, sharedFolder);
+    co_return co_await future;
+}
+
+} // namespace Halvora::ModelPlacement
