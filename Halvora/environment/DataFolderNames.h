@@ -16,5 +16,7 @@ inline const QString work = QStringLiteral("work");
 inline const QString library = QStringLiteral("library");
 // The packages that arrive while no shared folder is chosen.
 inline const QString inbox = QStringLiteral("Eingang");
+// Backup copies of finished models, one folder per person.
+inline const QString backups = QStringLiteral("Sicherung");
 
 } // namespace Halvora::DataFolderNames

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "pipeline/ModelPlacement.h"
+#include "pipeline/PipelineError.h"
 #include "pipeline/PipelineRecords.h"
 #include "pipeline/PipelineStage.h"
 #include "pipeline/RunContext.h"
 #include "pipeline/RunHooks.h"
+#include "pipeline/UploadWatch.h"
 #include "pipeline/RunLog.h"
 #include "pipeline/TrainingSource.h"
 #include "pipeline/TaskHandle.h"
@@ -23,10 +26,14 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QThreadPool;
 
 namespace Halvora {
 
+class CloudStatus;
 class NetworkMonitor;
 class SharedFolderManager;
 
@@ -282,6 +289,43 @@ public:
     // running state, diagnoses a failure, writes the closing lines, tidies packages.
     void finishRun(KeepAwake activity);
 
+    // --- Housekeeping, placing, practice file and upload watch ---
+    // The file work of these runs on a pool thread; their log lines and fields change here.
+    // Free bytes where backups go; the data folder's volume by default (tests).
+    using FreeSpaceProbe = std::function<qint64(const QString &path)>;
+    void setFreeSpaceProbe(FreeSpaceProbe probe);
+    // How the upload watch tells and waits for time; the real clock by default (tests).
+    void setUploadTiming(Halvora::UploadWatch::Timing timing);
+    // The cloud service the upload watch asks; the platform's by default (tests).
+    void setCloudStatus(std::shared_ptr<CloudStatus> cloud);
+
+    // Trashes the older work folders of each person, keeping `keep` and `modelName`'s own.
+    QCoro::Task<> pruneWorkFolders(int keep, QString modelName);
+    // Copies the finished model into "Sicherung" when the disk has room; keeps `keep` per person.
+    QCoro::Task<> backupModel(QString modelFolder, QString modelName, int keep);
+    // Trashes each person's older models in the shared folder; `placedNow` always stays.
+    QCoro::Task<> pruneSharedFolderModels(QString sharedFolder, int keep, QStringList placedNow = {});
+    QCoro::Task<ModelPlacement::Outcome> placeModel(QString modelFolder, QString modelName, QString sharedFolder);
+    // Places the finished model with its practice file and learning curve; nothing (no
+    // error, no folder) without a finished model.
+    QCoro::Task<ModelPlacement::Outcome> exportFinishedModel(QString sharedFolder);
+    // The same, reported through saveError, the log and exportedToSharedFolder; prunes
+    // and starts the upload watch only when a model was placed.
+    QCoro::Task<> exportToSharedFolder(QString sharedFolder);
+    // Places a model saved on this Mac (no practice file); the caller shows an error.
+    QCoro::Task<ModelPlacement::Outcome> placeSavedModel(QString modelFolder, QString modelName, QString sharedFolder);
+    // Writes the practice file of the finished model; sets practicePublished on success.
+    std::optional<PipelineError> publishPracticeSentences(const QString &sharedFolder);
+
+    // Starts watching the upload of `folder`, ending any watch before.
+    void watchUpload(const QString &folder);
+    QCoro::Task<> uploadWatchLoop(QString folder, TaskHandlePointer handle);
+    static std::optional<ModelUploadState> uploadStatus(const QString &folder);
+    static std::optional<std::pair<qint64, qint64>> uploadProgress(const QString &folder);
+    static qint64 folderBytes(const QString &path);
+    // Logs the state's line unless it was the last upload line written.
+    void logUploadState(const OptionalUploadState &state);
+
 private:
     // SIGTERM now, SIGKILL after the kill delay if the same child still runs.
     void stopProcess(QProcess *process);
@@ -382,6 +426,14 @@ private:
     QString m_log;
     QPointer<QProcess> m_currentProcess;
     OptionalText m_logFilePath;
+
+    // Housekeeping, placing and upload watch.
+    QThreadPool *filePool() const;
+    void appendLogLines(const QStringList &lines);
+    QCoro::Task<> writeCurveAndTidy(QString sharedFolder, QString personFolder, QString person);
+    FreeSpaceProbe m_freeSpaceProbe;
+    Halvora::UploadWatch::Timing m_uploadTiming;
+    std::shared_ptr<CloudStatus> m_cloud;
 };
 
 } // namespace Halvora
