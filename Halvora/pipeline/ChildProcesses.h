@@ -2,6 +2,7 @@
 
 #include "environment/ShellRunner.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -16,10 +17,11 @@ namespace Halvora::ChildProcesses {
 
 // Starts one script child of a run: the executable with its arguments, never through a
 // shell, as the leader of a process group of its own so that a stop reaches the helpers
-// it starts. Must be awaited on the main thread.
+// it starts. `environment` is added to the runner's own. Must be awaited on the main thread.
 QCoro::Task<ShellRunner::Result> run(QString executable,
                                      QStringList arguments,
                                      std::optional<QString> workingDirectory,
+                                     QHash<QString, QString> environment,
                                      std::function<void(const QString &)> onLine,
                                      std::function<void(QProcess *)> onProcess);
 

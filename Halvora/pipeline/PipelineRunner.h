@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -252,7 +253,7 @@ public:
     struct StageStep {
         PipelineStage stage;
         bool fullRunOnly;     // a convert-only run leaves it out
-        bool onlyWhenPlanned; // entered only when comparePlanned is set
+        bool onlyWhenPlanned; // entered only when the training found a predecessor
         bool readsBaseModel;  // waits for the start-up copy of the base model first
     };
     static const QList<StageStep> &stageSequence();
@@ -269,6 +270,22 @@ public:
     QCoro::Task<StageEnd> practiceStage(RunContext &run);
     QCoro::Task<StageEnd> finishingStage(RunContext &run);
 
+    // --- Training, comparison, conversion and practice ---
+    // Deletes the training's "checkpoint-" folders once "model.safetensors" stands in
+    // `modelFolder`. Never fails.
+    static void removeCheckpoints(const QString &modelFolder);
+    // The most recently trained older model in the work folders: of the same person when
+    // there is one, else of anyone. Ties go to the first name in the listing's order.
+    std::optional<Predecessor> previousModel(const QString &modelName) const;
+    // A failed conversion of a model that is still trained can be repeated on its own.
+    bool canConvertAgain() const;
+    static QStringList hardWordList(const QList<HardWord> &words);
+    // The distinct texts of at least three words of the manifest's lines that are not test
+    // lines, in the order of their first line. Empty when the file can't be read.
+    static QStringList readOwnTexts(const QString &manifestPath);
+    // One included proposal with a fresh id per practice sentence, in order.
+    static QList<ReviewSentence> makeReviewSentences(const QList<PracticeSentence> &sentences);
+
     // Moves the packages of one phone that the import has read completely, except the
     // newest, to the Trash. Reports only through the log; never fails the run.
     void trashImportedPackages(const QString &code, const QStringList &packages);
@@ -280,7 +297,8 @@ public:
     StageEnd failRun(RunContext &run, const QString &message);
     // Starts one child of the run, its lines and its process going where `child` says.
     QCoro::Task<qint32> runChild(Child child, QString executable, QStringList arguments,
-                                 std::optional<QString> workingDirectory = std::nullopt);
+                                 std::optional<QString> workingDirectory = std::nullopt,
+                                 QHash<QString, QString> environment = {});
     // "<scripts folder>/<name>.py".
     QString scriptPath(const QString &name) const;
 

@@ -5,7 +5,17 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace Halvora {
+
+// The model a new one is compared with: its work folder's name and its model folder.
+struct Predecessor {
+    QString name;
+    QString modelFolder;
+
+    friend bool operator==(const Predecessor &, const Predecessor &) = default;
+};
 
 // What one run fixes at its start and hands from stage to stage.
 struct RunContext {
@@ -19,6 +29,11 @@ struct RunContext {
     QString conversionPython;
     // Held until the run ends.
     KeepAwake activity;
+    // Found after the training; the comparison runs only with one.
+    std::optional<Predecessor> predecessor;
+    // The phone model the conversion left: "coreml/model", or "coreml/model_<n>MB" when
+    // it was quantised.
+    QString convertedModelFolder;
 
     QString convertedFolder() const { return workFolder + QStringLiteral("/converted"); }
     QString manifestPath() const { return convertedFolder() + QStringLiteral("/manifest.jsonl"); }

@@ -157,7 +157,7 @@ QCoro::Task<void> PipelineRunner::run(TrainingSource source, QString name, Model
     if (endIfCancelled(run))
         co_return;
     for (const StageStep &step : stageSequence()) {
-        if ((convertOnly && step.fullRunOnly) || (step.onlyWhenPlanned && !m_comparePlanned))
+        if ((convertOnly && step.fullRunOnly) || (step.onlyWhenPlanned && !run.predecessor))
             continue;
         if (step.readsBaseModel) {
             // The start-up copy may still be replacing the cached base model.
@@ -219,11 +219,12 @@ PipelineRunner::StageEnd PipelineRunner::failRun(RunContext &run, const QString 
 }
 
 QCoro::Task<qint32> PipelineRunner::runChild(Child child, QString executable, QStringList arguments,
-                                             std::optional<QString> workingDirectory)
+                                             std::optional<QString> workingDirectory,
+                                             QHash<QString, QString> environment)
 {
     const ShellRunner::Result result = co_await ChildProcesses::run(
-        std::move(executable), std::move(arguments), std::move(workingDirectory), outputHandler(child),
-        processHandler(child));
+        std::move(executable), std::move(arguments), std::move(workingDirectory), std::move(environment),
+        outputHandler(child), processHandler(child));
     co_return result.exitCode;
 }
 

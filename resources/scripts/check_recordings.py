@@ -48,6 +48,7 @@ def error_rates(model, entries):
 
 def main(argv):
     s.setup_process()
+    s.test_fault("check_recordings")
     parser = argparse.ArgumentParser(prog="check_recordings.py")
     parser.add_argument("--manifest", required=True)
     parser.add_argument("--model", required=True)

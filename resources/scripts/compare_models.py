@@ -29,6 +29,7 @@ def scores(results_by_kind):
 
 def main(argv):
     s.setup_process()
+    fault = s.test_fault("compare_models")
     parser = argparse.ArgumentParser(prog="compare_models.py")
     for option in ("--manifest", "--new", "--old", "--new-name", "--old-name"):
         parser.add_argument(option, required=True)
@@ -77,6 +78,8 @@ def main(argv):
     else:
         s.say("Keine Prüfaufnahmen im Manifest – nichts zu vergleichen.")
     s.say("COMPARE_JSON " + s.json_line(record))
+    if fault == "exit-after-result":
+        return s.fail("Absichtlicher Fehler nach dem Ergebnis.", 4)
     return 0
 
 

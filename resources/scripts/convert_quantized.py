@@ -11,6 +11,7 @@ the phone, in megabytes. Relative paths are taken from the working directory.
 
 import argparse
 import os
+import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -19,6 +20,7 @@ import script_support as s  # noqa: E402
 
 def main(argv):
     s.setup_process()
+    fault = s.test_fault("convert_quantized")
     parser = argparse.ArgumentParser(prog="convert_quantized.py")
     parser.add_argument("bits", type=int)
     parser.add_argument("--model-version", required=True)
@@ -27,6 +29,9 @@ def main(argv):
     if not 1 <= args.bits <= 8:
         return s.fail("Quantisierung mit %d Bit wird nicht unterstützt (1 bis 8)." % args.bits, 2)
 
+    if fault == "no-bundle":
+        s.say("Nichts umgewandelt (Test).")
+        return 0
     model = os.path.abspath(args.model_version)
     output = os.path.abspath(args.output_dir)
     try:
@@ -39,6 +44,9 @@ def main(argv):
     s.say("Verkleinere die Gewichte auf %d Bit …" % args.bits)
     target = os.path.join(output, "model_%dMB" % megabytes)
     s.write_coreml_folder(config, digest, target, bits=args.bits)
+    if fault and fault.startswith("missing:"):
+        for bundle in fault[len("missing:"):].split(","):
+            shutil.rmtree(os.path.join(target, bundle), ignore_errors=True)
     s.say("Fertig: %s" % target)
     return 0
 

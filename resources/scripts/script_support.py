@@ -72,6 +72,37 @@ def fail(text, code=1):
     return code
 
 
+def test_fault(script):
+    """The fault a test asks of `script`, or None.
+
+    HALVORA_STANDIN_FAULTS holds entries "<script>=<fault>" separated by ";". A fault
+    written "<fault>@once" applies to the first run only, which leaves a mark in the folder
+    HALVORA_STANDIN_FAULT_MARKS. "exit" and "hang" are handled here: the first fails at
+    once, the second waits until it is stopped. Others are the script's own.
+    """
+    for entry in os.environ.get("HALVORA_STANDIN_FAULTS", "").split(";"):
+        name, _, value = entry.strip().partition("=")
+        if name != script or not value:
+            continue
+        if value.endswith("@once"):
+            value = value[:-len("@once")]
+            mark = os.path.join(os.environ.get("HALVORA_STANDIN_FAULT_MARKS", "."), script + ".fault")
+            if os.path.exists(mark):
+                return None
+            with open(mark, "w"):
+                pass
+        if value == "exit":
+            say("Absichtlicher Fehler für den Test.")
+            sys.exit(3)
+        if value == "hang":
+            say("Wartet auf den Stopp.")
+            while True:
+                import time
+                time.sleep(0.05)
+        return value
+    return None
+
+
 def step_delay():
     """Pause between progress lines, so a run looks alive without taking long."""
     try:

@@ -116,6 +116,7 @@ def save_model(output, snapshot, base_model, profile, args, manifest_digest):
 
 def main(argv):
     s.setup_process()
+    s.test_fault("train_whisper")
     parser = argparse.ArgumentParser(prog="train_whisper.py")
     parser.add_argument("--manifest", required=True)
     parser.add_argument("--output", required=True)

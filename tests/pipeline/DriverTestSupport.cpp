@@ -24,6 +24,11 @@ const QByteArray kDefaultImport =
 
 } // namespace
 
+QCoro::Task<std::optional<QString>> found(QString path)
+{
+    co_return path;
+}
+
 DriverTest::DriverTest()
 {
     // The data folder and the Trash outlive a test when the suite runs in one process.
@@ -39,9 +44,15 @@ DriverTest::DriverTest()
     script(QStringLiteral("library_import"), kDefaultImport);
     script(QStringLiteral("train_whisper"), "exit 0\n");
 
+    // Run in the work folder in place of the conversion environment: leaves a complete
+    // phone model wherever the conversion asks.
+    m_converter = path(QStringLiteral("convert.sh"));
+    writeFile(m_converter, "#!/bin/sh\nfor b in AudioEncoder TextDecoder MelSpectrogram; do mkdir -p coreml/model/$b.mlmodelc; done\n");
+    QFile::setPermissions(m_converter, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
     RunHooks hooks;
     hooks.trainingPython = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("/bin/sh"); };
-    hooks.conversionPython = hooks.trainingPython;
+    hooks.conversionPython = [converter = m_converter] { return found(converter); };
     hooks.physicalMemory = [this] { return m_memory; };
     hooks.keepAwake = [this](const QString &reason) {
         EXPECT_EQ(reason, QStringLiteral("Talvo Sprachmodell wird trainiert"));
@@ -64,6 +75,16 @@ void DriverTest::script(const QString &name, const QByteArray &body)
 QStringList DriverTest::calls()
 {
     return QString::fromUtf8(readFile(m_calls)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList DriverTest::callsOf(const QString &name)
+{
+    QStringList of;
+    for (const QString &call : calls()) {
+        if (call.startsWith(name + QLatin1Char(' ')))
+            of.append(call);
+    }
+    return of;
 }
 
 void DriverTest::runToEnd(const TrainingSource &source, const QString &name, ModelSize size, bool convertOnly)

@@ -6,9 +6,13 @@
 
 namespace HalvoraTest {
 
-// A runner whose runs use "/bin/sh" as both interpreters and tiny shell scripts written by
-// the test as the app's scripts, in a data folder emptied for each test. Every script
+// A runner whose runs use "/bin/sh" as the training interpreter and tiny shell scripts
+// written by the test as the app's scripts, in a data folder emptied for each test. Every script
 // notes its name and arguments as one line in calls().
+// An interpreter look-up that finds `path`. The path is copied into the coroutine: a
+// coroutine lambda's own captures don't outlive the call.
+QCoro::Task<std::optional<QString>> found(QString path);
+
 class DriverTest : public RunnerTest {
 protected:
     DriverTest();
@@ -18,6 +22,8 @@ protected:
     void script(const QString &name, const QByteArray &body);
     // The lines the scripts noted, each "<name> <arguments…>".
     QStringList calls();
+    // Only the calls of the script `name`.
+    QStringList callsOf(const QString &name);
 
     // Runs to the end.
     void runToEnd(const Halvora::TrainingSource &source, const QString &name = QStringLiteral("Ilse-V1"),
@@ -37,6 +43,8 @@ protected:
     QString m_data;
     QString m_scripts;
     QString m_calls;
+    // The conversion interpreter: makes "coreml/model" with its three bundles.
+    QString m_converter;
     quint64 m_memory = quint64(16) << 30;
     int m_activityBegins = 0;
     int m_activityEnds = 0;

@@ -79,7 +79,7 @@ TEST_F(RecordingsStageTest, ACollectionIsImportedPhoneByPhoneAndJoinedLineByLine
     runToEnd(TrainingSource::collection(QStringLiteral("Ilse"), {first, second}));
 
     EXPECT_EQ(m_runner->errorMessage(), std::nullopt);
-    const QStringList ran = calls();
+    const QStringList ran = callsOf(QStringLiteral("library_import"));
     ASSERT_EQ(ran.size(), 2);
     EXPECT_TRUE(ran[0].contains(QStringLiteral("--library ") + m_data + QStringLiteral("/library/AB12 ")));
     EXPECT_TRUE(ran[1].contains(QStringLiteral("--manifest ") + converted() + QStringLiteral("/manifest-cd34.jsonl")));
@@ -93,7 +93,7 @@ TEST_F(RecordingsStageTest, AnExportFileIsConvertedByOneJob)
     runToEnd(TrainingSource::file(exportFile));
 
     EXPECT_EQ(m_runner->errorMessage(), std::nullopt);
-    EXPECT_EQ(calls(), QStringList{QStringLiteral("convert_mireldb ") + exportFile + QLatin1Char(' ') + converted()});
+    EXPECT_EQ(callsOf(QStringLiteral("convert_mireldb")), QStringList{QStringLiteral("convert_mireldb ") + exportFile + QLatin1Char(' ') + converted()});
     EXPECT_EQ(readFile(converted() + QStringLiteral("/manifest.jsonl")), QByteArray("{\"from\":\"export\"}\n"));
 }
 

@@ -106,7 +106,7 @@ TEST_F(RunDriverTest, EightGibibytesAreEnoughForBaseAndSmall)
     for (ModelSize size : {ModelSize::base, ModelSize::small}) {
         SCOPED_TRACE(toString(size).toStdString());
         runToEnd(twoPhones(), QStringLiteral("Ilse-V1"), size);
-        EXPECT_EQ(m_runner->errorMessage(), std::nullopt);
+        EXPECT_EQ(m_runner->errorMessage(), std::nullopt) << m_runner->log().toStdString();
     }
 }
 
@@ -197,7 +197,7 @@ TEST_F(RunDriverTest, TheStageThatReadsTheBaseModelWaitsForItsStartUpCopy)
         copy.start();
         RunHooks hooks;
         hooks.trainingPython = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("/bin/sh"); };
-        hooks.conversionPython = hooks.trainingPython;
+        hooks.conversionPython = [converter = m_converter] { return found(converter); };
         hooks.physicalMemory = [] { return quint64(16) << 30; };
         hooks.scriptsFolder = m_scripts;
         hooks.keepAwake = [](const QString &) { return KeepAwake(); };

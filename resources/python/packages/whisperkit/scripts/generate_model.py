@@ -43,6 +43,23 @@ def _bundle(folder, part, config, digest):
             f.write(data)
 
 
+def _test_fault():
+    """What a test asks of the generator through HALVORA_STANDIN_FAULTS
+    ("generate_model=<fault>[@once]", as the app's scripts read it), or None."""
+    for entry in os.environ.get("HALVORA_STANDIN_FAULTS", "").split(";"):
+        name, _, value = entry.strip().partition("=")
+        if name != "generate_model" or not value:
+            continue
+        if value.endswith("@once"):
+            value = value[:-len("@once")]
+            mark = os.path.join(os.environ.get("HALVORA_STANDIN_FAULT_MARKS", "."), "generate_model.fault")
+            if os.path.exists(mark):
+                return None
+            open(mark, "w").close()
+        return value
+    return None
+
+
 def _on_term(signum, _frame):
     raise SystemExit(128 + signum)
 
@@ -56,6 +73,15 @@ def cli(argv=None):
     parser.add_argument("--generate-decoder-context-prefill-data", action="store_true")
     args = parser.parse_args(sys.argv[1:] if argv is None else argv)
 
+    fault = _test_fault()
+    if fault == "exit":
+        print("Absichtlicher Fehler für den Test.", flush=True)
+        return 3
+    if fault == "no-bundle":
+        return 0
+    if fault == "hang":
+        print("Wartet auf den Stopp.", flush=True)
+        signal.pause()
     model = os.path.abspath(args.model_version)
     output = os.path.abspath(args.output_dir)
     try:
@@ -80,6 +106,9 @@ def cli(argv=None):
         os.replace(staging, target)
     finally:
         shutil.rmtree(staging, ignore_errors=True)
+    if fault and fault.startswith("missing:"):
+        for bundle in fault[len("missing:"):].split(","):
+            shutil.rmtree(os.path.join(target, bundle), ignore_errors=True)
     print("Saved Core ML model to %s" % target, flush=True)
     return 0
 

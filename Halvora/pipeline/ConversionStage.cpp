@@ -1,0 +1,125 @@
+// The conversion for the phone, repeated once when it fails or leaves a bundle out.
+#include "PipelineRunner.h"
+
+#include "pipeline/StageCommands.h"
+
+#include "environment/DataFolder.h"
+#include "platform/FileServices.h"
+#include "records/ModelFolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
+
+namespace Halvora {
+
+namespace {
+
+const QStringList &compiledBundles()
+{
+    static const QStringList bundles{QStringLiteral("AudioEncoder.mlmodelc"), QStringLiteral("TextDecoder.mlmodelc"),
+                                     QStringLiteral("MelSpectrogram.mlmodelc")};
+    return bundles;
+}
+
+void removeTree(const QString &path)
+{
+    // Removes a link in the way as the link, never what it points to.
+    std::error_code error;
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
+}
+
+// The quantising script's result: the first "model_…MB" in the folder, by name.
+std::optional<QString> quantizedFolder(const QString &coremlFolder)
+{
+    const QStringList names =
+        QDir(coremlFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : names) {
+        if (name.startsWith(QLatin1String("model_")) && name.endsWith(QLatin1String("MB")))
+            return coremlFolder + QLatin1Char('/') + name;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::conversionStage(RunContext &run)
+{
+    setCurrentStage(PipelineStage::convertToDevice);
+    appendLog(QStringLiteral("\n— Modell wird fürs iPhone aufbereitet —"));
+    const QString unquantized = run.coremlFolder() + QStringLiteral("/model");
+    run.convertedModelFolder = unquantized;
+    QStringList missing;
+    const std::optional<int> bits = quantizationBits(m_trainedSize);
+    if (run.convertOnly)
+        removeTree(run.coremlFolder());
+    if (bits) {
+        appendLog(QStringLiteral("Das Modell wird auf ") + QString::number(*bits)
+                  + QStringLiteral(" Bit verkleinert, damit es auch auf Geräten mit 4 GB Arbeitsspeicher läuft. Das "
+                                   "dauert etwa eine Viertelstunde."));
+    }
+
+    const QString failed = QStringLiteral("Umwandeln fürs iPhone fehlgeschlagen – siehe Log.");
+    bool retried = false;
+    for (;;) {
+        QString script;
+        if (bits) {
+            script = scriptPath(QStringLiteral("convert_quantized"));
+            if (!QFileInfo(script).isFile())
+                co_return failRun(run, QStringLiteral("Das eingebaute Umwandlungs-Skript fehlt im Programm – bitte neu installieren."));
+        }
+        // "-c" would put the work folder first on the module path, ahead of the installed
+        // generator: safe-path mode leaves it out.
+        QHash<QString, QString> environment;
+        if (!bits)
+            environment.insert(QStringLiteral("PYTHONSAFEPATH"), QStringLiteral("1"));
+        const qint32 exitCode = co_await runChild(Child::conversion, run.conversionPython,
+                                                  StageCommands::conversion(bits, script), run.workFolder, environment);
+        if (bits)
+            run.convertedModelFolder = quantizedFolder(run.coremlFolder()).value_or(unquantized);
+
+        const bool attemptFailed = exitCode != 0 || (bits && run.convertedModelFolder == unquantized)
+            || !Files::itemExists(run.convertedModelFolder);
+        if (attemptFailed) {
+            if (retried || m_wasCancelled) {
+                if (!m_wasCancelled)
+                    setErrorMessage(failed);
+                co_return endRun(run);
+            }
+            appendLog(QStringLiteral("Das Umwandeln ist fehlgeschlagen (siehe oben). Ich versuche es noch einmal …"));
+            missing.clear();
+        } else {
+            missing = ModelFolders::missingFiles(compiledBundles(), run.convertedModelFolder);
+            if (missing.isEmpty() || m_wasCancelled || retried)
+                break;
+            appendLog(QStringLiteral("Beim Umwandeln fehlt: ") + missing.join(QStringLiteral(", "))
+                      + QStringLiteral(". Ich wandle noch einmal um …"));
+        }
+        retried = true;
+        removeTree(run.coremlFolder());
+        run.convertedModelFolder = unquantized;
+    }
+
+    if (bits && missing.isEmpty())
+        removeTree(unquantized);
+    if (endIfCancelled(run))
+        co_return StageEnd::ended;
+    if (!missing.isEmpty()) {
+        co_return failRun(run, QStringLiteral("Umwandeln fürs iPhone unvollständig – es fehlt: ")
+                                   + missing.join(QStringLiteral(", "))
+                                   + QStringLiteral(". Bitte das Training noch einmal starten."));
+    }
+    co_return StageEnd::next;
+}
+
+bool PipelineRunner::canConvertAgain() const
+{
+    if (m_isRunning || !m_errorMessage || m_failedStageName != title(PipelineStage::convertToDevice) || !m_lastModelName)
+        return false;
+    return QFileInfo::exists(dataFolderPath() + QLatin1Char('/') + DataFolderNames::work + QLatin1Char('/')
+                             + *m_lastModelName + QStringLiteral("/model/model.safetensors"));
+}
+
+} // namespace Halvora
