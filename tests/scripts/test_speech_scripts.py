@@ -18,7 +18,7 @@ from unittest import mock
 
 from speech_support import ScriptTestCase
 from script_harness import PYTHON, SCRIPTS, clean_environment
-from speech import fixtures, hub, recognition, wer
+from speech import fixtures, hub, recognition, safetensors_file, wer
 
 REPO = "halvora-test/whisper-tiny-random"
 SENTENCES = ["Guten Morgen, Jürgen.", "Das Wetter ist heute schön.", "Die Straße hat 12 Häuser."]
@@ -318,6 +318,16 @@ class HubDownloads(RealScripts):
         self.assertIsNone(hub.cached_snapshot(REPO))
         # The next attempt starts afresh.
         self.assert_same_snapshot(hub.base_model(REPO, log=lambda line: None))
+
+    def test_a_cached_stand_in_snapshot_is_replaced_by_the_real_model(self):
+        # What the offline stand-in hub client leaves when the app fetches a base model ahead.
+        stand_in = fixtures.write_snapshot(self.cache, REPO, {
+            "config.json": b"{}", "tokenizer.json": b"{}",
+            "model.safetensors": safetensors_file.dumps({}, {"stand-in": "base weights", "repo": REPO})})
+        self.assertIsNone(hub.cached_snapshot(REPO))
+        folder = hub.base_model(REPO, log=lambda line: None)
+        self.assertNotEqual(folder, stand_in)
+        self.assert_same_snapshot(folder)
 
     def test_only_https_or_this_machine_is_asked(self):
         for address in ("http://example.org", "ftp://127.0.0.1", "file:///etc"):

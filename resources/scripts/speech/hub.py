@@ -120,9 +120,26 @@ def cached_snapshot(repo_id):
         names.insert(0, preferred)
     for name in names:
         folder = os.path.join(snapshots, name)
-        if all(os.path.isfile(os.path.join(folder, required)) for required in REQUIRED):
+        if all(os.path.isfile(os.path.join(folder, required)) for required in REQUIRED) \
+                and not _stand_in_weights(os.path.join(folder, "model.safetensors")):
             return folder
     return None
+
+
+def _stand_in_weights(path):
+    """Whether a weights file is one the offline stand-in hub client wrote (it fills the
+    cache when the app fetches a base model ahead in a simulated environment): it holds
+    no model, so the real one is downloaded beside it."""
+    try:
+        with open(path, "rb") as f:
+            size = int.from_bytes(f.read(8), "little")
+            if size > 1 << 20:
+                return False
+            header = json.loads(f.read(size).decode("utf-8"))
+    except (OSError, ValueError):
+        return False
+    metadata = header.get("__metadata__") if isinstance(header, dict) else None
+    return isinstance(metadata, dict) and "stand-in" in metadata
 
 
 def base_model(repo_id, log=print):
