@@ -6,6 +6,7 @@
 #include "platform/MacLocation.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace Halvora::OwnEnvironments {
@@ -16,7 +17,8 @@ QCoro::Task<bool> installEnvironment(Environment environment, QString baseInterp
 {
     const QString folder = dataFolderPath() + QLatin1Char('/') + environment.folderName;
     const QString interpreter = folder + QStringLiteral("/bin/python3");
-    const bool ready = co_await ensureVenv(environment.title, baseInterpreter, folder, interpreter, log);
+    const bool ready =
+        co_await ensureVenv(environment.title, baseInterpreter, folder, interpreter, log, environment.systemPackages);
     if (!ready)
         co_return false;
 
@@ -25,6 +27,23 @@ QCoro::Task<bool> installEnvironment(Environment environment, QString baseInterp
     const ShellRunner::Result pip = co_await ShellRunner::run(std::move(pipInstall), log);
     co_return pip.exitCode == 0;
 }
+
+// Whether the environment folder can be kept for an environment that must see the
+// system's packages.
+bool seesSystemPackages(const QString &folder)
+{
+    QFile config(folder + QStringLiteral("/pyvenv.cfg"));
+    if (!config.open(QIODevice::ReadOnly))
+        return false;
+    return includesSystemPackages(QString::fromUtf8(config.read(64 * 1024))) && !holdsStandInTorch(folder);
+}
+
+#ifdef Q_OS_MACOS
+constexpr bool trainsWithSystemTorch = false;
+#else
+// Linux trains for real with Debian's PyTorch, which belongs to the system's Python.
+constexpr bool trainsWithSystemTorch = true;
+#endif
 
 } // namespace
 
@@ -37,6 +56,7 @@ const Environment &training()
         QStringLiteral("requirements-training.txt"),
         {QStringLiteral("--upgrade"), QStringLiteral("pip"), QStringLiteral("torch"), QStringLiteral("transformers"),
          QStringLiteral("datasets"), QStringLiteral("evaluate"), QStringLiteral("accelerate"), QStringLiteral("jiwer")},
+        trainsWithSystemTorch,
     };
     return environment;
 }
@@ -56,6 +76,8 @@ const Environment &conversion()
 
 QString trainingBaseInterpreter()
 {
+    if (trainsWithSystemTorch)
+        return macLocation(QStringLiteral("/usr/bin/python3"));
     return brewPrefix() + QStringLiteral("/opt/python@3.11/bin/python3.11");
 }
 
@@ -65,7 +87,7 @@ QString conversionBaseInterpreter()
 }
 
 QCoro::Task<bool> ensureVenv(QString title, QString baseInterpreter, QString folder, QString interpreter,
-                             ShellRunner::LineSink log)
+                             ShellRunner::LineSink log, bool systemPackages)
 {
     // A dangling link left by a vanished base interpreter counts as present, so it is
     // rebuilt rather than tripping up the venv module.
@@ -73,7 +95,7 @@ QCoro::Task<bool> ensureVenv(QString title, QString baseInterpreter, QString fol
         const QStringList pipVersion{QStringLiteral("-m"), QStringLiteral("pip"), QStringLiteral("--version")};
         ShellRunner::Command probeCommand{interpreter, pipVersion};
         const ShellRunner::Result probe = co_await ShellRunner::run(std::move(probeCommand), {});
-        if (probe.exitCode == 0)
+        if (probe.exitCode == 0 && (!systemPackages || seesSystemPackages(folder)))
             co_return true;
         log(QStringLiteral("Die ") + title
             + QStringLiteral(" von einem früheren Versuch ist unvollständig – lege sie neu an …"));
@@ -82,10 +104,37 @@ QCoro::Task<bool> ensureVenv(QString title, QString baseInterpreter, QString fol
         log(QStringLiteral("Richte eigene ") + title + QStringLiteral(" ein …"));
     }
 
-    const QStringList venv{QStringLiteral("-m"), QStringLiteral("venv"), folder};
+    QStringList venv{QStringLiteral("-m"), QStringLiteral("venv")};
+    if (systemPackages)
+        venv << QStringLiteral("--system-site-packages");
+    venv << folder;
     ShellRunner::Command createVenv{baseInterpreter, venv};
     const ShellRunner::Result created = co_await ShellRunner::run(std::move(createVenv), log);
     co_return created.exitCode == 0;
+}
+
+bool includesSystemPackages(const QString &pyvenvConfig)
+{
+    // Read as Python's site module reads it: key and value trimmed, either case.
+    for (const QStringView line : QStringView(pyvenvConfig).split(u'\n')) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0)
+            continue;
+        if (line.left(equals).trimmed().compare(u"include-system-site-packages", Qt::CaseInsensitive) == 0)
+            return line.mid(equals + 1).trimmed().compare(u"true", Qt::CaseInsensitive) == 0;
+    }
+    return false;
+}
+
+bool holdsStandInTorch(const QString &folder)
+{
+    const QDir lib(folder + QStringLiteral("/lib"));
+    for (const QString &python : lib.entryList({QStringLiteral("python3*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile init(lib.filePath(python + QStringLiteral("/site-packages/torch/__init__.py")));
+        if (init.open(QIODevice::ReadOnly) && init.read(16 * 1024).contains("\nSTANDIN = True"))
+            return true;
+    }
+    return false;
 }
 
 QStringList pipArguments(const Environment &environment, const SetupHooks &hooks)

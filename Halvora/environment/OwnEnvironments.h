@@ -15,6 +15,9 @@ struct Environment {
     QString progressLine;    // logged before pip runs
     QString requirementList; // resource name of its pip list, with extension
     QStringList fallbackPackages;
+    // Made with the venv module's --system-site-packages, so that it sees the system's own
+    // packages (on Linux: Debian's PyTorch, NumPy and regex).
+    bool systemPackages = false;
 };
 
 const Environment &training();
@@ -24,10 +27,17 @@ const Environment &conversion();
 QString trainingBaseInterpreter();
 QString conversionBaseInterpreter();
 
-// Creates the environment, or rebuilds one whose pip does not answer. True when the
-// environment exists with a working pip, or was created anew.
+// Creates the environment, or rebuilds one whose pip does not answer. With systemPackages
+// it is made to see the system's packages, and one that doesn't (see its pyvenv.cfg) or that
+// holds the offline stand-in torch is rebuilt too. True when the environment exists with a
+// working pip, or was created anew.
 QCoro::Task<bool> ensureVenv(QString title, QString baseInterpreter, QString folder, QString interpreter,
-                             ShellRunner::LineSink log);
+                             ShellRunner::LineSink log, bool systemPackages = false);
+
+// Whether the text of a pyvenv.cfg lets the environment see the system's packages.
+bool includesSystemPackages(const QString &pyvenvConfig);
+// Whether the environment in folder holds the app's offline stand-in torch.
+bool holdsStandInTorch(const QString &folder);
 
 // The pip arguments for an environment: its requirement list when that ships with the app,
 // otherwise its package list.

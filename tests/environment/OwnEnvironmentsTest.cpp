@@ -43,9 +43,12 @@ protected:
         const QString base = recording("base") + QStringLiteral(
                                  "\n[ \"$1\" = -c ] && exit 0\n"
                                  "[ \"$1 $2\" = '-m venv' ] || exit 2\n"
+                                 "shift 2; system=false\n"
+                                 "[ \"$1\" = --system-site-packages ] && { system=true; shift; }\n"
                                  "[ -e %1 ] && { echo 'Error: Command returned non-zero exit status 1.'; exit 1; }\n"
-                                 "mkdir -p \"$3/bin\" && cp %2 \"$3/bin/python3\" && chmod +x \"$3/bin/python3\"\n"
-                                 "echo \"created $3\"")
+                                 "mkdir -p \"$1/bin\" && cp %2 \"$1/bin/python3\" && chmod +x \"$1/bin/python3\"\n"
+                                 "printf 'home = /usr/bin\\ninclude-system-site-packages = %s\\n' $system > \"$1/pyvenv.cfg\"\n"
+                                 "echo \"created $1\"")
                                  .arg(shellQuoted(marker("venv-fails")), shellQuoted(path("environment-python")));
         script("/opt/homebrew/opt/python@3.11/bin/python3.11", base);
         script("/usr/bin/python3", base);
@@ -71,13 +74,17 @@ protected:
         return await(OwnEnvironments::installConversion([this](const QString &line) { m_lines.append(line); }, m_hooks));
     }
     // Makes an environment as an earlier install would have.
-    void existingEnvironment(const QString &name) const
+    void existingEnvironment(const QString &name, const QByteArray &config = systemPackagesConfig) const
     {
         QDir().mkpath(environment(name) + "/bin");
         QFile::copy(path("environment-python"), environment(name) + "/bin/python3");
         QFile::setPermissions(environment(name) + "/bin/python3", QFile::ReadOwner | QFile::ExeOwner);
         writeFile(environment(name) + "/keep-me", "");
+        if (!config.isNull())
+            writeFile(environment(name) + "/pyvenv.cfg", config);
     }
+    static inline const QByteArray systemPackagesConfig =
+        "home = /usr/bin\ninclude-system-site-packages = true\nversion = 3.11.2\n";
     QList<QStringList> pipRuns() const
     {
         QList<QStringList> runs;
@@ -168,15 +175,66 @@ TEST_F(OwnEnvironmentsTest, AFailedVenvStopsBeforePip)
     EXPECT_TRUE(pipRuns().isEmpty());
 }
 
-TEST_F(OwnEnvironmentsTest, WithoutHomebrewsPythonTheTrainingEnvironmentFailsAtTheVenvStep)
+TEST_F(OwnEnvironmentsTest, WithoutItsBaseInterpreterTheTrainingEnvironmentFailsAtTheVenvStep)
 {
-    QFile::remove(root("/opt/homebrew/opt/python@3.11/bin/python3.11"));
+    QFile::remove(OwnEnvironments::trainingBaseInterpreter());
     EXPECT_FALSE(installTraining());
     ASSERT_EQ(m_lines.size(), 2);
     EXPECT_EQ(m_lines.at(0), QStringLiteral("Richte eigene Trainings-Umgebung ein …"));
     EXPECT_TRUE(m_lines.at(1).startsWith(QStringLiteral("⚠️ Konnte nicht gestartet werden: ")
-                                         + root("/opt/homebrew/opt/python@3.11/bin/python3.11")));
+                                         + OwnEnvironments::trainingBaseInterpreter()));
 }
+
+#ifndef Q_OS_MACOS
+TEST_F(OwnEnvironmentsTest, OnLinuxTheTrainingEnvironmentSeesTheSystemsPyTorch)
+{
+    EXPECT_EQ(OwnEnvironments::trainingBaseInterpreter(), root("/usr/bin/python3"));
+    EXPECT_TRUE(installTraining());
+    EXPECT_TRUE(installConversion());
+    EXPECT_EQ(calls("base"), (QList<QStringList>{{"-m", "venv", "--system-site-packages", environment("venv-training")},
+                                                 {"-m", "venv", environment("venv-coreml")}}));
+    // What the training environment was made with is kept the next time.
+    EXPECT_TRUE(installTraining());
+    EXPECT_EQ(calls("base").size(), 2);
+}
+
+TEST_F(OwnEnvironmentsTest, OnLinuxATrainingEnvironmentBlindToTheSystemsPyTorchIsRebuilt)
+{
+    const QByteArray standIn = "\"\"\"Offline stand-in for torch.\"\"\"\n\n__version__ = \"2.5.1\"\nSTANDIN = True\n";
+    const QByteArray real = "\"\"\"The tensor package.\"\"\"\n__version__ = \"1.13.0a0\"\n";
+    const struct {
+        const char *name;
+        QByteArray config;
+        QByteArray torch;
+        bool rebuilt;
+    } cases[] = {
+        {"made without system packages", "home = /usr/bin\ninclude-system-site-packages = false\n", {}, true},
+        {"no pyvenv.cfg", QByteArray(), {}, true},
+        {"the stand-in torch inside", systemPackagesConfig, standIn, true},
+        {"a torch of its own", systemPackagesConfig, real, false},
+        {"system packages, spelled loosely", "Include-System-Site-Packages=TRUE\r\n", {}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(environment("venv-training")).removeRecursively();
+        existingEnvironment("venv-training", c.config);
+        if (!c.torch.isEmpty())
+            writeFile(environment("venv-training/lib/python3.11/site-packages/torch/__init__.py"), c.torch);
+        const int before = calls("base").size();
+        EXPECT_TRUE(installTraining());
+        EXPECT_EQ(calls("base").size() - before, c.rebuilt ? 1 : 0);
+        EXPECT_EQ(QFile::exists(environment("venv-training/keep-me")), !c.rebuilt);
+        if (c.rebuilt) {
+            EXPECT_EQ(m_lines.value(0), QStringLiteral("Die Trainings-Umgebung von einem früheren Versuch ist "
+                                                       "unvollständig – lege sie neu an …"));
+        }
+    }
+    // The conversion environment keeps to itself whatever its pyvenv.cfg says.
+    existingEnvironment("venv-coreml", "include-system-site-packages = false\n");
+    EXPECT_TRUE(installConversion());
+    EXPECT_TRUE(QFile::exists(environment("venv-coreml/keep-me")));
+}
+#endif
 
 TEST_F(OwnEnvironmentsTest, EnsureVenvAnswersWithoutLoggingForAWorkingEnvironment)
 {
