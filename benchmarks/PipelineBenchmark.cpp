@@ -2,11 +2,11 @@
 // open, and whether the cost of a line grows with the text already logged.
 #include "environment/NetworkMonitor.h"
 #include "pipeline/PipelineRunner.h"
+#include "platform/Settings.h"
 #include "sharedfolder/SharedFolderManager.h"
 #include "BenchmarkMain.h"
 
 #include <QDir>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -68,7 +68,8 @@ const QStringList &lines()
 // One runner with its log file open in a fresh work folder, `alreadyLogged` lines in.
 struct Run {
     explicit Run(int alreadyLogged)
-        : folders(std::make_unique<QSettings>(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat))
+        : settings(dir.filePath(QStringLiteral("settings.ini")))
+        , folders(settings)
         , network(Halvora::NetworkMonitor::Backend::None)
         , runner(folders, network)
     {
@@ -82,6 +83,7 @@ struct Run {
     }
 
     QTemporaryDir dir;
+    Halvora::Settings settings;
     Halvora::SharedFolderManager folders;
     Halvora::NetworkMonitor network;
     Halvora::PipelineRunner runner;

@@ -4,12 +4,12 @@
 
 #include "BenchmarkMain.h"
 #include "sharedfolder/PackageStatistics.h"
+#include "platform/Settings.h"
 #include "sharedfolder/SharedFolderManager.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -30,6 +30,7 @@ constexpr qint64 kLargePackageBytes = 50'000'000;
 struct Tree {
     QTemporaryDir dir;
     QString macFolder;
+    std::unique_ptr<Halvora::Settings> settings; // names the Mac-Ordner
 };
 
 // One Mac-Ordner per package count, built on first use and removed at exit.
@@ -40,6 +41,8 @@ Tree &tree(int packages)
     if (!slot) {
         auto t = std::make_unique<Tree>();
         t->macFolder = t->dir.filePath(QStringLiteral("Talvo"));
+        t->settings = std::make_unique<Halvora::Settings>(t->dir.filePath(QStringLiteral("settings.ini")));
+        t->settings->setSharedFolderPath(t->macFolder);
         SharedFolderFixture folder(t->macFolder);
         const QStringList persons{QStringLiteral("Ilse"), QStringLiteral("Bertold"), QStringLiteral("Zoe"),
                                   QStringLiteral("Anna"), QStringLiteral("Jörg")};
@@ -87,9 +90,7 @@ QString &largePackage()
 
 std::unique_ptr<SharedFolderManager> scanner(const Tree &t)
 {
-    auto settings = std::make_unique<QSettings>(t.dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    settings->setValue(SharedFolderManager::folderPathKey(), t.macFolder);
-    auto manager = std::make_unique<SharedFolderManager>(std::move(settings));
+    auto manager = std::make_unique<SharedFolderManager>(*t.settings);
     manager->setDownloadsLocation([&t] { return t.dir.filePath(QStringLiteral("Downloads")); });
     return manager;
 }
@@ -151,7 +152,7 @@ void findSizesAndDates(benchmark::State &state)
 void packageStatistics(benchmark::State &state)
 {
     for (auto _ : state) {
-        const std::optional<Halvora::PackageStats> stats = SharedFolder::readPackageStats(largePackage());
+        const std::optional<Halvora::PackageStats> stats = Halvora::SharedFolder::readPackageStats(largePackage());
         if (!stats || stats->deleted != 200)
             state.SkipWithError("no statistics");
         benchmark::DoNotOptimize(stats);

@@ -6,9 +6,9 @@
 #include "pipeline/FailureDiagnosis.h"
 #include "pipeline/PipelineRunner.h"
 #include "pipeline/ScriptProtocol.h"
+#include "platform/Settings.h"
 #include "sharedfolder/SharedFolderManager.h"
 
-#include <QSettings>
 #include <QTextBoundaryFinder>
 
 #include <cmath>
@@ -18,6 +18,7 @@ using namespace Halvora;
 
 namespace {
 
+std::unique_ptr<Settings> g_settings;
 std::unique_ptr<SharedFolderManager> g_folders;
 std::unique_ptr<NetworkMonitor> g_network;
 
@@ -47,8 +48,8 @@ void checkDiagnosis(const QString &log, bool offline)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     HalvoraFuzz::setUp(argc, argv);
-    g_folders = std::make_unique<SharedFolderManager>(std::make_unique<QSettings>(
-        HalvoraFuzz::pathInHome(QStringLiteral("settings.ini")), QSettings::IniFormat));
+    g_settings = std::make_unique<Settings>(HalvoraFuzz::pathInHome(QStringLiteral("settings.ini")));
+    g_folders = std::make_unique<SharedFolderManager>(*g_settings);
     g_network = std::make_unique<NetworkMonitor>(NetworkMonitor::Backend::None);
     return 0;
 }

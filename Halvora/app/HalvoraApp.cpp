@@ -8,8 +8,6 @@
 #include "platform/Settings.h"
 #include "sharedfolder/SharedFolderManager.h"
 
-#include <QSettings>
-
 namespace Halvora {
 
 namespace {
@@ -31,8 +29,7 @@ HalvoraApp::HalvoraApp(std::unique_ptr<Settings> settings, QObject *parent)
     , m_networkMonitor(std::make_unique<NetworkMonitor>())
     , m_dataFolderManager(std::make_unique<DataFolderManager>())
     , m_setupManager(std::make_unique<SetupManager>())
-    , m_sharedFolderManager(std::make_unique<SharedFolderManager>(
-          std::make_unique<QSettings>(m_settings->fileName(), QSettings::IniFormat)))
+    , m_sharedFolderManager(std::make_unique<SharedFolderManager>(*m_settings))
     , m_window(std::make_unique<AppWindow>(*m_settings))
 {
 }

@@ -1,14 +1,13 @@
 #include "SharedFolderManager.h"
 
 #include "platform/FileServices.h"
+#include "platform/Settings.h"
 #include "sharedfolder/PackageStatistics.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QThreadPool>
-#include <QVariant>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -26,74 +25,6 @@ bool assignIfChanged(T &field, const T &value)
     return true;
 }
 
-// The INI store of Linux reads a stored boolean back as the text "true" or "false".
-std::optional<bool> boolSetting(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    if (value.typeId() == QMetaType::QString) {
-        if (value.toString() == QLatin1String("true"))
-            return true;
-        if (value.toString() == QLatin1String("false"))
-            return false;
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> textSetting(const QVariant &value)
-{
-    if (value.typeId() != QMetaType::QString)
-        return std::nullopt;
-    return value.toString();
-}
-
-// Taken only when every value is a text; anything else reads as empty.
-SharedFolderManager::TextMap textMapSetting(const QVariant &value)
-{
-    if (value.typeId() != QMetaType::QVariantMap)
-        return {};
-    SharedFolderManager::TextMap map;
-    const QVariantMap stored = value.toMap();
-    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
-        if (it.value().typeId() != QMetaType::QString)
-            return {};
-        map.insert(it.key(), it.value().toString());
-    }
-    return map;
-}
-
-// The INI store writes a one-element list as a plain text and reads it back as one.
-SharedFolderManager::TextSet textListSetting(const QVariant &value)
-{
-    SharedFolderManager::TextSet set;
-    switch (value.typeId()) {
-    case QMetaType::QStringList:
-        for (const QString &text : value.toStringList())
-            set.insert(text);
-        return set;
-    case QMetaType::QString:
-        set.insert(value.toString());
-        return set;
-    case QMetaType::QVariantList:
-        for (const QVariant &element : value.toList()) {
-            if (element.typeId() != QMetaType::QString)
-                return {};
-            set.insert(element.toString());
-        }
-        return set;
-    default:
-        return {};
-    }
-}
-
-QVariantMap toVariantMap(const SharedFolderManager::TextMap &map)
-{
-    QVariantMap stored;
-    for (auto it = map.cbegin(); it != map.cend(); ++it)
-        stored.insert(it.key(), it.value());
-    return stored;
-}
-
 } // namespace
 
 QString SharedFolderManager::localOnly()
@@ -101,34 +32,9 @@ QString SharedFolderManager::localOnly()
     return QStringLiteral("lokal");
 }
 
-QString SharedFolderManager::folderPathKey()
-{
-    return QStringLiteral("SharedFolderManager.folderPath");
-}
-
-QString SharedFolderManager::noFolderModeKey()
-{
-    return QStringLiteral("SharedFolderManager.noFolderMode");
-}
-
-QString SharedFolderManager::deviceNamesKey()
-{
-    return QStringLiteral("SharedFolderManager.deviceNames");
-}
-
-QString SharedFolderManager::notSamePersonKey()
-{
-    return QStringLiteral("SharedFolderManager.notSamePerson");
-}
-
-QString SharedFolderManager::deviceFoldersKey()
-{
-    return QStringLiteral("SharedFolderManager.deviceFolders");
-}
-
-SharedFolderManager::SharedFolderManager(std::unique_ptr<QSettings> settings, QObject *parent)
+SharedFolderManager::SharedFolderManager(Settings &settings, QObject *parent)
     : QObject(parent)
-    , m_settings(settings ? std::move(settings) : std::make_unique<QSettings>())
+    , m_settings(settings)
     , m_clock([] { return QDateTime::currentDateTimeUtc(); })
     , m_downloadsLocation([] { return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation); })
     , m_statsPool(std::make_unique<QThreadPool>())
@@ -141,16 +47,16 @@ SharedFolderManager::~SharedFolderManager() = default;
 
 void SharedFolderManager::restoreSettings()
 {
-    m_noFolderMode = boolSetting(m_settings->value(noFolderModeKey())).value_or(false);
-    m_deviceNames = textMapSetting(m_settings->value(deviceNamesKey()));
-    m_notSamePerson = textListSetting(m_settings->value(notSamePersonKey()));
+    m_noFolderMode = m_settings.noFolderMode();
+    m_deviceNames = m_settings.deviceNames();
+    m_notSamePerson = m_settings.notSamePerson();
 
     // A folder that is gone stays stored, so it comes back once it exists again.
-    const std::optional<QString> folderPath = textSetting(m_settings->value(folderPathKey()));
-    if (folderPath && !folderPath->isEmpty() && Files::itemExists(*folderPath))
-        m_folderPath = *folderPath;
+    const QString folderPath = m_settings.sharedFolderPath();
+    if (!folderPath.isEmpty() && Files::itemExists(folderPath))
+        m_folderPath = folderPath;
 
-    m_deviceFolders = textMapSetting(m_settings->value(deviceFoldersKey()));
+    m_deviceFolders = m_settings.deviceFolders();
 }
 
 void SharedFolderManager::start()
@@ -330,29 +236,27 @@ void SharedFolderManager::storeFolderPath()
 {
     // Never removed: a folder that is gone for now may come back.
     if (m_folderPath)
-        m_settings->setValue(folderPathKey(), *m_folderPath);
+        m_settings.setSharedFolderPath(*m_folderPath);
 }
 
 void SharedFolderManager::storeNoFolderMode()
 {
-    m_settings->setValue(noFolderModeKey(), m_noFolderMode);
+    m_settings.setNoFolderMode(m_noFolderMode);
 }
 
 void SharedFolderManager::storeDeviceNames()
 {
-    m_settings->setValue(deviceNamesKey(), toVariantMap(m_deviceNames));
+    m_settings.setDeviceNames(m_deviceNames);
 }
 
 void SharedFolderManager::storeNotSamePerson()
 {
-    QStringList codes(m_notSamePerson.cbegin(), m_notSamePerson.cend());
-    codes.sort();
-    m_settings->setValue(notSamePersonKey(), codes);
+    m_settings.setNotSamePerson(m_notSamePerson);
 }
 
 void SharedFolderManager::storeDeviceFolders()
 {
-    m_settings->setValue(deviceFoldersKey(), toVariantMap(m_deviceFolders));
+    m_settings.setDeviceFolders(m_deviceFolders);
 }
 
 bool SharedFolderManager::isFolderChosen() const

@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
-#include <QSettings>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +21,10 @@
 #include <utility>
 
 class QThreadPool;
+
+namespace Halvora {
+class Settings;
+}
 
 namespace HalvoraTest {
 class ManagerUnderTest;
@@ -74,15 +77,9 @@ public:
     // The device-folder value of a phone whose data stays on this Mac.
     static QString localOnly(); // "lokal"
 
-    static QString folderPathKey();
-    static QString noFolderModeKey();
-    static QString deviceNamesKey();
-    static QString notSamePersonKey();
-    static QString deviceFoldersKey();
-
-    // Restores the stored settings from `settings` (the standard store when null).
+    // Restores the five shared-folder keys of `settings`, which must outlive the manager.
     // Runs no scan: start() does that.
-    explicit SharedFolderManager(std::unique_ptr<QSettings> settings = nullptr, QObject *parent = nullptr);
+    explicit SharedFolderManager(Settings &settings, QObject *parent = nullptr);
     ~SharedFolderManager() override;
 
     // Runs the first scan and rescans whenever the application becomes active.
@@ -291,7 +288,7 @@ private:
     // Lets the phone write to `folder` unless its current folder shows newer signs of it.
     void adoptDeviceFolder(const QString &code, const QString &folder);
 
-    std::unique_ptr<QSettings> m_settings;
+    Settings &m_settings;
     bool m_started = false;
 
     OptionalText m_folderPath;

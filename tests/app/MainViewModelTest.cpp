@@ -17,7 +17,6 @@
 #include <QJsonObject>
 #include <QMetaProperty>
 #include <QPointer>
-#include <QSettings>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -36,8 +35,7 @@ protected:
     void SetUp() override
     {
         m_settings = Settings::temporary();
-        m_sharedFolder = std::make_unique<HalvoraTest::ManagerUnderTest>(
-            std::make_unique<QSettings>(path(QStringLiteral("folders.ini")), QSettings::IniFormat));
+        m_sharedFolder = std::make_unique<HalvoraTest::ManagerUnderTest>(*m_settings);
         m_setup = std::make_unique<SetupManager>(QList<Requirement *>{});
         m_dataFolder = std::make_unique<DataFolderManager>();
         m_network = std::make_unique<NetworkMonitor>(NetworkMonitor::Backend::None);

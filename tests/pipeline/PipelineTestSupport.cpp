@@ -1,14 +1,13 @@
 #include "PipelineTestSupport.h"
 
 #include <QFile>
-#include <QSettings>
 
 namespace HalvoraTest {
 
 RunnerTest::RunnerTest()
 {
-    m_folders = std::make_unique<Halvora::SharedFolderManager>(
-        std::make_unique<QSettings>(path(QStringLiteral("settings.ini")), QSettings::IniFormat));
+    m_settings = std::make_unique<Halvora::Settings>(path(QStringLiteral("settings.ini")));
+    m_folders = std::make_unique<Halvora::SharedFolderManager>(*m_settings);
     m_runner = std::make_unique<Halvora::PipelineRunner>(*m_folders, m_network);
     m_runner->setClock([this] { return m_now; });
     m_runner->setPackageCleanup([this] { ++m_cleanups; });

@@ -2,6 +2,7 @@
 
 #include "environment/NetworkMonitor.h"
 #include "pipeline/PipelineRunner.h"
+#include "platform/Settings.h"
 #include "sharedfolder/SharedFolderManager.h"
 
 #include "TestSupport.h"
@@ -28,6 +29,7 @@ protected:
 
     QDateTime m_now = at(9, 30, 0);
     int m_cleanups = 0;
+    std::unique_ptr<Halvora::Settings> m_settings;
     std::unique_ptr<Halvora::SharedFolderManager> m_folders;
     Halvora::NetworkMonitor m_network{Halvora::NetworkMonitor::Backend::None};
     std::unique_ptr<Halvora::PipelineRunner> m_runner;

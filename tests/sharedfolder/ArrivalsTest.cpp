@@ -143,7 +143,7 @@ TEST_F(ArrivalsTest, ANewPhoneOfAKnownPersonJoinsThatPersonsFolder)
 
     EXPECT_EQ(manager->deviceFolders().value(ilseNew.code), ilsesFolder.root());
     EXPECT_EQ(manager->deviceNames().value(ilseNew.code), QStringLiteral("Ilse"));
-    EXPECT_EQ(settings()->value(Manager::deviceFoldersKey()).toMap().value(ilseNew.code).toString(), ilsesFolder.root());
+    EXPECT_EQ(settings()->value(Settings::name(Settings::Key::deviceFolders)).toMap().value(ilseNew.code).toString(), ilsesFolder.root());
     EXPECT_FALSE(QFile::exists(waiting));
     EXPECT_TRUE(QFile::exists(ilsesFolder.path(QStringLiteral("ModellTraining/Ilse/") + QFileInfo(waiting).fileName())));
     EXPECT_EQ(noteIDs(*manager), (QStringList{QStringLiteral("new-EF56"), QStringLiteral("elsewhere-EF56")}));

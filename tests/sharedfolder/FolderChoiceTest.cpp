@@ -48,7 +48,7 @@ protected:
     Manager::TextMap storedDeviceFolders() const
     {
         Manager::TextMap map;
-        const QVariantMap stored = settings()->value(Manager::deviceFoldersKey()).toMap();
+        const QVariantMap stored = settings()->value(Settings::name(Settings::Key::deviceFolders)).toMap();
         for (auto it = stored.cbegin(); it != stored.cend(); ++it)
             map.insert(it.key(), it.value().toString());
         return map;
@@ -80,8 +80,8 @@ TEST_F(FolderChoiceTest, ChoosingASubfolderAdoptsTheMacOrdnerAboveWithANote)
     EXPECT_EQ(paths(manager->mireldbFiles()), QStringList{package});
     ASSERT_EQ(manager->collections().size(), 1);
 
-    EXPECT_EQ(settings()->value(Manager::folderPathKey()).toString(), folder.root());
-    EXPECT_EQ(settings()->value(Manager::noFolderModeKey()).toString(), QStringLiteral("false"));
+    EXPECT_EQ(settings()->value(Settings::name(Settings::Key::sharedFolderPath)).toString(), folder.root());
+    EXPECT_EQ(settings()->value(Settings::name(Settings::Key::noFolderMode)).toString(), QStringLiteral("false"));
     EXPECT_EQ(storedDeviceFolders(), manager->deviceFolders());
     // A restart finds the same choice.
     const auto restarted = makeManager();
@@ -114,16 +114,16 @@ TEST_F(FolderChoiceTest, ASharingFolderIsRefusedWithItsReason)
         EXPECT_FALSE(manager->followMove(chosen).changed());
     }
     // Nothing was written.
-    EXPECT_FALSE(settings()->contains(Manager::folderPathKey()));
-    EXPECT_FALSE(settings()->contains(Manager::noFolderModeKey()));
-    EXPECT_FALSE(settings()->contains(Manager::deviceFoldersKey()));
+    EXPECT_FALSE(settings()->contains(Settings::name(Settings::Key::sharedFolderPath)));
+    EXPECT_FALSE(settings()->contains(Settings::name(Settings::Key::noFolderMode)));
+    EXPECT_FALSE(settings()->contains(Settings::name(Settings::Key::deviceFolders)));
 
     for (const QString &invalid : {QString(), QStringLiteral("relativ/Talvo")}) {
         const Manager::FolderChange change = manager->chooseFolder(invalid);
         EXPECT_TRUE(change.refused());
         EXPECT_EQ(change.reason, QStringLiteral("Kein Ordner gewählt."));
     }
-    EXPECT_FALSE(settings()->contains(Manager::folderPathKey()));
+    EXPECT_FALSE(settings()->contains(Settings::name(Settings::Key::sharedFolderPath)));
 }
 
 TEST_F(FolderChoiceTest, APhoneMovesToTheFolderWithTheNewerSignsOfIt)
@@ -212,8 +212,8 @@ TEST_F(FolderChoiceTest, WorkingWithoutAFolderKeepsTheFolderStored)
     EXPECT_TRUE(manager->noFolderMode());
     EXPECT_EQ(manager->folderPath(), folder.root());
     EXPECT_TRUE(manager->isFolderChosen());
-    EXPECT_EQ(settings()->value(Manager::noFolderModeKey()).toString(), QStringLiteral("true"));
-    EXPECT_EQ(settings()->value(Manager::folderPathKey()).toString(), folder.root());
+    EXPECT_EQ(settings()->value(Settings::name(Settings::Key::noFolderMode)).toString(), QStringLiteral("true"));
+    EXPECT_EQ(settings()->value(Settings::name(Settings::Key::sharedFolderPath)).toString(), folder.root());
     EXPECT_EQ(manager->chooseNoFolder().outcome, Outcome::unchanged);
 
     // Choosing the same folder again ends the mode without a folder: a real change.
@@ -259,8 +259,8 @@ TEST_F(FolderChoiceTest, FollowingAMoveNoteTakesThePhonesOfTheOldFolderAlong)
     EXPECT_FALSE(manager->moveNote());
     EXPECT_FALSE(manager->correctionNote());
     EXPECT_EQ(paths(manager->mireldbFiles()), QStringList{movedPackage});
-    EXPECT_EQ(settings()->value(Manager::folderPathKey()).toString(), moved.root());
-    EXPECT_EQ(settings()->value(Manager::noFolderModeKey()).toString(), QStringLiteral("false"));
+    EXPECT_EQ(settings()->value(Settings::name(Settings::Key::sharedFolderPath)).toString(), moved.root());
+    EXPECT_EQ(settings()->value(Settings::name(Settings::Key::noFolderMode)).toString(), QStringLiteral("false"));
     EXPECT_EQ(storedDeviceFolders(), manager->deviceFolders());
     // Following only switches folders; the old folder and its note stay as they were.
     EXPECT_TRUE(QFile::exists(old.path(MoveNote::fileName())));
@@ -294,7 +294,7 @@ TEST_F(FolderChoiceTest, FollowingAMoveToTheCurrentFolderOnlyStoresAndScans)
     EXPECT_EQ(change.outcome, Outcome::unchanged);
     EXPECT_EQ(manager->deviceFolders().value(bertold.code), other.root());
     EXPECT_EQ(storedDeviceFolders(), manager->deviceFolders());
-    EXPECT_TRUE(settings()->contains(Manager::folderPathKey()));
+    EXPECT_TRUE(settings()->contains(Settings::name(Settings::Key::sharedFolderPath)));
     EXPECT_FALSE(manager->moveNote()); // rescanned: the folder holds no note
 }
 
@@ -328,7 +328,7 @@ TEST_F(FolderChoiceTest, SavedFoldersInsideSubfoldersAreFoundAndRepaired)
                                                           {QStringLiteral("GH78"), Manager::localOnly()}}));
     EXPECT_FALSE(manager->correctionNote());
     EXPECT_TRUE(manager->foldersInsideSubfolders().isEmpty());
-    EXPECT_EQ(settings()->value(Manager::folderPathKey()).toString(), folder.root());
+    EXPECT_EQ(settings()->value(Settings::name(Settings::Key::sharedFolderPath)).toString(), folder.root());
     EXPECT_EQ(storedDeviceFolders(), manager->deviceFolders());
     EXPECT_EQ(manager->fixFoldersInsideSubfolders().outcome, Outcome::unchanged);
 }

@@ -33,7 +33,7 @@ protected:
     Manager::TextMap storedDeviceFolders() const
     {
         Manager::TextMap map;
-        const QVariantMap stored = settings()->value(Manager::deviceFoldersKey()).toMap();
+        const QVariantMap stored = settings()->value(Settings::name(Settings::Key::deviceFolders)).toMap();
         for (auto it = stored.cbegin(); it != stored.cend(); ++it)
             map.insert(it.key(), it.value().toString());
         return map;
@@ -85,7 +85,7 @@ TEST_F(NewPersonsTest, APhoneMarkedAsAnotherPersonGetsItsExportsBackInDownloads)
     EXPECT_EQ(manager->notSamePerson(), Manager::TextSet{ilseNew.code});
     EXPECT_EQ(manager->deviceNames().value(ilseNew.code), QStringLiteral("Ilse"));
     EXPECT_EQ(noteIDs(*manager), QStringList{QStringLiteral("elsewhere-GH78")});
-    EXPECT_EQ(settings()->value(Manager::notSamePersonKey()).toString(), ilseNew.code);
+    EXPECT_EQ(settings()->value(Settings::name(Settings::Key::notSamePerson)).toString(), ilseNew.code);
     EXPECT_EQ(storedDeviceFolders(), (Manager::TextMap{{ilse.code, folder.root()}}));
     // Both of its exports in Downloads now wait for a folder of the phone's own.
     EXPECT_EQ(manager->newPeople(), (QList<NewPerson>{{ilseNew.code, QStringLiteral("Ilse"), 2}}));
@@ -158,9 +158,9 @@ TEST_F(NewPersonsTest, SavingAProfileGivesANewPhoneItsFolder)
     EXPECT_EQ(manager->deviceFolders().value(bertold.code), chosen);
     EXPECT_EQ(manager->deviceNames().value(bertold.code), QStringLiteral("Bertold"));
     EXPECT_EQ(storedDeviceFolders(), manager->deviceFolders());
-    EXPECT_EQ(settings()->value(Manager::deviceNamesKey()).toMap().value(bertold.code).toString(),
+    EXPECT_EQ(settings()->value(Settings::name(Settings::Key::deviceNames)).toMap().value(bertold.code).toString(),
               QStringLiteral("Bertold"));
-    EXPECT_FALSE(settings()->contains(Manager::folderPathKey()));
+    EXPECT_FALSE(settings()->contains(Settings::name(Settings::Key::sharedFolderPath)));
 
     // The scan took the waiting exports into the new folder and said where they are.
     for (const QString &waiting : {waiting1, waiting2}) {
@@ -186,8 +186,8 @@ TEST_F(NewPersonsTest, SavingAProfileWithoutAMacOrdnerMakesItTheMacOrdner)
     EXPECT_EQ(change.outcome, Outcome::changed);
     EXPECT_EQ(manager->folderPath(), chosen);
     EXPECT_FALSE(manager->noFolderMode());
-    EXPECT_EQ(settings()->value(Manager::folderPathKey()).toString(), chosen);
-    EXPECT_EQ(settings()->value(Manager::noFolderModeKey()).toString(), QStringLiteral("false"));
+    EXPECT_EQ(settings()->value(Settings::name(Settings::Key::sharedFolderPath)).toString(), chosen);
+    EXPECT_EQ(settings()->value(Settings::name(Settings::Key::noFolderMode)).toString(), QStringLiteral("false"));
     // Arrived in the current folder: no arrival note, the package is listed.
     EXPECT_TRUE(manager->arrivalNotes().isEmpty());
     EXPECT_EQ(manager->mireldbFiles().size(), 1);
@@ -236,7 +236,7 @@ TEST_F(NewPersonsTest, AFolderWhereOthersWorkIsRefused)
 
     EXPECT_TRUE(manager->deviceFolders().isEmpty());
     EXPECT_FALSE(manager->folderPath());
-    EXPECT_FALSE(settings()->contains(Manager::deviceFoldersKey()));
+    EXPECT_FALSE(settings()->contains(Settings::name(Settings::Key::deviceFolders)));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("x"))));
 
     EXPECT_EQ(SharedFolder::otherPeopleWarning({QStringLiteral("Ilse")}),

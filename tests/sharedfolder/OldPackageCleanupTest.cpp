@@ -77,7 +77,7 @@ TEST_F(OldPackageCleanupTest, PackagesOlderThanTheNewestCompleteOneGoToTheTrash)
     EXPECT_EQ(manager->movedNote(), note(1));
     // The scan ran: the collection no longer lists the trashed package.
     EXPECT_EQ(paths(manager->collections().first().packages), (QStringList{p2, p3, p4}));
-    EXPECT_FALSE(settings()->contains(Manager::folderPathKey()));
+    EXPECT_FALSE(settings()->contains(Settings::name(Settings::Key::sharedFolderPath)));
     EXPECT_TRUE(before.missingFrom(FileInventory::of(everything())).isEmpty());
 
     // Nothing older is left: a second clean-up changes nothing.

@@ -50,11 +50,11 @@ TEST_F(SharedFolderManagerTest, StartsEmptyWithoutSettings)
 TEST_F(SharedFolderManagerTest, RestoresItsFiveSettings)
 {
     const QString folder = makeFolder(QStringLiteral("Talvo"));
-    store(Manager::folderPathKey(), folder);
-    store(Manager::noFolderModeKey(), true);
-    store(Manager::deviceNamesKey(), QVariantMap{{QStringLiteral("AB12"), QStringLiteral("Ilse")}});
-    store(Manager::notSamePersonKey(), QStringList{QStringLiteral("EF56"), QStringLiteral("CD34")});
-    store(Manager::deviceFoldersKey(), QVariantMap{{QStringLiteral("AB12"), folder}, {QStringLiteral("EF56"), QStringLiteral("lokal")}});
+    store(Settings::name(Settings::Key::sharedFolderPath), folder);
+    store(Settings::name(Settings::Key::noFolderMode), true);
+    store(Settings::name(Settings::Key::deviceNames), QVariantMap{{QStringLiteral("AB12"), QStringLiteral("Ilse")}});
+    store(Settings::name(Settings::Key::notSamePerson), QStringList{QStringLiteral("EF56"), QStringLiteral("CD34")});
+    store(Settings::name(Settings::Key::deviceFolders), QVariantMap{{QStringLiteral("AB12"), folder}, {QStringLiteral("EF56"), QStringLiteral("lokal")}});
 
     const auto manager = makeManager();
     EXPECT_EQ(manager->folderPath(), folder);
@@ -84,16 +84,16 @@ TEST_F(SharedFolderManagerTest, SettingsOfTheWrongTypeReadAsAbsent)
         QVariant value;
     };
     const Case cases[] = {
-        {"device folders with a number", Manager::deviceFoldersKey(), QVariantMap{{QStringLiteral("AB12"), QStringLiteral("/x")}, {QStringLiteral("CD34"), 5}}},
-        {"device folders as a list", Manager::deviceFoldersKey(), QStringList{QStringLiteral("AB12")}},
-        {"device names with a list", Manager::deviceNamesKey(), QVariantMap{{QStringLiteral("AB12"), QStringList{QStringLiteral("Ilse")}}}},
-        {"device names as a text", Manager::deviceNamesKey(), QStringLiteral("Ilse")},
-        {"not-same list with a number", Manager::notSamePersonKey(), QVariantList{QStringLiteral("AB12"), 7}},
-        {"not-same as a map", Manager::notSamePersonKey(), QVariantMap{{QStringLiteral("AB12"), QStringLiteral("x")}}},
-        {"no-folder mode as another text", Manager::noFolderModeKey(), QStringLiteral("yes")},
-        {"no-folder mode as a list", Manager::noFolderModeKey(), QStringList{QStringLiteral("true"), QStringLiteral("x")}},
-        {"folder path as a map", Manager::folderPathKey(), QVariantMap{{QStringLiteral("path"), path()}}},
-        {"folder path empty", Manager::folderPathKey(), QString()},
+        {"device folders with a number", Settings::name(Settings::Key::deviceFolders), QVariantMap{{QStringLiteral("AB12"), QStringLiteral("/x")}, {QStringLiteral("CD34"), 5}}},
+        {"device folders as a list", Settings::name(Settings::Key::deviceFolders), QStringList{QStringLiteral("AB12")}},
+        {"device names with a list", Settings::name(Settings::Key::deviceNames), QVariantMap{{QStringLiteral("AB12"), QStringList{QStringLiteral("Ilse")}}}},
+        {"device names as a text", Settings::name(Settings::Key::deviceNames), QStringLiteral("Ilse")},
+        {"not-same list with a number", Settings::name(Settings::Key::notSamePerson), QVariantList{QStringLiteral("AB12"), 7}},
+        {"not-same as a map", Settings::name(Settings::Key::notSamePerson), QVariantMap{{QStringLiteral("AB12"), QStringLiteral("x")}}},
+        {"no-folder mode as another text", Settings::name(Settings::Key::noFolderMode), QStringLiteral("yes")},
+        {"no-folder mode as a list", Settings::name(Settings::Key::noFolderMode), QStringList{QStringLiteral("true"), QStringLiteral("x")}},
+        {"folder path as a map", Settings::name(Settings::Key::sharedFolderPath), QVariantMap{{QStringLiteral("path"), path()}}},
+        {"folder path empty", Settings::name(Settings::Key::sharedFolderPath), QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,9 +111,9 @@ TEST_F(SharedFolderManagerTest, SettingsOfTheWrongTypeReadAsAbsent)
 TEST_F(SharedFolderManagerTest, AStoredFolderThatIsGoneComesBackWhenItExistsAgain)
 {
     const QString folder = path(QStringLiteral("Talvo"));
-    store(Manager::folderPathKey(), folder);
+    store(Settings::name(Settings::Key::sharedFolderPath), folder);
     EXPECT_FALSE(makeManager()->folderPath());
-    EXPECT_EQ(stored(Manager::folderPathKey()).toString(), folder);
+    EXPECT_EQ(stored(Settings::name(Settings::Key::sharedFolderPath)).toString(), folder);
 
     QDir().mkpath(folder);
     EXPECT_EQ(makeManager()->folderPath(), folder);
@@ -122,7 +122,7 @@ TEST_F(SharedFolderManagerTest, AStoredFolderThatIsGoneComesBackWhenItExistsAgai
 TEST_F(SharedFolderManagerTest, AStoredFileCountsAsAFolderThatExists)
 {
     HalvoraTest::writeFile(path(QStringLiteral("datei")), "x");
-    store(Manager::folderPathKey(), path(QStringLiteral("datei")));
+    store(Settings::name(Settings::Key::sharedFolderPath), path(QStringLiteral("datei")));
     EXPECT_EQ(makeManager()->folderPath(), path(QStringLiteral("datei")));
 }
 
@@ -157,11 +157,11 @@ TEST_F(SharedFolderManagerTest, StoresTheWholeValueOfEachSetting)
 TEST_F(SharedFolderManagerTest, TheFolderPathIsNeverRemoved)
 {
     const QString folder = makeFolder(QStringLiteral("Talvo"));
-    store(Manager::folderPathKey(), folder);
+    store(Settings::name(Settings::Key::sharedFolderPath), folder);
     const auto manager = makeManager();
     manager->setFolderPath(std::nullopt);
     manager->storeFolderPath();
-    EXPECT_EQ(stored(Manager::folderPathKey()).toString(), folder);
+    EXPECT_EQ(stored(Settings::name(Settings::Key::sharedFolderPath)).toString(), folder);
 }
 
 TEST_F(SharedFolderManagerTest, WorkingWithoutAFolderCountsAsChosen)
@@ -313,7 +313,7 @@ protected:
         HalvoraTest::writeFile(folder + QStringLiteral("/TelefonAustausch/Ilse/Talvo-Ilse-AB12.geraet"),
                                R"({"model": "iPhone15,2", "memoryMB": 6144})");
         auto s = settings();
-        s->setValue(Manager::folderPathKey(), folder);
+        s->setValue(Settings::name(Settings::Key::sharedFolderPath), folder);
         s->sync();
         return folder;
     }

@@ -69,8 +69,8 @@ TEST_F(SharedFolderScanTest, AFullFolderBecomesTheObservedState)
     EXPECT_EQ(manager->deviceFolders(), (Manager::TextMap{{ilse.code, folder.root()},
                                                           {ilsePad.code, folder.root()},
                                                           {bertold.code, folder.root()}}));
-    EXPECT_EQ(settings()->value(Manager::deviceFoldersKey()).toMap().size(), 3);
-    EXPECT_EQ(settings()->value(Manager::deviceNamesKey()).toMap().size(), 3);
+    EXPECT_EQ(settings()->value(Settings::name(Settings::Key::deviceFolders)).toMap().size(), 3);
+    EXPECT_EQ(settings()->value(Settings::name(Settings::Key::deviceNames)).toMap().size(), 3);
 
     // The Mac's own move note is gone.
     EXPECT_FALSE(manager->moveNote());
@@ -146,7 +146,7 @@ TEST_F(SharedFolderScanTest, ADeviceFolderThatStillExistsIsKept)
     scan(*manager);
     EXPECT_EQ(manager->deviceFolders(), (Manager::TextMap{{ilse.code, other.root()}, {bertold.code, current.root()}}));
     EXPECT_EQ(manager->deviceNames().value(ilse.code), QStringLiteral("Ilse"));
-    EXPECT_EQ(settings()->value(Manager::deviceFoldersKey()).toMap().value(bertold.code).toString(), current.root());
+    EXPECT_EQ(settings()->value(Settings::name(Settings::Key::deviceFolders)).toMap().value(bertold.code).toString(), current.root());
 }
 
 TEST_F(SharedFolderScanTest, DeviceFoldersAreStoredOnlyWhenTheScanChangedThem)
@@ -156,8 +156,8 @@ TEST_F(SharedFolderScanTest, DeviceFoldersAreStoredOnlyWhenTheScanChangedThem)
     const auto manager = makeScanner(current.root());
     manager->setDeviceFolder(ilse.code, current.root());
     scan(*manager);
-    EXPECT_FALSE(settings()->contains(Manager::deviceFoldersKey()));
-    EXPECT_TRUE(settings()->contains(Manager::deviceNamesKey()));
+    EXPECT_FALSE(settings()->contains(Settings::name(Settings::Key::deviceFolders)));
+    EXPECT_TRUE(settings()->contains(Settings::name(Settings::Key::deviceNames)));
 }
 
 TEST_F(SharedFolderScanTest, NamesFromOtherDeviceFoldersOnlyFillGaps)

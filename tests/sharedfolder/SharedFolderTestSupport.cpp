@@ -11,9 +11,16 @@ std::unique_ptr<QSettings> SharedFolderTest::settings() const
     return std::make_unique<QSettings>(path(QStringLiteral("settings.ini")), QSettings::IniFormat);
 }
 
+Halvora::Settings &SharedFolderTest::typedSettings() const
+{
+    if (!m_typedSettings)
+        m_typedSettings = std::make_unique<Halvora::Settings>(path(QStringLiteral("settings.ini")));
+    return *m_typedSettings;
+}
+
 std::unique_ptr<ManagerUnderTest> SharedFolderTest::makeManager() const
 {
-    return std::make_unique<ManagerUnderTest>(settings());
+    return std::make_unique<ManagerUnderTest>(typedSettings());
 }
 
 QString SharedFolderTest::makeFolder(const QString &relative) const

@@ -4,7 +4,10 @@
 
 #include "TestSupport.h"
 
+#include "platform/Settings.h"
+
 #include <QDateTime>
+#include <QSettings>
 
 #include <memory>
 
@@ -13,12 +16,18 @@ namespace HalvoraTest {
 // A temporary folder with a settings store of its own for each test.
 class SharedFolderTest : public TempDirTest {
 protected:
+    // The raw store, to arrange and inspect stored values as another program would.
     std::unique_ptr<QSettings> settings() const;
+    // The typed settings over the same file, which the managers of the test share.
+    Halvora::Settings &typedSettings() const;
     std::unique_ptr<ManagerUnderTest> makeManager() const;
     // Creates the folder and returns its path.
     QString makeFolder(const QString &relative) const;
     // Writes a file with the given modification date (UTC).
     void writeFileAt(const QString &relative, const QByteArray &contents, const QDateTime &modified) const;
+
+private:
+    mutable std::unique_ptr<Halvora::Settings> m_typedSettings;
 };
 
 QDateTime utc(int year, int month, int day, int hour = 12);
