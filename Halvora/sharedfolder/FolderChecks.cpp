@@ -11,13 +11,6 @@ namespace {
 
 using namespace SharedFolderFiles;
 
-QStringList pathComponents(const QString &path)
-{
-    QStringList components{QStringLiteral("/")};
-    components += Files::standardizedPath(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    return components;
-}
-
 // The place words of the hint, for the folders that are general places, not a Mac-Ordner.
 std::optional<QString> generalPlace(const QStringList &rel)
 {

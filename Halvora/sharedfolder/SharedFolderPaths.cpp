@@ -16,14 +16,6 @@ namespace {
 const auto kSeparator = QStringLiteral(" \u203A ");
 const auto kICloudDrive = QStringLiteral("iCloud Drive");
 
-// "/" followed by the names, as the path of a standardized folder.
-QStringList pathComponents(const QString &path)
-{
-    QStringList components{QStringLiteral("/")};
-    components += Files::standardizedPath(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    return components;
-}
-
 QString joinComponents(const QStringList &components)
 {
     return QLatin1Char('/') + components.mid(1).join(QLatin1Char('/'));
@@ -79,6 +71,13 @@ bool isMarker(const QString &component)
 }
 
 } // namespace
+
+QStringList pathComponents(const QString &path)
+{
+    QStringList components{QStringLiteral("/")};
+    components += Files::standardizedPath(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return components;
+}
 
 QString homeFolder()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -14,6 +15,9 @@ struct SubfolderFinding {
 
     friend bool operator==(const SubfolderFinding &, const SubfolderFinding &) = default;
 };
+
+// "/" followed by the names of the standardized path ("/a/./b/" gives "/", "a", "b").
+QStringList pathComponents(const QString &path);
 
 QString homeFolder();
 QString readablePath(const QString &folder, const QString &home = homeFolder());
