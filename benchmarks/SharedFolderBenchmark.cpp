@@ -1,5 +1,8 @@
 // The shared-folder scan over 5 persons with 10,000 or 50,000 packages in all, next to `find`
 // over the same tree; and the statistics of one 50 MB package, next to Python's json module.
+// The scan runs on a pool thread: the time is the whole scan, from refresh() until its
+// result is taken over, and "mainThread_ms" is the main thread's own CPU time in that span
+// (starting the scan, taking over its result), which is what the window waits for.
 #include "SharedFolderFixture.h"
 
 #include "BenchmarkMain.h"
@@ -8,12 +11,15 @@
 #include "sharedfolder/SharedFolderManager.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -95,6 +101,25 @@ std::unique_ptr<SharedFolderManager> scanner(const Tree &t)
     return manager;
 }
 
+double threadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// One refresh() until its result is taken over; the main thread's CPU time it took.
+double scanOnce(SharedFolderManager &manager)
+{
+    QEventLoop loop;
+    const QMetaObject::Connection done = QObject::connect(&manager, &SharedFolderManager::scanned, &loop, &QEventLoop::quit);
+    const double before = threadCpuMilliseconds();
+    manager.refresh();
+    loop.exec(); // blocks in the event loop's wait, which costs no CPU time
+    QObject::disconnect(done);
+    return threadCpuMilliseconds() - before;
+}
+
 void runFind(benchmark::State &state, const QStringList &arguments)
 {
     for (auto _ : state) {
@@ -113,23 +138,31 @@ void refreshScan(benchmark::State &state)
     const auto manager = scanner(tree(packages));
     manager->refresh();
     HalvoraTest::settleStatistics(*manager, 600'000);
-    for (auto _ : state)
-        manager->refresh();
+    double mainThread = 0;
+    double mostOnMainThread = 0;
+    for (auto _ : state) {
+        const double spent = scanOnce(*manager);
+        mainThread += spent;
+        mostOnMainThread = std::max(mostOnMainThread, spent);
+    }
     if (manager->mireldbFiles().size() != packages || !manager->statsInProgress().isEmpty())
         state.SkipWithError("the scan found the wrong files");
     state.counters["files"] = double(manager->mireldbFiles().size());
+    state.counters["mainThread_ms"] = mainThread / double(state.iterations());
+    state.counters["mainThreadMost_ms"] = mostOnMainThread;
 }
 
-// The first scan of an app run, which also starts a statistics read per package.
+// The first scan of an app run, which also starts the statistics reads, as one batch.
 void refreshFirstScan(benchmark::State &state)
 {
     const int packages = int(state.range(0));
     double settleSeconds = 0;
+    double mainThread = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto manager = scanner(tree(packages));
         state.ResumeTiming();
-        manager->refresh();
+        mainThread += scanOnce(*manager);
         state.PauseTiming();
         QElapsedTimer settle;
         settle.start();
@@ -141,6 +174,7 @@ void refreshFirstScan(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["allStatsStored_s"] = settleSeconds / double(state.iterations());
+    state.counters["mainThread_ms"] = mainThread / double(state.iterations());
 }
 
 // find made to stat every file for its size and date, as the scan must.

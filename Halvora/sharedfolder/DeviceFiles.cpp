@@ -7,7 +7,6 @@
 #include "sharedfolder/ExportNames.h"
 #include "sharedfolder/SharedFolderFiles.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -61,19 +60,26 @@ QString exchangeFolder(const QString &folder)
 
 QMap<QString, QString> scanDeviceNames(const QString &folder)
 {
+    FolderListings listings;
+    return scanDeviceNames(folder, listings);
+}
+
+QMap<QString, QString> scanDeviceNames(const QString &folder, FolderListings &listings)
+{
     // Hidden entries count: placeholders of files not yet downloaded are hidden.
-    QStringList candidates = listEntries(folder, true);
-    const QStringList exchange = listEntries(exchangeFolder(folder), true);
-    candidates += exchange;
-    for (const QString &entry : exchange) {
-        if (Files::isRealFolder(entry))
-            candidates += listEntries(entry, true);
+    QStringList candidates = listings.paths(folder, true);
+    const QList<Entry> exchange = listings.entries(exchangeFolder(folder));
+    for (const Entry &entry : exchange)
+        candidates.append(entry.path);
+    for (const Entry &entry : exchange) {
+        if (entry.isDirectory)
+            candidates += listings.paths(entry.path, true);
     }
-    for (const QString &entry : listEntries(folder + QLatin1Char('/') + SharedFolderNames::modelTraining, true)) {
-        if (Files::isRealFolder(entry))
-            candidates += listEntries(entry, true);
+    for (const Entry &entry : listings.entries(folder + QLatin1Char('/') + SharedFolderNames::modelTraining)) {
+        if (entry.isDirectory)
+            candidates += listings.paths(entry.path, true);
         else
-            candidates.append(entry);
+            candidates.append(entry.path);
     }
 
     QMap<QString, QString> names;
@@ -111,7 +117,13 @@ QMap<QString, QString> scanDeviceNames(const QString &folder)
 
 void sortExportsIntoPersonFolders(const QString &folder)
 {
-    for (const QString &entry : listEntries(folder, false)) {
+    FolderListings listings;
+    sortExportsIntoPersonFolders(folder, listings);
+}
+
+void sortExportsIntoPersonFolders(const QString &folder, FolderListings &listings)
+{
+    for (const QString &entry : listings.paths(folder, false)) {
         if (pathExtension(entry) != QLatin1String("mireldb"))
             continue;
         const std::optional<QString> prefix = exportNamePrefix(baseName(entry));
@@ -122,25 +134,31 @@ void sortExportsIntoPersonFolders(const QString &folder)
         // A link in place of the person folder would carry the export out of the folder.
         if (Files::itemExists(destination) || QFileInfo(target).isSymLink())
             continue;
-        QDir().mkpath(target);
-        Files::moveItem(entry, destination); // a failed move leaves the export where it is
+        listings.makeFolder(target);
+        listings.move(entry, destination); // a failed move leaves the export where it is
     }
 }
 
 QList<DeviceReport> readDeviceReports(const QStringList &folders)
 {
+    FolderListings listings;
+    return readDeviceReports(folders, listings);
+}
+
+QList<DeviceReport> readDeviceReports(const QStringList &folders, FolderListings &listings)
+{
     QList<DeviceReport> reports;
     QHash<QString, qsizetype> indexOfCode;
     for (const QString &folder : folders) {
         const QString folderPath = Files::standardizedPath(folder);
-        for (const QString &personFolder : listEntries(exchangeFolder(folder), true)) {
-            for (const QString &file : listEntries(personFolder, true)) {
-                if (pathExtension(file) != QLatin1String("geraet"))
+        for (const QString &personFolder : listings.paths(exchangeFolder(folder), true)) {
+            for (const Entry &file : listings.entries(personFolder)) {
+                if (pathExtension(file.path) != QLatin1String("geraet"))
                     continue;
-                const QRegularExpressionMatch match = deviceFilePattern().match(baseName(file));
+                const QRegularExpressionMatch match = deviceFilePattern().match(baseName(file.path));
                 if (!match.hasMatch())
                     continue;
-                const std::optional<DeviceFileBody> body = readDeviceFile(file);
+                const std::optional<DeviceFileBody> body = readDeviceFile(file.path);
                 if (!body)
                     continue;
                 const DeviceReport report{match.captured(2), match.captured(1), body->model, body->memoryMB,

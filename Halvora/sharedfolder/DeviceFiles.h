@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sharedfolder/SharedFolderFiles.h"
 #include "sharedfolder/SharedFolderRecords.h"
 
 #include <QDateTime>
@@ -16,11 +17,14 @@ namespace Halvora::SharedFolder {
 
 // Device code → person name of the phone items found in `folder`.
 QMap<QString, QString> scanDeviceNames(const QString &folder);
+QMap<QString, QString> scanDeviceNames(const QString &folder, SharedFolderFiles::FolderListings &listings);
 // Moves loose exports of `folder` into one subfolder per person label.
 void sortExportsIntoPersonFolders(const QString &folder);
+void sortExportsIntoPersonFolders(const QString &folder, SharedFolderFiles::FolderListings &listings);
 // What the device files of these folders report, each phone once: the newest report
 // wins, and on equal dates the one found later.
 QList<DeviceReport> readDeviceReports(const QStringList &folders);
+QList<DeviceReport> readDeviceReports(const QStringList &folders, SharedFolderFiles::FolderListings &listings);
 // Top-level items of `folder` that are not a phone's own items.
 QStringList rootItemsExceptDeviceItems(const QString &folder);
 // The newest date among the phone's files in the folder's "TelefonAustausch" (its device

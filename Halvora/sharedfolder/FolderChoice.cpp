@@ -53,6 +53,7 @@ QString SharedFolderManager::normalizedFolderChoice(const QString &folder)
 
 SharedFolderManager::FolderChange SharedFolderManager::chooseFolder(const QString &chosen)
 {
+    ChangeBatch batch(*this);
     if (!isUsableFolderPath(chosen))
         return refused(noFolderReason());
     if (const std::optional<QString> warning = sharingFolderWarning(chosen))
@@ -105,6 +106,7 @@ void SharedFolderManager::adoptDeviceFolder(const QString &code, const QString &
 
 SharedFolderManager::FolderChange SharedFolderManager::chooseNoFolder()
 {
+    ChangeBatch batch(*this);
     const bool wasOn = m_noFolderMode;
     setNoFolderMode(true);
     storeNoFolderMode();
@@ -121,6 +123,7 @@ std::optional<QString> SharedFolderManager::movedFolder() const
 
 SharedFolderManager::FolderChange SharedFolderManager::followMove(const QString &chosen)
 {
+    ChangeBatch batch(*this);
     if (!isUsableFolderPath(chosen))
         return refused(noFolderReason());
     if (const std::optional<QString> warning = sharingFolderWarning(chosen))
@@ -167,6 +170,7 @@ QList<SharedFolderManager::SavedFolderFinding> SharedFolderManager::foldersInsid
 
 SharedFolderManager::FolderChange SharedFolderManager::fixFoldersInsideSubfolders()
 {
+    ChangeBatch batch(*this);
     bool changed = false;
     if (m_folderPath) {
         if (const std::optional<SubfolderFinding> finding = enclosingMacFolder(*m_folderPath)) {

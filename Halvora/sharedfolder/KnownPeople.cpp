@@ -40,17 +40,7 @@ QList<SharedFolderManager::KnownPerson> SharedFolderManager::knownPeople() const
 
 SharedFolderManager::TextMap SharedFolderManager::personDeviceFolders(const QString &name) const
 {
-    TextMap folders;
-    for (auto it = m_deviceFolders.cbegin(); it != m_deviceFolders.cend(); ++it) {
-        if (it.value() == localOnly())
-            continue;
-        const auto known = m_deviceNames.constFind(it.key());
-        if (known == m_deviceNames.cend() || known->compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        if (Files::itemExists(it.value()))
-            folders.insert(it.key(), it.value());
-    }
-    return folders;
+    return SharedFolder::personDeviceFolders(m_deviceFolders, m_deviceNames, name);
 }
 
 } // namespace Halvora

@@ -27,6 +27,7 @@ FolderChange refused(const QString &reason)
 
 int SharedFolderManager::markOtherPerson(const QString &code)
 {
+    ChangeBatch batch(*this);
     // An empty code names no phone and would be stored as one.
     if (code.isEmpty())
         return 0;
@@ -65,6 +66,7 @@ int SharedFolderManager::markOtherPerson(const QString &code)
 
 bool SharedFolderManager::dismissArrivalNote(const ArrivalNote &note)
 {
+    ChangeBatch batch(*this);
     QList<ArrivalNote> notes = m_arrivalNotes;
     if (notes.removeIf([&note](const ArrivalNote &old) { return old.id == note.id; }) == 0)
         return false;
@@ -74,6 +76,7 @@ bool SharedFolderManager::dismissArrivalNote(const ArrivalNote &note)
 
 SharedFolderManager::FolderChange SharedFolderManager::saveProfile(const NewPerson &person, const QString &chosen)
 {
+    ChangeBatch batch(*this);
     if (person.id.isEmpty())
         return refused(QStringLiteral("Dieses Telefon hat keinen Gerätecode."));
     if (chosen.isEmpty() || !QDir::isAbsolutePath(chosen) || chosen.contains(QChar(0)))
@@ -109,6 +112,7 @@ SharedFolderManager::FolderChange SharedFolderManager::saveProfile(const NewPers
 
 bool SharedFolderManager::removeProfile(const KnownPerson &person)
 {
+    ChangeBatch batch(*this);
     if (m_folderPath && isSameFile(*m_folderPath, person.folder))
         return false;
     for (const QString &code : person.deviceIDs)

@@ -61,6 +61,7 @@ int trashSuperseded(const QList<RecordedPackage> &recorded)
 
 int SharedFolderManager::trashOlderPackages()
 {
+    ChangeBatch batch(*this);
     int moved = 0;
     const QList<Collection> collections = m_collections;
     for (const Collection &collection : collections) {
@@ -81,9 +82,9 @@ int SharedFolderManager::trashOlderPackages()
         + (moved == 1 ? QStringLiteral("Datei") : QStringLiteral("Dateien"))
         + QStringLiteral(" wurden in den Papierkorb gelegt, weil ein Paket mit dem kompletten Stand eingelesen ist.");
     setMovedNote(text);
-    refresh();
     // The scan writes its own notice; the clean-up is what the user should read now.
-    setMovedNote(text);
+    m_noticeAfterScan = text;
+    refresh();
     return moved;
 }
 

@@ -1,5 +1,8 @@
 #include "SharedFolderFiles.h"
 
+#include "platform/FileServices.h"
+
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -37,7 +40,86 @@ std::optional<FileFacts> factsOf(const struct stat &facts)
     return FileFacts{qint64(facts.st_size), QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC)};
 }
 
+bool isHidden(const QString &path)
+{
+    return lastComponent(path).startsWith(QLatin1Char('.'));
+}
+
+QString parentOf(const QString &path)
+{
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/')))
+        trimmed.chop(1);
+    const qsizetype slash = trimmed.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : trimmed.left(slash);
+}
+
 } // namespace
+
+QList<Entry> FolderListings::entries(const QString &folder)
+{
+    // One listing per folder, however it is spelled; its entries carry the spelling asked for.
+    const QString key = Files::resolvedPath(folder);
+    auto it = m_read.find(key);
+    if (it == m_read.end())
+        it = m_read.insert(key, Listing{folderPrefix(folder), listEntriesWithFacts(folder, true)});
+    const QString prefix = folderPrefix(folder);
+    if (it->prefix == prefix)
+        return it->entries;
+    QList<Entry> respelled = it->entries;
+    for (Entry &entry : respelled)
+        entry.path = prefix + entry.path.mid(it->prefix.size());
+    return respelled;
+}
+
+QList<Entry> FolderListings::visibleEntries(const QString &folder)
+{
+    QList<Entry> visible = entries(folder);
+    visible.removeIf([](const Entry &entry) { return isHidden(entry.path); });
+    return visible;
+}
+
+QStringList FolderListings::paths(const QString &folder, bool includeHidden)
+{
+    QStringList paths;
+    for (const Entry &entry : entries(folder)) {
+        if (includeHidden || !isHidden(entry.path))
+            paths.append(entry.path);
+    }
+    return paths;
+}
+
+void FolderListings::noteAdded(const QString &path, bool isDirectory)
+{
+    const auto parent = m_read.find(Files::resolvedPath(parentOf(path)));
+    if (parent != m_read.end())
+        parent->entries.append(Entry{parent->prefix + lastComponent(path), fileFacts(path), isDirectory});
+}
+
+bool FolderListings::move(const QString &from, const QString &to)
+{
+    const auto source = m_read.find(Files::resolvedPath(parentOf(from)));
+    if (!Files::moveItem(from, to))
+        return false;
+    if (source != m_read.end()) {
+        const QString name = lastComponent(from);
+        source->entries.removeIf([&name](const Entry &entry) { return lastComponent(entry.path) == name; });
+    }
+    noteAdded(to, false);
+    return true;
+}
+
+bool FolderListings::makeFolder(const QString &folder)
+{
+    QStringList made;
+    for (QString path = folder; path != QLatin1String("/") && !Files::itemExists(path); path = parentOf(path))
+        made.prepend(path);
+    if (!QDir().mkpath(folder))
+        return false;
+    for (const QString &path : std::as_const(made))
+        noteAdded(path, true);
+    return true;
+}
 
 QStringList listEntries(const QString &folder, bool includeHidden)
 {
@@ -117,6 +199,13 @@ std::optional<QDateTime> modificationDate(const QString &path)
     if (!facts || !facts->modified.isValid())
         return std::nullopt;
     return facts->modified;
+}
+
+std::optional<QDateTime> modificationDate(const Entry &entry)
+{
+    if (!entry.facts || !entry.facts->modified.isValid())
+        return std::nullopt;
+    return entry.facts->modified;
 }
 
 std::optional<qint64> fileSize(const QString &path)

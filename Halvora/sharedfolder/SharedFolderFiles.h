@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -34,9 +35,39 @@ struct Entry {
     std::optional<FileFacts> facts; // absent when the query failed
     bool isDirectory = false;       // a real directory, not a link to one
 };
+// The entry's modification date; absent when its facts could not be read.
+std::optional<QDateTime> modificationDate(const Entry &entry);
+
 // Like listEntries, with every entry's facts. Queries relative to the open folder, as
 // `find` does, so no path is walked again for each file.
 QList<Entry> listEntriesWithFacts(const QString &folder, bool includeHidden);
+
+// The listings of one scan: each folder is read once, hidden entries and every entry's
+// facts included, and the moves and folders the scan makes are written into what was
+// read, so a later step sees them without listing again. Not shared between threads.
+class FolderListings {
+public:
+    // The entries of `folder` as listEntriesWithFacts gives them.
+    QList<Entry> entries(const QString &folder);
+    // The same without hidden entries.
+    QList<Entry> visibleEntries(const QString &folder);
+    QStringList paths(const QString &folder, bool includeHidden);
+
+    // Files::moveItem, noted in the listings of both folders.
+    bool move(const QString &from, const QString &to);
+    // QDir::mkpath, with every folder it made noted in the listing above it.
+    bool makeFolder(const QString &folder);
+
+private:
+    struct Listing {
+        QString prefix; // the folder as first asked for, with its "/"
+        QList<Entry> entries;
+    };
+    // Puts a new item into the listing of its folder, if that was read.
+    void noteAdded(const QString &path, bool isDirectory);
+
+    QHash<QString, Listing> m_read; // by resolved folder path
+};
 
 // Cuts at every "-" and drops empty pieces ("A--B-" gives "A", "B").
 QStringList splitAtDashes(const QString &text);

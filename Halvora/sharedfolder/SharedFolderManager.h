@@ -2,25 +2,28 @@
 
 #include "sharedfolder/MoveNote.h"
 #include "sharedfolder/SharedFolderRecords.h"
+#include "sharedfolder/SharedFolderScan.h"
 
 #include <QDateTime>
+#include <QFlags>
 #include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
-#include <qcoro/qcorotask.h>
-
+#include <atomic>
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 #include <utility>
 
 class QThreadPool;
+template<typename T>
+class QFutureWatcher;
 
 namespace Halvora {
 class Settings;
@@ -35,8 +38,10 @@ namespace Halvora {
 // The shared folder ("Mac-Ordner") the phone app writes, and what is known of the persons
 // and phones that use it: the observed state, its settings, the operations on it and the
 // scan. Lives on the main thread; every field notifies its observers when an assignment
-// changes it (lists of records without equality: on every assignment). The helpers that
-// need no state are free functions of their own (SharedFolder::…).
+// changes it (lists of records without equality: on every assignment), and `changed`
+// says once which fields one step changed, so a view that shows several of them rebuilds
+// once per scan. The scan itself (SharedFolder::scan) runs on a pool thread; the helpers
+// that need no state are free functions of their own (SharedFolder::…).
 class SharedFolderManager : public QObject {
     Q_OBJECT
 public:
@@ -74,6 +79,27 @@ private:
     Q_PROPERTY(QList<DeviceReport> deviceReports READ deviceReports NOTIFY deviceReportsChanged)
 
 public:
+    // The observed fields, for `changed`.
+    enum class Field : quint32 {
+        folderPath = 1u << 0,
+        noFolderMode = 1u << 1,
+        collections = 1u << 2,
+        packageStats = 1u << 3,
+        statsInProgress = 1u << 4,
+        singleFiles = 1u << 5,
+        mireldbFiles = 1u << 6,
+        movedNote = 1u << 7,
+        correctionNote = 1u << 8,
+        deviceFolders = 1u << 9,
+        moveNote = 1u << 10,
+        deviceNames = 1u << 11,
+        notSamePerson = 1u << 12,
+        arrivalNotes = 1u << 13,
+        newPeople = 1u << 14,
+        deviceReports = 1u << 15,
+    };
+    Q_DECLARE_FLAGS(Fields, Field)
+
     // The device-folder value of a phone whose data stays on this Mac.
     static QString localOnly(); // "lokal"
 
@@ -84,9 +110,13 @@ public:
 
     // Runs the first scan and rescans whenever the application becomes active.
     void start();
-    // Rebuilds the derived state from the shared folder, Downloads and the data folder.
+    // Rebuilds the derived state from the shared folder, Downloads and the data folder:
+    // starts a scan on a pool thread and returns at once; its result is taken over on the
+    // main thread in one step. Asked for while a scan runs, one more scan follows it.
     // Never fails: what can't be listed, read or moved counts as not there.
     void refresh();
+    // True from refresh() until the last scan asked for is taken over.
+    bool isScanning() const { return m_scanWatcher != nullptr; }
 
     // --- Injectable surroundings (tests) ---
     using Clock = std::function<QDateTime()>;
@@ -97,6 +127,9 @@ public:
     using FolderLocation = std::function<QString()>;
     void setDownloadsLocation(FolderLocation location);
     QString downloadsFolder() const;
+    // Reads one package's statistics on a pool thread (SharedFolder::readPackageStats).
+    using PackageReader = std::function<std::optional<PackageStats>(const QString &path)>;
+    void setPackageReader(PackageReader reader);
 
     // --- Observed fields ---
     const OptionalText &folderPath() const { return m_folderPath; }
@@ -198,6 +231,12 @@ public:
     int trashOlderPackages();
 
 signals:
+    // Once per step (a scan taken over, an operation, a batch of statistics): the fields
+    // it changed, after their own signals.
+    void changed(Halvora::SharedFolderManager::Fields fields);
+    // The last scan asked for was taken over (after its `changed`); isScanning() is false.
+    void scanned();
+
     void folderPathChanged();
     void noFolderModeChanged();
     void collectionsChanged();
@@ -244,6 +283,8 @@ private:
     void setPackageStatsEntry(const QString &key, const PackageStats &stats);
     void insertStatsInProgress(const QString &key);
     void removeStatsInProgress(const QString &key);
+    // Replaces the note with the same id and puts it at the end.
+    void addArrivalNote(const ArrivalNote &note);
 
     // Each write stores the whole current value.
     void storeFolderPath();
@@ -254,32 +295,43 @@ private:
 
     void restoreSettings();
 
-    // --- Steps of the scan ---
-    // What one scan gathers while it runs.
-    struct ScanWork {
-        bool changed = false;   // deviceFolders was changed and must be stored
-        QStringList movedNames; // file names moved out of Downloads, in move order
-        QMap<QString, std::pair<QString, int>> newPersons; // code → (person, waiting exports)
+    // --- The scan and the statistics ---
+    // Copies what the scan needs and starts it on the scan pool.
+    void startScan();
+    // Takes over a scan's result in one step, then starts the statistics it names.
+    void applyScan(const SharedFolder::ScanResult &result);
+    void scanFinished();
+    // Starts one background read over the packages the scan named; results come back in batches.
+    void startPackageStats(const SharedFolder::ScanResult &result);
+    void storePackageStats(const QList<SharedFolder::StatsRead> &reads);
+
+    // Holds back `changed` until the outermost batch of one step ends, then says at once
+    // which fields the step changed.
+    class ChangeBatch {
+    public:
+        explicit ChangeBatch(SharedFolderManager &manager)
+            : m_manager(manager)
+        {
+            ++m_manager.m_batchDepth;
+        }
+        ~ChangeBatch()
+        {
+            if (--m_manager.m_batchDepth > 0)
+                return;
+            const Fields fields = std::exchange(m_manager.m_pendingChanges, {});
+            if (fields)
+                emit m_manager.changed(fields);
+        }
+        ChangeBatch(const ChangeBatch &) = delete;
+        ChangeBatch &operator=(const ChangeBatch &) = delete;
+
+    private:
+        SharedFolderManager &m_manager;
     };
-    // Replaces deviceReports with what the device files of the known folders report.
-    void readDeviceReports();
-    // Top-level items of the shared folder that are not a phone's own items.
-    QStringList rootItemsExceptDeviceItems() const;
-    // Takes in the exports waiting in Downloads; returns the items listed where they lie.
-    QStringList takeInArrivals(ScanWork &work);
-    // True when the scan lists `item` where it lies.
-    bool takeInArrival(const QString &item, ScanWork &work);
-    void addArrivalNote(const ArrivalNote &note);
-    // (device code, folder) of the person's phone with the smallest code whose folder exists.
-    std::optional<std::pair<QString, QString>> firstDeviceFolderOfPerson(const QString &name) const;
-    // "ModellTraining" in the shared folder, or "Eingang" in the data folder without one.
-    QStringList packageRoots() const;
-    void rebuildCollections();
-    // Starts a background read for every collection package not yet cached or being read.
-    void startPackageStats();
-    void storePackageStats(const QString &key, const std::optional<PackageStats> &stats);
-    static QCoro::Task<> readStatsInBackground(QPointer<SharedFolderManager> manager, QThreadPool *pool,
-                                               QString key, QString file);
+    void noteChange(Field field);
+    template<typename T>
+    void assign(T &field, const T &value, void (SharedFolderManager::*signal)(), Field which);
+    void announce(void (SharedFolderManager::*signal)(), Field which);
 
     // --- Steps of the folder choice ---
     // The Mac-Ordner above a subfolder, with correctionNote saying so; else `folder`
@@ -310,9 +362,31 @@ private:
 
     Clock m_clock;
     FolderLocation m_downloadsLocation;
-    // Package reads run here, a few at a time, so a large folder can't flood the machine.
-    // Destroyed first: it waits for running reads, which touch no manager state.
+    PackageReader m_packageReader;
+
+    Fields m_pendingChanges;
+    int m_batchDepth = 0;
+
+    // The running scan; its task touches no manager state, and a watcher that is gone
+    // delivers nothing.
+    std::unique_ptr<QFutureWatcher<SharedFolder::ScanResult>> m_scanWatcher;
+    SharedFolder::TextMap m_scanFoldersBefore; // the device maps the running scan started from
+    SharedFolder::TextMap m_scanNamesBefore;
+    bool m_rescan = false;
+    std::optional<QString> m_noticeAfterScan; // the clean-up's notice outlives the next scan
+    std::optional<QString> m_scanNotice;      // taken by the running scan
+    quint64 m_statsChanges = 0;               // changes of packageStats and statsInProgress
+    quint64 m_scanStatsChanges = 0;           // … when the running scan started
+    std::shared_ptr<std::atomic<bool>> m_cancel;
+    std::list<std::unique_ptr<QFutureWatcher<QList<SharedFolder::StatsRead>>>> m_statsReads;
+
+    // Scans run on one pool, one at a time; package reads on the other, a few at a time,
+    // so a large folder can't flood the machine. Destroyed first: they wait for what runs, which
+    // touches no manager state and stops early once m_cancel is set.
+    std::unique_ptr<QThreadPool> m_scanPool;
     std::unique_ptr<QThreadPool> m_statsPool;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(SharedFolderManager::Fields)
 
 } // namespace Halvora

@@ -1,33 +1,39 @@
-#include "SharedFolderManager.h"
+#include "SharedFolderScan.h"
 
-#include "environment/DataFolder.h"
+#include "environment/DataFolderNames.h"
 #include "platform/FileServices.h"
 #include "records/SharedFolderNames.h"
 #include "records/TextCompare.h"
 #include "sharedfolder/Collections.h"
 #include "sharedfolder/DeviceFiles.h"
+#include "sharedfolder/ExportNames.h"
+#include "sharedfolder/PackageStatistics.h"
 #include "sharedfolder/SharedFolderFiles.h"
 #include "sharedfolder/SharedFolderPaths.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
-namespace Halvora {
+namespace Halvora::SharedFolder {
 
 namespace {
 
 using namespace SharedFolderFiles;
-using namespace SharedFolder;
+
+// A file this young may still be arriving; the next scan takes it.
+constexpr qint64 kSettleMilliseconds = 5000;
 
 // A failed query leaves both size and date unknown.
-MireldbFile mireldbFile(const QString &path, const std::optional<FileFacts> &facts)
+MireldbFile mireldbFile(const Entry &entry)
 {
     MireldbFile file;
-    file.path = path;
-    file.label = baseName(path);
-    if (facts) {
-        file.fileSizeMB = double(facts->size) / 1'000'000.0;
-        if (facts->modified.isValid())
-            file.modifiedAt = facts->modified;
+    file.path = entry.path;
+    file.label = baseName(entry.path);
+    if (entry.facts) {
+        file.fileSizeMB = double(entry.facts->size) / 1'000'000.0;
+        if (entry.facts->modified.isValid())
+            file.modifiedAt = entry.facts->modified;
     }
     return file;
 }
@@ -37,141 +43,321 @@ bool isPackageName(const QString &path)
     return pathExtension(path) == QLatin1String("mireldb");
 }
 
-} // namespace
+// One run: the inputs, what it has read so far and what it has changed.
+class Scan {
+public:
+    explicit Scan(const ScanInputs &inputs)
+        : m_in(inputs)
+        , m_folders(inputs.deviceFolders)
+        , m_names(inputs.deviceNames)
+    {
+    }
 
-QStringList SharedFolderManager::packageRoots() const
+    void readDeviceReports();
+    void readDeviceNames();
+    QList<Entry> takeInArrivals();
+    void noteArrivals();
+    void readMoveNote();
+    QList<Entry> listPackages();
+    void collectPackages(const QList<Entry> &kept, QList<Entry> packages);
+    void findStatisticsToRead();
+
+    ScanResult result;
+
+private:
+    bool takeInArrival(const Entry &item);
+    void addArrivalNote(const ArrivalNote &note);
+
+    const ScanInputs &m_in;
+    FolderListings m_listings;
+    TextMap m_folders;
+    TextMap m_names;
+    QStringList m_movedNames; // file names moved out of Downloads, in move order
+    QMap<QString, std::pair<QString, int>> m_newPersons; // code → (person, waiting exports)
+};
+
+void Scan::readDeviceReports()
 {
-    if (m_folderPath)
-        return {*m_folderPath + QLatin1Char('/') + SharedFolderNames::modelTraining};
-    return {dataFolderPath() + QLatin1Char('/') + DataFolderNames::inbox};
+    result.deviceReports = SharedFolder::readDeviceReports(deviceReportFolders(m_in.folderPath, m_folders), m_listings);
 }
 
-void SharedFolderManager::refresh()
+void Scan::readDeviceNames()
 {
-    ScanWork work;
-
-    readDeviceReports();
-
     // Phones found in the current folder. A folder picked inside a subfolder of a
     // Mac-Ordner would hand its phones the wrong folder, so it is left out here.
-    TextMap folders = m_deviceFolders;
-    TextMap names = m_deviceNames;
-    if (m_folderPath && !enclosingMacFolder(*m_folderPath)) {
-        const TextMap found = scanDeviceNames(*m_folderPath);
+    const std::optional<QString> &current = m_in.folderPath;
+    if (current && !enclosingMacFolder(*current)) {
+        const TextMap found = scanDeviceNames(*current, m_listings);
         for (auto it = found.cbegin(); it != found.cend(); ++it) {
-            const auto known = folders.constFind(it.key());
-            const bool keep = known != folders.cend() && (*known == localOnly() || Files::itemExists(*known));
+            const auto known = m_folders.constFind(it.key());
+            const bool keep = known != m_folders.cend() && (*known == localOnly() || Files::itemExists(*known));
             if (!keep) {
-                folders.insert(it.key(), *m_folderPath);
-                work.changed = true;
+                m_folders.insert(it.key(), *current);
+                result.deviceFoldersChanged = true;
             }
-            names.insert(it.key(), it.value());
+            m_names.insert(it.key(), it.value());
         }
     }
 
     // Phones of the other device folders only fill in names that are still missing.
-    QStringList otherFolders(folders.cbegin(), folders.cend());
+    QStringList otherFolders(m_folders.cbegin(), m_folders.cend());
     otherFolders.removeDuplicates();
     for (const QString &folder : std::as_const(otherFolders)) {
-        if (folder == localOnly() || (m_folderPath && folder == *m_folderPath))
+        if (folder == localOnly() || (current && folder == *current))
             continue;
-        const TextMap found = scanDeviceNames(folder);
+        const TextMap found = scanDeviceNames(folder, m_listings);
         for (auto it = found.cbegin(); it != found.cend(); ++it) {
-            if (!names.contains(it.key()))
-                names.insert(it.key(), it.value());
+            if (!m_names.contains(it.key()))
+                m_names.insert(it.key(), it.value());
         }
     }
-    setDeviceFolders(folders);
-    setDeviceNames(names);
-    storeDeviceNames();
-
-    const QStringList kept = takeInArrivals(work);
-    if (work.changed)
-        storeDeviceFolders();
-
-    QList<NewPerson> people;
-    for (auto it = work.newPersons.cbegin(); it != work.newPersons.cend(); ++it)
-        people.append(NewPerson{it.key(), it.value().first, it.value().second});
-    std::stable_sort(people.begin(), people.end(),
-                     [](const NewPerson &a, const NewPerson &b) { return plainTextLess(a.name, b.name); });
-    setNewPeople(people);
-
-    if (work.movedNames.isEmpty()) {
-        setMovedNote(std::nullopt);
-    } else {
-        setMovedNote(QStringLiteral("„") + work.movedNames.join(QStringLiteral("“, „"))
-                     + QStringLiteral("“ wurde aus „Downloads“ in den Ordner des Telefons verschoben."));
-    }
-
-    setMoveNote(m_folderPath ? MoveNote::read(*m_folderPath) : std::nullopt);
-    // A note left by a Mac is about this app's own move; it has served its purpose.
-    if (m_folderPath && m_moveNote && m_moveNote->authors == QStringList{QStringLiteral("Mac")}) {
-        MoveNote::remove(*m_folderPath);
-        setMoveNote(std::nullopt);
-    }
-
-    // Packages lie in the person folders of a root, or loose in the root; nothing deeper.
-    // Their sizes and dates come with the listings.
-    QList<Entry> collected;
-    for (const QString &root : packageRoots()) {
-        sortExportsIntoPersonFolders(root);
-        for (Entry &entry : listEntriesWithFacts(root, false)) {
-            if (entry.isDirectory)
-                collected += listEntriesWithFacts(entry.path, false);
-            else
-                collected.append(std::move(entry));
-        }
-    }
-
-    QList<MireldbFile> files;
-    for (const QString &item : rootItemsExceptDeviceItems()) {
-        if (isPackageName(item))
-            files.append(mireldbFile(item, fileFacts(item)));
-    }
-    for (const Entry &entry : std::as_const(collected)) {
-        if (isPackageName(entry.path))
-            files.append(mireldbFile(entry.path, entry.facts));
-    }
-    for (const QString &item : kept) {
-        if (isPackageName(item))
-            files.append(mireldbFile(item, fileFacts(item)));
-    }
-    sortNewestFirst(files);
-    setMireldbFiles(files);
-
-    rebuildCollections();
-    startPackageStats();
 }
 
-} // namespace Halvora
+QList<Entry> Scan::takeInArrivals()
+{
+    QList<Entry> kept;
+    // Before the user has chosen how to work, nothing is taken in.
+    if (!m_in.folderPath && !m_in.noFolderMode)
+        return kept;
+    if (m_in.downloadsFolder.isEmpty())
+        return kept;
+    for (const Entry &item : m_listings.visibleEntries(m_in.downloadsFolder)) {
+        if (takeInArrival(item))
+            kept.append(item);
+    }
+    return kept;
+}
 
-namespace Halvora {
+// True when the scan lists the item where it lies.
+bool Scan::takeInArrival(const Entry &entry)
+{
+    const QString &item = entry.path;
+    if (!isPackageName(item))
+        return true;
+    const QString base = baseName(item);
+    const std::optional<QString> found = deviceIDFromExportName(base);
+    if (!found)
+        return true; // not a training export: listed where it lies
+    const QString code = *found;
+    const QString name = collectionLabelFromExportName(base);
 
-void SharedFolderManager::readDeviceReports()
+    const std::optional<QDateTime> modified = modificationDate(entry);
+    if (!modified || modified->msecsTo(m_in.now) <= kSettleMilliseconds)
+        return false;
+
+    if (!m_folders.contains(code)) {
+        if (!m_in.notSamePerson.contains(code)) {
+            if (const auto folder = firstDeviceFolderOfPerson(m_folders, m_names, name)) {
+                m_folders.insert(code, folder->second);
+                m_names.insert(code, name);
+                result.deviceFoldersChanged = true;
+                addArrivalNote(ArrivalNote{QStringLiteral("new-") + code, ArrivalNote::Kind::newDevice, code,
+                                           QStringLiteral("Neues Gerät für ") + name + QStringLiteral(" (") + code
+                                               + QStringLiteral("): zu ") + name + QStringLiteral(" gelegt."),
+                                           folder->second});
+            }
+        }
+        if (!m_folders.contains(code)) {
+            auto &waiting = m_newPersons[code];
+            waiting = {name, waiting.second + 1};
+            return false;
+        }
+    }
+
+    const QString phoneFolder = m_folders.value(code);
+    const bool local = phoneFolder == localOnly();
+    if (!local) {
+        // A saved folder inside a subfolder of a Mac-Ordner waits until it is repaired.
+        if (enclosingMacFolder(phoneFolder))
+            return false;
+        // A folder that is gone (an unmounted drive, a removed cloud folder) is not made
+        // anew just to hide the export in it; the export waits in Downloads.
+        if (!Files::itemExists(phoneFolder))
+            return false;
+    }
+
+    // The label is made safe as one folder name, so the target stays inside its parent.
+    const QString target = local
+        ? m_in.dataFolder + QLatin1Char('/') + DataFolderNames::inbox + QLatin1Char('/') + name
+        : phoneFolder + QLatin1Char('/') + SharedFolderNames::modelTraining + QLatin1Char('/') + name;
+    const QString fileName = lastComponent(item);
+    const QString destination = target + QLatin1Char('/') + fileName;
+    if (Files::itemExists(destination))
+        return false;
+    // A link in place of the person folder would carry the export out of the folder.
+    if (QFileInfo(target).isSymLink() || !m_listings.makeFolder(target))
+        return false;
+    if (!m_listings.move(item, destination))
+        return false;
+    m_movedNames.append(fileName);
+
+    if (local)
+        return false;
+    // Arrived in the current Mac-Ordner: the moved-file notice says enough.
+    if (m_in.folderPath && isSameFile(*m_in.folderPath, phoneFolder))
+        return false;
+    addArrivalNote(ArrivalNote{QStringLiteral("elsewhere-") + code, ArrivalNote::Kind::elsewhere, code,
+                               QStringLiteral("Paket von ") + name + QStringLiteral(" liegt in „")
+                                   + readablePath(phoneFolder) + QStringLiteral("“."),
+                               phoneFolder});
+    return false;
+}
+
+void Scan::addArrivalNote(const ArrivalNote &note)
+{
+    result.arrivalNotes.removeIf([&note](const ArrivalNote &old) { return old.id == note.id; });
+    result.arrivalNotes.append(note);
+}
+
+void Scan::noteArrivals()
+{
+    result.deviceFolders = m_folders;
+    result.deviceNames = m_names;
+
+    for (auto it = m_newPersons.cbegin(); it != m_newPersons.cend(); ++it)
+        result.newPeople.append(NewPerson{it.key(), it.value().first, it.value().second});
+    std::stable_sort(result.newPeople.begin(), result.newPeople.end(),
+                     [](const NewPerson &a, const NewPerson &b) { return plainTextLess(a.name, b.name); });
+
+    if (!m_movedNames.isEmpty()) {
+        result.movedNote = QStringLiteral("„") + m_movedNames.join(QStringLiteral("“, „"))
+            + QStringLiteral("“ wurde aus „Downloads“ in den Ordner des Telefons verschoben.");
+    }
+}
+
+void Scan::readMoveNote()
+{
+    if (!m_in.folderPath)
+        return;
+    result.moveNote = MoveNote::read(*m_in.folderPath);
+    // A note left by a Mac is about this app's own move; it has served its purpose.
+    if (result.moveNote && result.moveNote->authors == QStringList{QStringLiteral("Mac")}) {
+        MoveNote::remove(*m_in.folderPath);
+        result.moveNote.reset();
+    }
+}
+
+QList<Entry> Scan::listPackages()
+{
+    // "ModellTraining" in the shared folder, or "Eingang" in the data folder without one.
+    const QString root = m_in.folderPath
+        ? *m_in.folderPath + QLatin1Char('/') + SharedFolderNames::modelTraining
+        : m_in.dataFolder + QLatin1Char('/') + DataFolderNames::inbox;
+    // Packages lie in the person folders of the root, or loose in it; nothing deeper.
+    sortExportsIntoPersonFolders(root, m_listings);
+    QList<Entry> collected;
+    for (Entry &entry : m_listings.visibleEntries(root)) {
+        if (entry.isDirectory)
+            collected += m_listings.visibleEntries(entry.path);
+        else
+            collected.append(std::move(entry));
+    }
+    return collected;
+}
+
+void Scan::collectPackages(const QList<Entry> &kept, QList<Entry> packages)
+{
+    QList<MireldbFile> &files = result.mireldbFiles;
+    if (m_in.folderPath) {
+        // The top-level items that are not a phone's own items.
+        for (const Entry &item : m_listings.visibleEntries(*m_in.folderPath)) {
+            if (isPackageName(item.path) && !deviceItemPattern().match(baseName(item.path)).hasMatch())
+                files.append(mireldbFile(item));
+        }
+    }
+    for (const Entry &entry : std::as_const(packages)) {
+        if (isPackageName(entry.path))
+            files.append(mireldbFile(entry));
+    }
+    for (const Entry &item : kept) {
+        if (isPackageName(item.path))
+            files.append(mireldbFile(item));
+    }
+    sortNewestFirst(files);
+
+    GroupedPackages grouped = groupPackages(files, m_in.dataFolder);
+    result.singleFiles = std::move(grouped.singleFiles);
+    result.collections = std::move(grouped.collections);
+}
+
+void Scan::findStatisticsToRead()
+{
+    result.statsInProgress = m_in.statsInProgress;
+    for (const Collection &collection : std::as_const(result.collections)) {
+        for (const MireldbFile &file : collection.packages) {
+            QString key = statsKey(file);
+            if (m_in.packageStats.contains(key) || result.statsInProgress.contains(key))
+                continue;
+            result.statsInProgress.insert(key);
+            result.statsToRead.append({std::move(key), file.path});
+        }
+    }
+}
+
+} // namespace
+
+QString localOnly()
+{
+    return QStringLiteral("lokal");
+}
+
+ScanResult scan(const ScanInputs &inputs, const std::atomic<bool> &cancelled)
+{
+    Scan run(inputs);
+    run.readDeviceReports();
+    run.readDeviceNames();
+    if (cancelled)
+        return {};
+    const QList<Entry> kept = run.takeInArrivals();
+    run.noteArrivals();
+    run.readMoveNote();
+    if (cancelled)
+        return {};
+    QList<Entry> packages = run.listPackages();
+    if (cancelled)
+        return {};
+    run.collectPackages(kept, std::move(packages));
+    run.findStatisticsToRead();
+    return std::move(run.result);
+}
+
+QStringList deviceReportFolders(const std::optional<QString> &folderPath, const TextMap &deviceFolders)
 {
     QStringList folders;
-    if (m_folderPath)
-        folders.append(*m_folderPath);
-    for (const QString &path : std::as_const(m_deviceFolders)) {
+    if (folderPath)
+        folders.append(*folderPath);
+    for (const QString &path : deviceFolders) {
         if (path != localOnly())
             folders.append(path);
     }
     folders.removeDuplicates();
-    setDeviceReports(SharedFolder::readDeviceReports(folders));
+    return folders;
 }
 
-QStringList SharedFolderManager::rootItemsExceptDeviceItems() const
+TextMap personDeviceFolders(const TextMap &deviceFolders, const TextMap &deviceNames, const QString &name)
 {
-    if (!m_folderPath)
-        return {};
-    return SharedFolder::rootItemsExceptDeviceItems(*m_folderPath);
+    TextMap folders;
+    for (auto it = deviceFolders.cbegin(); it != deviceFolders.cend(); ++it) {
+        if (it.value() == localOnly())
+            continue;
+        const auto known = deviceNames.constFind(it.key());
+        if (known == deviceNames.cend() || known->compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (Files::itemExists(it.value()))
+            folders.insert(it.key(), it.value());
+    }
+    return folders;
 }
 
-void SharedFolderManager::rebuildCollections()
+std::optional<std::pair<QString, QString>> firstDeviceFolderOfPerson(const TextMap &deviceFolders,
+                                                                     const TextMap &deviceNames, const QString &name)
 {
-    const SharedFolder::GroupedPackages grouped = SharedFolder::groupPackages(m_mireldbFiles, dataFolderPath());
-    setSingleFiles(grouped.singleFiles);
-    setCollections(grouped.collections);
+    const TextMap folders = personDeviceFolders(deviceFolders, deviceNames, name);
+    const QStringList codes = folders.keys();
+    const auto first = std::min_element(codes.cbegin(), codes.cend(), plainTextLess);
+    if (first == codes.cend())
+        return std::nullopt;
+    return std::make_pair(*first, folders.value(*first));
 }
 
-} // namespace Halvora
+} // namespace Halvora::SharedFolder

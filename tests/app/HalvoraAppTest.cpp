@@ -8,7 +8,10 @@
 #include "TestSupport.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSettings>
+#include <QThread>
 
 using namespace Halvora;
 
@@ -60,6 +63,12 @@ TEST_F(HalvoraAppTest, TheSharedFolderIsScannedFromStartOn)
     EXPECT_FALSE(app.window().isVisible());
 
     app.start();
+    // The scan runs in the background.
+    const QDeadlineTimer deadline(20000);
+    while (app.sharedFolderManager().isScanning() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
     ASSERT_EQ(app.sharedFolderManager().deviceReports().size(), 1);
     EXPECT_EQ(app.sharedFolderManager().deviceReports().first().id, QStringLiteral("AB12"));
     EXPECT_TRUE(app.window().isVisible());

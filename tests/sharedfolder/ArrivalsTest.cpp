@@ -1,6 +1,7 @@
 #include "environment/DataFolder.h"
 #include "sharedfolder/SharedFolderPaths.h"
 #include "sharedfolder/SharedFolderManager.h"
+#include "sharedfolder/SharedFolderScan.h"
 
 #include "ScanTestSupport.h"
 
@@ -267,8 +268,11 @@ TEST_F(ArrivalsTest, FirstDeviceFolderOfAPersonIsThatOfTheSmallestCode)
     manager->setDeviceNames({{QStringLiteral("CD34"), QStringLiteral("Ilse")}, {QStringLiteral("AB12"), QStringLiteral("ILSE")},
                              {QStringLiteral("AA00"), QStringLiteral("Ilse")}, {QStringLiteral("AA01"), QStringLiteral("Ilse")},
                              {QStringLiteral("ZZ00"), QStringLiteral("Bertold")}});
-    EXPECT_EQ(manager->firstDeviceFolderOfPerson(QStringLiteral("ilse")), std::make_pair(QStringLiteral("AB12"), b));
-    EXPECT_FALSE(manager->firstDeviceFolderOfPerson(QStringLiteral("Zoe")));
+    const auto first = [&manager](const QString &name) {
+        return SharedFolder::firstDeviceFolderOfPerson(manager->deviceFolders(), manager->deviceNames(), name);
+    };
+    EXPECT_EQ(first(QStringLiteral("ilse")), std::make_pair(QStringLiteral("AB12"), b));
+    EXPECT_FALSE(first(QStringLiteral("Zoe")));
 }
 
 } // namespace

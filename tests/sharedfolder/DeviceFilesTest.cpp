@@ -1,7 +1,9 @@
 #include "sharedfolder/DeviceFiles.h"
 #include "sharedfolder/ExportNames.h"
 #include "sharedfolder/SharedFolderManager.h"
+#include "sharedfolder/SharedFolderScan.h"
 
+#include "SharedFolderFixture.h"
 #include "SharedFolderTestSupport.h"
 
 #include <QDir>
@@ -145,7 +147,8 @@ TEST_F(DeviceFilesTest, DeviceReportsComeFromValidDeviceFiles)
     HalvoraTest::writeFile(path(QStringLiteral("Talvo/TelefonAustausch/Ilse/.Talvo-Ilse-CD34.geraet.icloud")), "");
     const auto manager = makeManager();
     manager->setFolderPath(path(QStringLiteral("Talvo/")));
-    manager->readDeviceReports();
+    manager->setDeviceReports(
+        SharedFolder::readDeviceReports(SharedFolder::deviceReportFolders(manager->folderPath(), manager->deviceFolders())));
     ASSERT_EQ(manager->deviceReports().size(), 1);
     const DeviceReport &report = manager->deviceReports().first();
     EXPECT_EQ(report.id, QStringLiteral("AB12"));
@@ -190,7 +193,8 @@ TEST_F(DeviceFilesTest, BadDeviceFilesAreSkippedAndTheReadGoesOn)
     }
     HalvoraTest::writeFile(path(QStringLiteral("TelefonAustausch/Ilse/Talvo-Ilse-GOOD.geraet")),
                            R"({"model": "iPad13,4", "memoryMB": 8192.0})");
-    manager->readDeviceReports();
+    manager->setDeviceReports(
+        SharedFolder::readDeviceReports(SharedFolder::deviceReportFolders(manager->folderPath(), manager->deviceFolders())));
     ASSERT_EQ(manager->deviceReports().size(), 1);
     EXPECT_EQ(manager->deviceReports().first().id, QStringLiteral("GOOD"));
     EXPECT_EQ(manager->deviceReports().first().memoryMB, 8192);
@@ -205,7 +209,8 @@ TEST_F(DeviceFilesTest, DeviceFilesNeedTheirPatternAndEnding)
                              "TelefonAustausch/Ilse/Talvo-Ilse-AB12.Geraet", "TelefonAustausch/Talvo-Ilse-AB12.geraet",
                              "TelefonAustausch/Ilse/x/Talvo-Ilse-AB12.geraet", "Talvo-Ilse-AB12.geraet"})
         HalvoraTest::writeFile(path(QString::fromUtf8(name)), body);
-    manager->readDeviceReports();
+    manager->setDeviceReports(
+        SharedFolder::readDeviceReports(SharedFolder::deviceReportFolders(manager->folderPath(), manager->deviceFolders())));
     EXPECT_TRUE(manager->deviceReports().isEmpty());
 }
 
@@ -226,7 +231,8 @@ TEST_F(DeviceFilesTest, TheMostRecentlyModifiedDeviceFileWins)
                                {QStringLiteral("CD34"), other},
                                {QStringLiteral("EF56"), QStringLiteral("lokal")},
                                {QStringLiteral("GH78"), current}});
-    manager->readDeviceReports();
+    manager->setDeviceReports(
+        SharedFolder::readDeviceReports(SharedFolder::deviceReportFolders(manager->folderPath(), manager->deviceFolders())));
     ASSERT_EQ(manager->deviceReports().size(), 2);
     for (const DeviceReport &report : manager->deviceReports()) {
         EXPECT_EQ(report.folderPath, other);
@@ -240,8 +246,10 @@ TEST_F(DeviceFilesTest, DeviceReportsNotifyEvenWhenNothingChanged)
 {
     const auto manager = makeManager();
     QSignalSpy spy(manager.get(), &Manager::deviceReportsChanged);
-    manager->readDeviceReports();
-    manager->readDeviceReports();
+    manager->refresh();
+    ASSERT_TRUE(HalvoraTest::settleStatistics(*manager));
+    manager->refresh();
+    ASSERT_TRUE(HalvoraTest::settleStatistics(*manager));
     EXPECT_EQ(spy.count(), 2);
 }
 
@@ -301,15 +309,11 @@ TEST_F(DeviceFilesTest, RootItemsLeaveOutThePhonesOwnItems)
         HalvoraTest::writeFile(folder + QLatin1Char('/') + QString::fromUtf8(name), "");
     QDir().mkpath(folder + QStringLiteral("/ModellTraining"));
 
-    const auto manager = makeManager();
-    EXPECT_TRUE(manager->rootItemsExceptDeviceItems().isEmpty());
-    manager->setFolderPath(folder);
-    QStringList items = manager->rootItemsExceptDeviceItems();
+    QStringList items = SharedFolder::rootItemsExceptDeviceItems(folder);
     items.sort();
     EXPECT_EQ(items, (QStringList{folder + QStringLiteral("/ModellTraining"), folder + QStringLiteral("/Notizen.mireldb"),
                                   folder + QStringLiteral("/Talvo-Ilse-AB12-ModellTraining.mireldb")}));
-    manager->setFolderPath(path(QStringLiteral("fehlt")));
-    EXPECT_TRUE(manager->rootItemsExceptDeviceItems().isEmpty());
+    EXPECT_TRUE(SharedFolder::rootItemsExceptDeviceItems(path(QStringLiteral("fehlt"))).isEmpty());
 }
 
 } // namespace

@@ -68,6 +68,7 @@ TEST_F(FolderChoiceTest, ChoosingASubfolderAdoptsTheMacOrdnerAboveWithANote)
     manager->setNoFolderMode(true);
     const Manager::FolderChange change = manager->chooseFolder(folder.path(QStringLiteral("ModellTraining/Ilse")));
     ASSERT_TRUE(settleStatistics(*manager));
+    ASSERT_TRUE(settleStatistics(*manager));
 
     EXPECT_EQ(change.outcome, Outcome::changed);
     EXPECT_EQ(change.folder, folder.root());
@@ -91,6 +92,7 @@ TEST_F(FolderChoiceTest, ChoosingASubfolderAdoptsTheMacOrdnerAboveWithANote)
     // Choosing the Mac-Ordner itself clears the note; it was in use already.
     const Manager::FolderChange again = manager->chooseFolder(folder.root());
     ASSERT_TRUE(settleStatistics(*manager));
+    ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_EQ(again.outcome, Outcome::unchanged);
     EXPECT_FALSE(manager->correctionNote());
     EXPECT_TRUE(before.missingFrom(FileInventory::of({path()})).isEmpty());
@@ -107,11 +109,13 @@ TEST_F(FolderChoiceTest, ASharingFolderIsRefusedWithItsReason)
     for (const QString &chosen : {sharing.root(), sharing.path(QStringLiteral("Fingerabdruecke/x"))}) {
         SCOPED_TRACE(chosen.toStdString());
         const Manager::FolderChange change = manager->chooseFolder(chosen);
+        ASSERT_TRUE(settleStatistics(*manager));
         EXPECT_TRUE(change.refused());
         EXPECT_EQ(change.reason, SharedFolder::sharingFolderWarning(sharing.root()).value());
         EXPECT_EQ(manager->folderPath(), current.root());
         EXPECT_EQ(manager->correctionNote(), QStringLiteral("alt"));
         EXPECT_FALSE(manager->followMove(chosen).changed());
+        ASSERT_TRUE(settleStatistics(*manager));
     }
     // Nothing was written.
     EXPECT_FALSE(settings()->contains(Settings::name(Settings::Key::sharedFolderPath)));
@@ -120,6 +124,7 @@ TEST_F(FolderChoiceTest, ASharingFolderIsRefusedWithItsReason)
 
     for (const QString &invalid : {QString(), QStringLiteral("relativ/Talvo")}) {
         const Manager::FolderChange change = manager->chooseFolder(invalid);
+        ASSERT_TRUE(settleStatistics(*manager));
         EXPECT_TRUE(change.refused());
         EXPECT_EQ(change.reason, QStringLiteral("Kein Ordner gewählt."));
     }
@@ -206,8 +211,10 @@ TEST_F(FolderChoiceTest, WorkingWithoutAFolderKeepsTheFolderStored)
     SharedFolderFixture folder = macFolder();
     const auto manager = makeScanner();
     ASSERT_FALSE(manager->chooseFolder(folder.root()).refused());
+    ASSERT_TRUE(settleStatistics(*manager));
 
     const Manager::FolderChange change = manager->chooseNoFolder();
+    ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_EQ(change.outcome, Outcome::changed);
     EXPECT_TRUE(manager->noFolderMode());
     EXPECT_EQ(manager->folderPath(), folder.root());
@@ -215,9 +222,11 @@ TEST_F(FolderChoiceTest, WorkingWithoutAFolderKeepsTheFolderStored)
     EXPECT_EQ(settings()->value(Settings::name(Settings::Key::noFolderMode)).toString(), QStringLiteral("true"));
     EXPECT_EQ(settings()->value(Settings::name(Settings::Key::sharedFolderPath)).toString(), folder.root());
     EXPECT_EQ(manager->chooseNoFolder().outcome, Outcome::unchanged);
+    ASSERT_TRUE(settleStatistics(*manager));
 
     // Choosing the same folder again ends the mode without a folder: a real change.
     EXPECT_EQ(manager->chooseFolder(folder.root()).outcome, Outcome::changed);
+    ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_FALSE(manager->noFolderMode());
 }
 
@@ -246,6 +255,7 @@ TEST_F(FolderChoiceTest, FollowingAMoveNoteTakesThePhonesOfTheOldFolderAlong)
     const std::optional<QString> target = manager->movedFolder();
     ASSERT_EQ(target, moved.root());
     const Manager::FolderChange change = manager->followMove(*target);
+    ASSERT_TRUE(settleStatistics(*manager));
     ASSERT_TRUE(settleStatistics(*manager));
 
     EXPECT_EQ(change.outcome, Outcome::changed);
@@ -291,6 +301,7 @@ TEST_F(FolderChoiceTest, FollowingAMoveToTheCurrentFolderOnlyStoresAndScans)
 
     const Manager::FolderChange change = manager->followMove(folder.root() + QStringLiteral("/."));
     ASSERT_TRUE(settleStatistics(*manager));
+    ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_EQ(change.outcome, Outcome::unchanged);
     EXPECT_EQ(manager->deviceFolders().value(bertold.code), other.root());
     EXPECT_EQ(storedDeviceFolders(), manager->deviceFolders());
@@ -320,6 +331,7 @@ TEST_F(FolderChoiceTest, SavedFoldersInsideSubfoldersAreFoundAndRepaired)
 
     const Manager::FolderChange change = manager->fixFoldersInsideSubfolders();
     ASSERT_TRUE(settleStatistics(*manager));
+    ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_EQ(change.outcome, Outcome::changed);
     EXPECT_EQ(manager->folderPath(), folder.root());
     EXPECT_EQ(manager->deviceFolders(), (Manager::TextMap{{ilse.code, folder.root()},
@@ -331,6 +343,7 @@ TEST_F(FolderChoiceTest, SavedFoldersInsideSubfoldersAreFoundAndRepaired)
     EXPECT_EQ(settings()->value(Settings::name(Settings::Key::sharedFolderPath)).toString(), folder.root());
     EXPECT_EQ(storedDeviceFolders(), manager->deviceFolders());
     EXPECT_EQ(manager->fixFoldersInsideSubfolders().outcome, Outcome::unchanged);
+    ASSERT_TRUE(settleStatistics(*manager));
 }
 
 } // namespace

@@ -114,6 +114,7 @@ TEST_F(FolderNoticesWiring, ARefusedSwitchKeepsTheNoteAndSaysWhy)
 {
     const QString current = macFolder(QStringLiteral("Talvo-Mine"), QStringLiteral("Bertold"));
     ASSERT_FALSE(m_folders->chooseFolder(current).refused());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_folders->isScanning(); }, 20000));
     const QString family = sharingFolder(QStringLiteral("Familie"));
     const ArrivalNote note = elsewhereNote(family);
     m_folders->setArrivalNotes({note});
@@ -140,6 +141,7 @@ TEST_F(FolderNoticesWiring, ATakenSwitchClosesTheNote)
 {
     macFolder(QStringLiteral("Talvo-Mine"), QStringLiteral("Bertold"));
     ASSERT_FALSE(m_folders->chooseFolder(path(QStringLiteral("Talvo-Mine"))).refused());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_folders->isScanning(); }, 20000));
     const QString other = macFolder(QStringLiteral("Talvo-Ilse"), QStringLiteral("Ilse"));
     m_folders->setArrivalNotes({elsewhereNote(other)});
     auto view = makeView();

@@ -4,8 +4,7 @@
 
 namespace HalvoraTest {
 
-// The manager with its setters and the steps of its scan open, so a test can arrange any
-// state and check one step at a time.
+// The manager with its setters open, so a test can arrange any state.
 class ManagerUnderTest : public Halvora::SharedFolderManager {
 public:
     using SharedFolderManager::SharedFolderManager;
@@ -43,10 +42,6 @@ public:
 
     using SharedFolderManager::addArrivalNote;
     using SharedFolderManager::adoptDeviceFolder;
-    using SharedFolderManager::firstDeviceFolderOfPerson;
-    using SharedFolderManager::readDeviceReports;
-    using SharedFolderManager::rebuildCollections;
-    using SharedFolderManager::rootItemsExceptDeviceItems;
 };
 
 } // namespace HalvoraTest

@@ -72,6 +72,7 @@ TEST_F(NewPersonsTest, APhoneMarkedAsAnotherPersonGetsItsExportsBackInDownloads)
 
     EXPECT_EQ(manager->markOtherPerson(ilseNew.code), 1);
     ASSERT_TRUE(settleStatistics(*manager));
+    ASSERT_TRUE(settleStatistics(*manager));
 
     const QString back = downloads().path(QFileInfo(first).fileName());
     EXPECT_TRUE(QFile::exists(back));
@@ -102,12 +103,14 @@ TEST_F(NewPersonsTest, ALocalPhoneIsOnlyUnlinked)
     manager->setNoFolderMode(true);
     manager->setDeviceFolder(ilseNew.code, Manager::localOnly());
     EXPECT_EQ(manager->markOtherPerson(ilseNew.code), 0);
+    ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_TRUE(QFile::exists(kept));
     EXPECT_FALSE(manager->deviceFolders().contains(ilseNew.code));
     EXPECT_TRUE(manager->notSamePerson().contains(ilseNew.code));
 
     // An empty code names no phone: nothing is marked or stored.
     EXPECT_EQ(manager->markOtherPerson(QString()), 0);
+    ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_EQ(manager->notSamePerson(), Manager::TextSet{ilseNew.code});
 }
 
@@ -150,6 +153,7 @@ TEST_F(NewPersonsTest, SavingAProfileGivesANewPhoneItsFolder)
     const QString chosen = path(QStringLiteral("Ablage/Bertold-Ordner"));
     const Manager::FolderChange change = manager->saveProfile(manager->newPeople().first(), chosen);
     ASSERT_TRUE(settleStatistics(*manager));
+    ASSERT_TRUE(settleStatistics(*manager));
 
     EXPECT_EQ(change.outcome, Outcome::changed);
     EXPECT_EQ(change.folder, chosen);
@@ -183,6 +187,7 @@ TEST_F(NewPersonsTest, SavingAProfileWithoutAMacOrdnerMakesItTheMacOrdner)
     const QString chosen = path(QStringLiteral("Bertold"));
     const Manager::FolderChange change = manager->saveProfile(manager->newPeople().first(), chosen);
     ASSERT_TRUE(settleStatistics(*manager));
+    ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_EQ(change.outcome, Outcome::changed);
     EXPECT_EQ(manager->folderPath(), chosen);
     EXPECT_FALSE(manager->noFolderMode());
@@ -203,6 +208,7 @@ TEST_F(NewPersonsTest, SavingIntoASubfolderSavesTheMacOrdnerWithANote)
 
     const Manager::FolderChange change =
         manager->saveProfile(NewPerson{bertold.code, QStringLiteral("Bertold"), 1}, subfolder);
+        ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_EQ(change.folder, target.root());
     EXPECT_EQ(manager->deviceFolders().value(bertold.code), target.root());
     EXPECT_EQ(manager->correctionNote(),
@@ -211,6 +217,7 @@ TEST_F(NewPersonsTest, SavingIntoASubfolderSavesTheMacOrdnerWithANote)
     // The same again changes nothing.
     EXPECT_EQ(manager->saveProfile(NewPerson{bertold.code, QStringLiteral("Bertold"), 1}, target.root()).outcome,
               Outcome::unchanged);
+    ASSERT_TRUE(settleStatistics(*manager));
 }
 
 TEST_F(NewPersonsTest, AFolderWhereOthersWorkIsRefused)
@@ -225,14 +232,17 @@ TEST_F(NewPersonsTest, AFolderWhereOthersWorkIsRefused)
     const NewPerson person{bertold.code, QStringLiteral("Bertold"), 1};
 
     const Manager::FolderChange crowded = manager->saveProfile(person, shared.root());
+    ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_TRUE(crowded.refused());
     EXPECT_EQ(crowded.reason, QStringLiteral("In diesem Ordner arbeiten schon Gerda und Ilse. Damit niemand die "
                                              "Aufnahmen des anderen lesen kann, braucht jede Person einen eigenen "
                                              "Ordner. Lege einen neuen Ordner an und wähle ihn."));
     const Manager::FolderChange forSharing = manager->saveProfile(person, sharing.root());
+    ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_TRUE(forSharing.refused());
     EXPECT_EQ(forSharing.reason, SharedFolder::sharingFolderWarning(sharing.root()).value());
     EXPECT_TRUE(manager->saveProfile(NewPerson{QString(), QStringLiteral("Bertold"), 1}, path(QStringLiteral("x"))).refused());
+    ASSERT_TRUE(settleStatistics(*manager));
 
     EXPECT_TRUE(manager->deviceFolders().isEmpty());
     EXPECT_FALSE(manager->folderPath());
@@ -261,9 +271,11 @@ TEST_F(NewPersonsTest, RemovingAProfileUnlinksItsPhonesButNotTheCurrentFolder)
     ASSERT_EQ(bertoldPerson.name, QStringLiteral("Bertold"));
 
     EXPECT_FALSE(manager->removeProfile(ilsePerson));
+    ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_TRUE(manager->deviceFolders().contains(ilse.code));
 
     EXPECT_TRUE(manager->removeProfile(bertoldPerson));
+    ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_FALSE(manager->deviceFolders().contains(bertold.code));
     EXPECT_EQ(manager->deviceNames().value(bertold.code), QStringLiteral("Bertold"));
     EXPECT_EQ(storedDeviceFolders(), (Manager::TextMap{{ilse.code, current.root()}}));

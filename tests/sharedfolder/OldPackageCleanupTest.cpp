@@ -71,6 +71,7 @@ TEST_F(OldPackageCleanupTest, PackagesOlderThanTheNewestCompleteOneGoToTheTrash)
 
     EXPECT_EQ(manager->trashOlderPackages(), 1);
     ASSERT_TRUE(settleStatistics(*manager));
+    ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_TRUE(inTrash(p1));
     for (const QString &kept : {p2, p3, p4})
         EXPECT_TRUE(inPlace(kept));
@@ -82,6 +83,7 @@ TEST_F(OldPackageCleanupTest, PackagesOlderThanTheNewestCompleteOneGoToTheTrash)
 
     // Nothing older is left: a second clean-up changes nothing.
     EXPECT_EQ(manager->trashOlderPackages(), 0);
+    ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_EQ(manager->movedNote(), note(1));
 }
 
@@ -103,6 +105,7 @@ TEST_F(OldPackageCleanupTest, TheNewestCompletePackageDecidesAndOthersPhonesStay
     ASSERT_EQ(manager->collections().size(), 1);
     EXPECT_EQ(manager->trashOlderPackages(), 2);
     ASSERT_TRUE(settleStatistics(*manager));
+    ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_TRUE(inTrash(p1));
     EXPECT_TRUE(inTrash(full1));
     for (const QString &kept : {full2, pad1, pad2})
@@ -122,16 +125,19 @@ TEST_F(OldPackageCleanupTest, NothingMovesWithoutAnImportRecordOrWhenAPackageCha
 
     // No record at all.
     EXPECT_EQ(manager->trashOlderPackages(), 0);
+    ASSERT_TRUE(settleStatistics(*manager));
 
     // The older package grew after it was read.
     writeLibraryRecord(ilse.code, 2, {importedAsIs(p1), importedAsIs(p2, true)});
     writeDatedFile(p1, readFile(p1) + " ", utc(2024, 5, 1));
     EXPECT_EQ(manager->trashOlderPackages(), 0);
+    ASSERT_TRUE(settleStatistics(*manager));
 
     // The complete package changed: there is no complete package.
     writeLibraryRecord(ilse.code, 2, {importedAsIs(p1), importedAsIs(p2, true)});
     writeDatedFile(p2, readFile(p2) + " ", utc(2024, 5, 3));
     EXPECT_EQ(manager->trashOlderPackages(), 0);
+    ASSERT_TRUE(settleStatistics(*manager));
 
     EXPECT_TRUE(inPlace(p1));
     EXPECT_TRUE(inPlace(p2));
@@ -157,6 +163,7 @@ TEST_F(OldPackageCleanupTest, APackageThatCannotBeTrashedStaysAndIsNotCounted)
     writeFile(trashFiles, "kein Ordner");
 
     const int moved = manager->trashOlderPackages();
+    ASSERT_TRUE(settleStatistics(*manager));
     QFile::remove(trashFiles);
     QDir().mkpath(trashFiles);
 

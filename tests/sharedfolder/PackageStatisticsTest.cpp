@@ -3,7 +3,10 @@
 
 #include "ScanTestSupport.h"
 
+#include <QDeadlineTimer>
+#include <QMutex>
 #include <QSignalSpy>
+#include <QWaitCondition>
 
 using namespace Halvora;
 using namespace HalvoraTest;
@@ -135,6 +138,36 @@ TEST_F(PackageStatisticsTest, KeyHoldsPathDateAndSizeWithADecimalPoint)
     EXPECT_EQ(SharedFolder::statsKey(file), QStringLiteral("/x/a.mireldb|1714581000.25|0.0"));
 }
 
+// Holds every package read until the test lets it go, so the test sees reads while they run.
+class ReadGate {
+public:
+    ~ReadGate() { open(); }
+    void open() { setOpen(true); }
+    void close() { setOpen(false); }
+    Manager::PackageReader reader()
+    {
+        return [this](const QString &path) {
+            QMutexLocker lock(&m_mutex);
+            QDeadlineTimer deadline(20000);
+            while (!m_open && m_changed.wait(&m_mutex, deadline)) {
+            }
+            return SharedFolder::readPackageStats(path);
+        };
+    }
+
+private:
+    void setOpen(bool open)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_open = open;
+        m_changed.wakeAll();
+    }
+
+    QMutex m_mutex;
+    QWaitCondition m_changed;
+    bool m_open = false;
+};
+
 class PackageStatisticsScanTest : public ScanTest {
 protected:
     const Phone ilse{QStringLiteral("Ilse"), QStringLiteral("AB12")};
@@ -149,16 +182,21 @@ TEST_F(PackageStatisticsScanTest, AScanReadsEveryCollectionPackageOnceInTheBackg
     folder.addPackage(ilse, utc(2024, 5, 2));
     const QString single = folder.addPackageFile(QStringLiteral("ModellTraining/Notizen.mireldb"), utc(2024, 5, 3));
 
+    ReadGate gate;
     const auto manager = makeScanner(folder.root());
+    manager->setPackageReader(gate.reader());
     QSignalSpy progress(manager.get(), &Manager::statsInProgressChanged);
     manager->refresh();
-    // The scan itself never waits for a read.
+    ASSERT_TRUE(settleScans(*manager));
+    // The scan itself never waits for a read, and starts them all in one step.
     EXPECT_EQ(manager->statsInProgress().size(), 2);
     EXPECT_TRUE(manager->packageStats().isEmpty());
     EXPECT_EQ(progress.count(), 1);
 
     manager->refresh(); // nothing new to start
+    ASSERT_TRUE(settleScans(*manager));
     EXPECT_EQ(progress.count(), 1);
+    gate.open();
     ASSERT_TRUE(settleStatistics(*manager));
 
     EXPECT_EQ(manager->packageStats().size(), 2);
@@ -174,6 +212,7 @@ TEST_F(PackageStatisticsScanTest, AScanReadsEveryCollectionPackageOnceInTheBackg
     // Cached: a later scan starts nothing.
     const qsizetype changes = progress.count();
     manager->refresh();
+    ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_EQ(progress.count(), changes);
     EXPECT_TRUE(manager->statsInProgress().isEmpty());
 }
@@ -182,15 +221,21 @@ TEST_F(PackageStatisticsScanTest, AChangedPackageIsReadAgain)
 {
     SharedFolderFixture folder = macFolder();
     const QString package = folder.addPackage(ilse, utc(2024, 5, 1));
+    ReadGate gate;
+    gate.open();
     const auto manager = makeScanner(folder.root());
+    manager->setPackageReader(gate.reader());
     scan(*manager);
     ASSERT_TRUE(manager->statsForFile(manager->collections().first().packages.first()));
 
+    gate.close();
     setModified(package, utc(2024, 5, 9));
     manager->refresh();
+    ASSERT_TRUE(settleScans(*manager));
     const MireldbFile touched = manager->collections().first().packages.first();
     EXPECT_FALSE(manager->statsForFile(touched));
     EXPECT_TRUE(manager->statsInProgress().contains(SharedFolder::statsKey(touched)));
+    gate.open();
     ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_TRUE(manager->statsForFile(touched));
 }
@@ -206,8 +251,6 @@ TEST_F(PackageStatisticsScanTest, AnUnreadablePackageIsTriedAgainByTheNextScan)
 
     QSignalSpy progress(manager.get(), &Manager::statsInProgressChanged);
     manager->refresh();
-    // The read may already be over here: a read that ends before it is awaited is stored at once.
-    EXPECT_GE(progress.count(), 1);
     ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_EQ(progress.count(), 2); // started and ended again
     EXPECT_TRUE(manager->packageStats().isEmpty());

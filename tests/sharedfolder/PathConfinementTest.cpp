@@ -231,7 +231,7 @@ TEST_F(PathConfinementTest, PersonNamesFromDeviceFilesMakeOneFolderInsideTalvo)
         ++written;
     }
     const auto manager = makeScanner(folder.root());
-    manager->readDeviceReports();
+    manager->setDeviceReports(SharedFolder::readDeviceReports({folder.root()}));
     ASSERT_EQ(manager->deviceReports().size(), 1); // one code; the newest file wins
 
     QStringList persons = hostileNames();

@@ -306,7 +306,19 @@ QStringList FileInventory::missingFrom(const FileInventory &after) const
 bool settleStatistics(Halvora::SharedFolderManager &manager, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
-    while (!manager.statsInProgress().isEmpty()) {
+    while (manager.isScanning() || !manager.statsInProgress().isEmpty()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+bool settleScans(Halvora::SharedFolderManager &manager, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (manager.isScanning()) {
         if (deadline.hasExpired())
             return false;
         QCoreApplication::processEvents();

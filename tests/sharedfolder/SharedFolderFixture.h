@@ -118,8 +118,10 @@ private:
     QMultiHash<QByteArray, QString> m_pathsByDigest;
 };
 
-// Runs the event loop until every background statistics read has been stored.
-// False when that took longer than `timeoutMs`.
+// Runs the event loop until every scan asked for has been taken over and every
+// background statistics read has been stored. False when that took longer than `timeoutMs`.
 bool settleStatistics(Halvora::SharedFolderManager &manager, int timeoutMs = 20000);
+// The same for the scans only; background reads may still run.
+bool settleScans(Halvora::SharedFolderManager &manager, int timeoutMs = 20000);
 
 } // namespace HalvoraTest

@@ -1,5 +1,6 @@
 #include "sharedfolder/SharedFolderManager.h"
 
+#include "SharedFolderFixture.h"
 #include "SharedFolderTestSupport.h"
 
 #include <QCoreApplication>
@@ -335,29 +336,37 @@ TEST_F(SharedFolderLifecycleTest, StartScansOnceAndAgainOnEveryActivation)
     const auto manager = makeManager();
     QSignalSpy scans(manager.get(), &Manager::deviceReportsChanged);
     manager->start();
+    EXPECT_TRUE(manager->isScanning());
+    ASSERT_TRUE(HalvoraTest::settleStatistics(*manager));
     EXPECT_EQ(scans.count(), 1);
     ASSERT_EQ(manager->deviceReports().size(), 1);
     EXPECT_EQ(manager->deviceReports().first().id, QStringLiteral("AB12"));
 
     manager->start(); // only once
-    EXPECT_EQ(scans.count(), 1);
+    EXPECT_FALSE(manager->isScanning());
 
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     ASSERT_NE(app, nullptr);
     emit app->applicationStateChanged(Qt::ApplicationInactive);
     QCoreApplication::processEvents();
-    EXPECT_EQ(scans.count(), 1);
+    EXPECT_FALSE(manager->isScanning());
 
     // The rescan is handed to the event loop, not run inside the notification.
     emit app->applicationStateChanged(Qt::ApplicationActive);
-    EXPECT_EQ(scans.count(), 1);
+    EXPECT_FALSE(manager->isScanning());
     QCoreApplication::processEvents();
+    ASSERT_TRUE(HalvoraTest::settleStatistics(*manager));
     EXPECT_EQ(scans.count(), 2);
 
+    // Asked for again while a scan runs, one more scan follows it, one after the other.
+    QSignalSpy scanned(manager.get(), &Manager::scanned);
+    emit app->applicationStateChanged(Qt::ApplicationActive);
     emit app->applicationStateChanged(Qt::ApplicationActive);
     emit app->applicationStateChanged(Qt::ApplicationActive);
     QCoreApplication::processEvents();
+    ASSERT_TRUE(HalvoraTest::settleStatistics(*manager));
     EXPECT_EQ(scans.count(), 4);
+    EXPECT_EQ(scanned.count(), 1);
 }
 
 TEST_F(SharedFolderLifecycleTest, ActivationAfterTheManagerIsGoneDoesNothing)
@@ -365,6 +374,7 @@ TEST_F(SharedFolderLifecycleTest, ActivationAfterTheManagerIsGoneDoesNothing)
     const QString folder = makeMacFolder();
     auto manager = makeManager();
     manager->start();
+    ASSERT_TRUE(HalvoraTest::settleStatistics(*manager));
     // A note only a scan removes: it shows whether a scan ran after all.
     const QString note = folder + QLatin1Char('/') + MoveNote::fileName();
     HalvoraTest::writeFile(note, "Umgezogen: Mac\nNeuer Mac-Ordner: P\n");
@@ -384,16 +394,19 @@ TEST_F(SharedFolderLifecycleTest, ScanRemovesANoteLeftByAMacOnly)
     HalvoraTest::writeFile(note, "Umgezogen: Mac, Bertold\nNeuer Mac-Ordner: iCloud Drive › Talvo-Bertold\n");
     const auto manager = makeManager();
     manager->refresh();
+    ASSERT_TRUE(HalvoraTest::settleStatistics(*manager));
     EXPECT_EQ(manager->moveNote(), (MoveNote::Content{{QStringLiteral("Mac"), QStringLiteral("Bertold")}, QStringLiteral("iCloud Drive › Talvo-Bertold")}));
     EXPECT_TRUE(QFile::exists(note));
 
     HalvoraTest::writeFile(note, "Umgezogen: Mac\nNeuer Mac-Ordner: iCloud Drive › Talvo-Neu\n");
     manager->refresh();
+    ASSERT_TRUE(HalvoraTest::settleStatistics(*manager));
     EXPECT_FALSE(manager->moveNote());
     EXPECT_FALSE(QFile::exists(note));
 
     HalvoraTest::writeFile(note, "Umgezogen: mac\nNeuer Mac-Ordner: X\n");
     manager->refresh();
+    ASSERT_TRUE(HalvoraTest::settleStatistics(*manager));
     EXPECT_TRUE(manager->moveNote());
 }
 
@@ -405,6 +418,7 @@ TEST_F(SharedFolderLifecycleTest, AnUnreadableNoteDoesNotStopTheScan)
     HalvoraTest::writeFile(folder + QStringLiteral("/TelefonAustausch/Ilse/Talvo-Ilse-CD34.geraet"), "{\"model\": 5}");
     const auto manager = makeManager();
     manager->refresh();
+    ASSERT_TRUE(HalvoraTest::settleStatistics(*manager));
     EXPECT_FALSE(manager->moveNote());
     EXPECT_TRUE(QFile::exists(note));
     ASSERT_EQ(manager->deviceReports().size(), 1);
@@ -416,6 +430,7 @@ TEST_F(SharedFolderLifecycleTest, ScanWithoutFolderHasNoMoveNote)
     const auto manager = makeManager();
     manager->setMoveNote(MoveNote::Content{{QStringLiteral("Bertold")}, QStringLiteral("P")});
     manager->refresh();
+    ASSERT_TRUE(HalvoraTest::settleStatistics(*manager));
     EXPECT_FALSE(manager->moveNote());
 }
 

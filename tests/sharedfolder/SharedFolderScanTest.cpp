@@ -1,8 +1,11 @@
 #include "environment/DataFolder.h"
+#include "sharedfolder/SharedFolderFiles.h"
 #include "sharedfolder/SharedFolderManager.h"
 
 #include "ScanTestSupport.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -286,6 +289,111 @@ TEST_F(SharedFolderScanTest, EveryListAndNoticeIsRebuiltByEachScan)
     EXPECT_EQ(reports.count(), 2);
     EXPECT_EQ(names.count(), 1); // names found once, unchanged after
     EXPECT_FALSE(manager->movedNote());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SharedFolderScanTest, EachScanSaysOnceWhatItChanged)
+{
+    SharedFolderFixture folder = macFolder();
+    folder.addDeviceFile(ilse);
+    folder.addPackageFile(QStringLiteral("ModellTraining/Notizen.mireldb"), utc(2024, 5, 1));
+    const auto manager = makeScanner(folder.root());
+    QSignalSpy changed(manager.get(), &Manager::changed);
+    QSignalSpy scanned(manager.get(), &Manager::scanned);
+    manager->refresh();
+    // Nothing is taken over before the event loop runs.
+    EXPECT_TRUE(manager->isScanning());
+    EXPECT_TRUE(manager->mireldbFiles().isEmpty());
+    ASSERT_TRUE(settleStatistics(*manager));
+
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(scanned.count(), 1);
+    using Field = Manager::Field;
+    const auto fields = changed.first().first().value<Manager::Fields>();
+    EXPECT_EQ(fields, Field::deviceReports | Field::deviceFolders | Field::deviceNames | Field::mireldbFiles
+                          | Field::singleFiles | Field::collections);
+    EXPECT_EQ(manager->singleFiles().size(), 1);
+}
+
+TEST_F(SharedFolderScanTest, ChangesMadeWhileAScanRunsAreKept)
+{
+    SharedFolderFixture folder = macFolder();
+    folder.addDeviceFile(ilse);
+    const QString other = SharedFolderFixture(path(QStringLiteral("Andere"))).addFolder({});
+    const auto manager = makeScanner(folder.root());
+    manager->setDeviceFolders({{bertold.code, other}});
+    manager->refresh();
+    // The scan's result is taken over only once the event loop runs, so these come first.
+    manager->removeDeviceFolder(bertold.code);
+    manager->setDeviceName(bertold.code, QStringLiteral("Bertold"));
+    ASSERT_TRUE(settleStatistics(*manager));
+
+    EXPECT_EQ(manager->deviceFolders(), (Manager::TextMap{{ilse.code, folder.root()}}));
+    EXPECT_EQ(manager->deviceNames(),
+              (Manager::TextMap{{ilse.code, QStringLiteral("Ilse")}, {bertold.code, QStringLiteral("Bertold")}}));
+}
+
+TEST_F(SharedFolderScanTest, AManagerGoneWhileItsScanRunsIsLeftAlone)
+{
+    SharedFolderFixture folder = macFolder();
+    folder.addPackage(ilse, utc(2024, 5, 1));
+    auto manager = makeScanner(folder.root());
+    manager->refresh();
+    manager.reset(); // waits for the scan, whose result goes nowhere
+    QCoreApplication::processEvents();
+    // The scan ran to its end or stopped early; either way nothing was lost.
+    const QStringList left = QDir(folder.path(QStringLiteral("ModellTraining/Ilse"))).entryList(QDir::Files);
+    EXPECT_EQ(left.size(), 1);
+}
+
+class FolderListingsTest : public HalvoraTest::SharedFolderTest {
+protected:
+    static QStringList names(const QList<SharedFolderFiles::Entry> &entries)
+    {
+        QStringList list;
+        for (const SharedFolderFiles::Entry &entry : entries)
+            list.append(SharedFolderFiles::lastComponent(entry.path));
+        list.sort();
+        return list;
+    }
+};
+
+TEST_F(FolderListingsTest, AFolderIsReadOnceAndTheScansOwnChangesAreWrittenIn)
+{
+    HalvoraTest::writeFile(path(QStringLiteral("Downloads/a.mireldb")), "a");
+    HalvoraTest::writeFile(path(QStringLiteral("Downloads/.versteckt")), "h");
+    HalvoraTest::writeFile(path(QStringLiteral("Talvo/ModellTraining/x.mireldb")), "x");
+    SharedFolderFiles::FolderListings listings;
+    EXPECT_EQ(names(listings.entries(path(QStringLiteral("Downloads")))), (QStringList{QStringLiteral(".versteckt"), QStringLiteral("a.mireldb")}));
+    EXPECT_EQ(names(listings.visibleEntries(path(QStringLiteral("Downloads")))), QStringList{QStringLiteral("a.mireldb")});
+    EXPECT_EQ(names(listings.entries(path(QStringLiteral("Talvo/ModellTraining")))), QStringList{QStringLiteral("x.mireldb")});
+
+    // Changed behind the listings' back: not seen again.
+    HalvoraTest::writeFile(path(QStringLiteral("Downloads/b.mireldb")), "b");
+    EXPECT_EQ(names(listings.visibleEntries(path(QStringLiteral("Downloads")))), QStringList{QStringLiteral("a.mireldb")});
+
+    // Their own moves and folders are.
+    ASSERT_TRUE(listings.makeFolder(path(QStringLiteral("Talvo/ModellTraining/Ilse/neu"))));
+    ASSERT_TRUE(listings.move(path(QStringLiteral("Downloads/a.mireldb")), path(QStringLiteral("Talvo/ModellTraining/Ilse/a.mireldb"))));
+    EXPECT_TRUE(listings.visibleEntries(path(QStringLiteral("Downloads"))).isEmpty());
+    const QList<SharedFolderFiles::Entry> training = listings.entries(path(QStringLiteral("Talvo/ModellTraining/")));
+    EXPECT_EQ(names(training), (QStringList{QStringLiteral("Ilse"), QStringLiteral("x.mireldb")}));
+    // Read under another spelling of the folder, the entries carry that spelling.
+    for (const SharedFolderFiles::Entry &entry : training) {
+        EXPECT_TRUE(entry.path.startsWith(path(QStringLiteral("Talvo/ModellTraining/"))));
+        EXPECT_EQ(entry.isDirectory, entry.path.endsWith(QLatin1String("Ilse")));
+    }
+    const QList<SharedFolderFiles::Entry> moved = listings.entries(path(QStringLiteral("Talvo/ModellTraining/Ilse")));
+    EXPECT_EQ(names(moved), (QStringList{QStringLiteral("a.mireldb"), QStringLiteral("neu")}));
+    for (const SharedFolderFiles::Entry &entry : moved) {
+        ASSERT_TRUE(entry.facts);
+        if (entry.path.endsWith(QLatin1String("a.mireldb"))) {
+            EXPECT_EQ(entry.facts->size, 1);
+        }
+    }
 }
 
 } // namespace

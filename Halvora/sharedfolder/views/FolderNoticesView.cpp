@@ -29,11 +29,15 @@ FolderNoticesView::FolderNoticesView(SharedFolderManager *folders, std::function
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->setSpacing(10);
     if (folders) {
-        connect(folders, &SharedFolderManager::moveNoteChanged, this, &FolderNoticesView::refresh);
-        connect(folders, &SharedFolderManager::arrivalNotesChanged, this, &FolderNoticesView::refresh);
-        connect(folders, &SharedFolderManager::newPeopleChanged, this, &FolderNoticesView::refresh);
-        // Once per scan: another person's data may have turned up in a new person's folder.
-        connect(folders, &SharedFolderManager::collectionsChanged, this, &FolderNoticesView::refresh);
+        // Once per step, however many of the fields it reads changed; collections change
+        // with every scan, and another person's data may have turned up in a new person's folder.
+        using Field = SharedFolderManager::Field;
+        const SharedFolderManager::Fields read = Field::moveNote | Field::arrivalNotes | Field::newPeople
+            | Field::collections;
+        connect(folders, &SharedFolderManager::changed, this, [this, read](SharedFolderManager::Fields fields) {
+            if (fields & read)
+                refresh();
+        });
     }
     refresh();
 }
