@@ -1,6 +1,7 @@
 #include "MainViewModel.h"
 
 #include "MainViewData.h"
+#include "platform/PropertyHelpers.h"
 #include "records/ModelFolders.h"
 #include "sharedfolder/LibraryRecords.h"
 #include "sharedfolder/ModelLookups.h"
@@ -45,10 +46,7 @@ FolderSearch *MainViewModel::makeFolderSearch()
 template<typename T>
 void MainViewModel::assign(T &field, const T &value, void (MainViewModel::*changed)())
 {
-    if (field == value)
-        return;
-    field = value;
-    emit(this->*changed)();
+    assignIfChanged(field, value, this, changed);
 }
 
 // --- Start-up ---
