@@ -1,6 +1,7 @@
 #include "PipelineRunner.h"
 
 #include "environment/NetworkMonitor.h"
+#include "platform/PropertyHelpers.h"
 #include "sharedfolder/SharedFolderManager.h"
 
 #include <QDir>
@@ -9,19 +10,6 @@
 #include <utility>
 
 namespace Halvora {
-
-namespace {
-
-template<typename T>
-bool assignIfChanged(T &field, const T &value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
-} // namespace
 
 PipelineRunner::PipelineRunner(SharedFolderManager &folders, NetworkMonitor &network, QObject *parent)
     : QObject(parent)
@@ -53,224 +41,187 @@ void PipelineRunner::setPackageCleanup(std::function<void()> cleanup)
 
 void PipelineRunner::setIsRunning(bool value)
 {
-    if (assignIfChanged(m_isRunning, value))
-        emit isRunningChanged();
+    assignIfChanged(m_isRunning, value, this, &PipelineRunner::isRunningChanged);
 }
 
 void PipelineRunner::setExportedToSharedFolder(bool value)
 {
-    if (assignIfChanged(m_exportedToSharedFolder, value))
-        emit exportedToSharedFolderChanged();
+    assignIfChanged(m_exportedToSharedFolder, value, this, &PipelineRunner::exportedToSharedFolderChanged);
 }
 
 void PipelineRunner::setTrainedDeviceIDs(const QStringList &value)
 {
-    if (assignIfChanged(m_trainedDeviceIDs, value))
-        emit trainedDeviceIDsChanged();
+    assignIfChanged(m_trainedDeviceIDs, value, this, &PipelineRunner::trainedDeviceIDsChanged);
 }
 
 void PipelineRunner::setUploadState(const OptionalUploadState &value)
 {
-    if (assignIfChanged(m_uploadState, value))
-        emit uploadStateChanged();
+    assignIfChanged(m_uploadState, value, this, &PipelineRunner::uploadStateChanged);
 }
 
 void PipelineRunner::setUploadWatch(const UploadWatch &value)
 {
-    if (assignIfChanged(m_uploadWatch, value))
-        emit uploadWatchChanged();
+    assignIfChanged(m_uploadWatch, value, this, &PipelineRunner::uploadWatchChanged);
 }
 
 void PipelineRunner::setLastUploadedModel(const OptionalText &value)
 {
-    if (assignIfChanged(m_lastUploadedModel, value))
-        emit lastUploadedModelChanged();
+    assignIfChanged(m_lastUploadedModel, value, this, &PipelineRunner::lastUploadedModelChanged);
 }
 
 void PipelineRunner::setUploadIsSlow(bool value)
 {
-    if (assignIfChanged(m_uploadIsSlow, value))
-        emit uploadIsSlowChanged();
+    assignIfChanged(m_uploadIsSlow, value, this, &PipelineRunner::uploadIsSlowChanged);
 }
 
 void PipelineRunner::setNetworkError(const OptionalText &value)
 {
-    if (assignIfChanged(m_networkError, value))
-        emit networkErrorChanged();
+    assignIfChanged(m_networkError, value, this, &PipelineRunner::networkErrorChanged);
 }
 
 void PipelineRunner::setSaveError(const OptionalText &value)
 {
-    if (assignIfChanged(m_saveError, value))
-        emit saveErrorChanged();
+    assignIfChanged(m_saveError, value, this, &PipelineRunner::saveErrorChanged);
 }
 
 void PipelineRunner::setCurrentStage(const OptionalStage &value)
 {
-    if (assignIfChanged(m_currentStage, value))
-        emit currentStageChanged();
+    assignIfChanged(m_currentStage, value, this, &PipelineRunner::currentStageChanged);
 }
 
 void PipelineRunner::setFinishedFolder(const OptionalText &value)
 {
-    if (assignIfChanged(m_finishedFolder, value))
-        emit finishedFolderChanged();
+    assignIfChanged(m_finishedFolder, value, this, &PipelineRunner::finishedFolderChanged);
 }
 
 void PipelineRunner::setHardWords(const QList<HardWord> &value)
 {
-    if (assignIfChanged(m_hardWords, value))
-        emit hardWordsChanged();
+    assignIfChanged(m_hardWords, value, this, &PipelineRunner::hardWordsChanged);
 }
 
 void PipelineRunner::setReviewSentences(const QList<ReviewSentence> &value)
 {
-    if (assignIfChanged(m_reviewSentences, value))
-        emit reviewSentencesChanged();
+    assignIfChanged(m_reviewSentences, value, this, &PipelineRunner::reviewSentencesChanged);
 }
 
 void PipelineRunner::setRetryTexts(const QStringList &value)
 {
-    if (assignIfChanged(m_retryTexts, value))
-        emit retryTextsChanged();
+    assignIfChanged(m_retryTexts, value, this, &PipelineRunner::retryTextsChanged);
 }
 
 void PipelineRunner::setPracticeSource(const OptionalText &value)
 {
-    if (assignIfChanged(m_practiceSource, value))
-        emit practiceSourceChanged();
+    assignIfChanged(m_practiceSource, value, this, &PipelineRunner::practiceSourceChanged);
 }
 
 void PipelineRunner::setPracticePublished(bool value)
 {
-    if (assignIfChanged(m_practicePublished, value))
-        emit practicePublishedChanged();
+    assignIfChanged(m_practicePublished, value, this, &PipelineRunner::practicePublishedChanged);
 }
 
 void PipelineRunner::setFinishedModelName(const OptionalText &value)
 {
-    if (assignIfChanged(m_finishedModelName, value))
-        emit finishedModelNameChanged();
+    assignIfChanged(m_finishedModelName, value, this, &PipelineRunner::finishedModelNameChanged);
 }
 
 void PipelineRunner::setErrorMessage(const OptionalText &value)
 {
-    if (assignIfChanged(m_errorMessage, value))
-        emit errorMessageChanged();
+    assignIfChanged(m_errorMessage, value, this, &PipelineRunner::errorMessageChanged);
 }
 
 void PipelineRunner::setWasCancelled(bool value)
 {
-    if (assignIfChanged(m_wasCancelled, value))
-        emit wasCancelledChanged();
+    assignIfChanged(m_wasCancelled, value, this, &PipelineRunner::wasCancelledChanged);
 }
 
 void PipelineRunner::setFailedStageName(const OptionalText &value)
 {
-    if (assignIfChanged(m_failedStageName, value))
-        emit failedStageNameChanged();
+    assignIfChanged(m_failedStageName, value, this, &PipelineRunner::failedStageNameChanged);
 }
 
 void PipelineRunner::setLastRunSummary(const OptionalRunSummary &value)
 {
-    if (assignIfChanged(m_lastRunSummary, value))
-        emit lastRunSummaryChanged();
+    assignIfChanged(m_lastRunSummary, value, this, &PipelineRunner::lastRunSummaryChanged);
 }
 
 void PipelineRunner::setTrainEndedEarly(bool value)
 {
-    if (assignIfChanged(m_trainEndedEarly, value))
-        emit trainEndedEarlyChanged();
+    assignIfChanged(m_trainEndedEarly, value, this, &PipelineRunner::trainEndedEarlyChanged);
 }
 
 void PipelineRunner::setTrainEpoch(const OptionalEpoch &value)
 {
-    if (assignIfChanged(m_trainEpoch, value))
-        emit trainEpochChanged();
+    assignIfChanged(m_trainEpoch, value, this, &PipelineRunner::trainEpochChanged);
 }
 
 void PipelineRunner::setLastModelName(const OptionalText &value)
 {
-    if (assignIfChanged(m_lastModelName, value))
-        emit lastModelNameChanged();
+    assignIfChanged(m_lastModelName, value, this, &PipelineRunner::lastModelNameChanged);
 }
 
 void PipelineRunner::setLastLoggedUploadKey(const OptionalText &value)
 {
-    if (assignIfChanged(m_lastLoggedUploadKey, value))
-        emit lastLoggedUploadKeyChanged();
+    assignIfChanged(m_lastLoggedUploadKey, value, this, &PipelineRunner::lastLoggedUploadKeyChanged);
 }
 
 void PipelineRunner::setTrainProgress(const OptionalNumber &value)
 {
-    if (assignIfChanged(m_trainProgress, value))
-        emit trainProgressChanged();
+    assignIfChanged(m_trainProgress, value, this, &PipelineRunner::trainProgressChanged);
 }
 
 void PipelineRunner::setTrainRemainingTime(const OptionalText &value)
 {
-    if (assignIfChanged(m_trainRemainingTime, value))
-        emit trainRemainingTimeChanged();
+    assignIfChanged(m_trainRemainingTime, value, this, &PipelineRunner::trainRemainingTimeChanged);
 }
 
 void PipelineRunner::setPlateauHint(const OptionalText &value)
 {
-    if (assignIfChanged(m_plateauHint, value))
-        emit plateauHintChanged();
+    assignIfChanged(m_plateauHint, value, this, &PipelineRunner::plateauHintChanged);
 }
 
 void PipelineRunner::setTrainedSize(ModelSize value)
 {
-    if (assignIfChanged(m_trainedSize, value))
-        emit trainedSizeChanged();
+    assignIfChanged(m_trainedSize, value, this, &PipelineRunner::trainedSizeChanged);
 }
 
 void PipelineRunner::setFinalErrorRate(const OptionalNumber &value)
 {
-    if (assignIfChanged(m_finalErrorRate, value))
-        emit finalErrorRateChanged();
+    assignIfChanged(m_finalErrorRate, value, this, &PipelineRunner::finalErrorRateChanged);
 }
 
 void PipelineRunner::setTestWordsErrorRate(const OptionalNumber &value)
 {
-    if (assignIfChanged(m_testWordsErrorRate, value))
-        emit testWordsErrorRateChanged();
+    assignIfChanged(m_testWordsErrorRate, value, this, &PipelineRunner::testWordsErrorRateChanged);
 }
 
 void PipelineRunner::setComparison(const OptionalComparison &value)
 {
-    if (assignIfChanged(m_comparison, value))
-        emit comparisonChanged();
+    assignIfChanged(m_comparison, value, this, &PipelineRunner::comparisonChanged);
 }
 
 void PipelineRunner::setComparePlanned(bool value)
 {
-    if (assignIfChanged(m_comparePlanned, value))
-        emit comparePlannedChanged();
+    assignIfChanged(m_comparePlanned, value, this, &PipelineRunner::comparePlannedChanged);
 }
 
 void PipelineRunner::setTestSentencesErrorRate(const OptionalNumber &value)
 {
-    if (assignIfChanged(m_testSentencesErrorRate, value))
-        emit testSentencesErrorRateChanged();
+    assignIfChanged(m_testSentencesErrorRate, value, this, &PipelineRunner::testSentencesErrorRateChanged);
 }
 
 void PipelineRunner::setTrainStartedAt(const OptionalTime &value)
 {
-    if (assignIfChanged(m_trainStartedAt, value))
-        emit trainStartedAtChanged();
+    assignIfChanged(m_trainStartedAt, value, this, &PipelineRunner::trainStartedAtChanged);
 }
 
 void PipelineRunner::setRunStartedAt(const OptionalTime &value)
 {
-    if (assignIfChanged(m_runStartedAt, value))
-        emit runStartedAtChanged();
+    assignIfChanged(m_runStartedAt, value, this, &PipelineRunner::runStartedAtChanged);
 }
 
 void PipelineRunner::setQueuedSizes(const QList<ModelSize> &value)
 {
-    if (assignIfChanged(m_queuedSizes, value))
-        emit queuedSizesChanged();
+    assignIfChanged(m_queuedSizes, value, this, &PipelineRunner::queuedSizesChanged);
 }
 
 void PipelineRunner::setCurrentProcess(QProcess *process)
@@ -348,8 +299,7 @@ void PipelineRunner::resetForRun(const QStringList &deviceIDs, ModelSize size, b
         m_runLog.close();
         emit logFileChanged();
     }
-    if (assignIfChanged(m_logFilePath, OptionalText()))
-        emit logFilePathChanged();
+    assignIfChanged(m_logFilePath, OptionalText(), this, &PipelineRunner::logFilePathChanged);
     m_runLogStart = m_log.size();
 }
 
@@ -379,8 +329,7 @@ void PipelineRunner::openLogFile(const QString &workFolder, const QString &model
     if (!m_runLog.open(target, append))
         return;
     emit logFileChanged();
-    if (assignIfChanged(m_logFilePath, OptionalText(target)))
-        emit logFilePathChanged();
+    assignIfChanged(m_logFilePath, OptionalText(target), this, &PipelineRunner::logFilePathChanged);
     setLastLoggedUploadKey(std::nullopt);
 
     writeLogLine(RunLog::headerText(modelName, m_trainedSize, now()));
