@@ -7,6 +7,7 @@
 #include "environment/NetworkMonitor.h"
 #include "environment/SetupManager.h"
 #include "pipeline/PipelineRunner.h"
+#include "platform/Settings.h"
 #include "widgets/LinearProgress.h"
 #include "widgets/Popover.h"
 
@@ -15,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -32,8 +32,8 @@ class MainWindowWiring : public HalvoraTest::TempDirTest {
 protected:
     void SetUp() override
     {
-        m_folders = std::make_unique<HalvoraTest::ManagerUnderTest>(
-            std::make_unique<QSettings>(path(QStringLiteral("folders.ini")), QSettings::IniFormat));
+        m_settings = std::make_unique<Settings>(path(QStringLiteral("folders.ini")));
+        m_folders = std::make_unique<HalvoraTest::ManagerUnderTest>(*m_settings);
         m_setup = std::make_unique<SetupManager>(QList<Requirement *>{requirement(QStringLiteral("python")),
                                                                       requirement(QStringLiteral("ffmpeg"))});
         m_network = std::make_unique<NetworkMonitor>(NetworkMonitor::Backend::None);
@@ -45,6 +45,7 @@ protected:
             r->setStatus(ready ? RequirementStatus::ready() : RequirementStatus::missing());
     }
 
+    std::unique_ptr<Settings> m_settings;
     std::unique_ptr<HalvoraTest::ManagerUnderTest> m_folders;
     std::unique_ptr<SetupManager> m_setup;
     std::unique_ptr<NetworkMonitor> m_network;
