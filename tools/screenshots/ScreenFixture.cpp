@@ -4,10 +4,10 @@
 #include "environment/RequirementTable.h"
 #include "environment/SetupManager.h"
 #include "pipeline/PipelineRunner.h"
+#include "platform/Settings.h"
 
 #include "ManagerUnderTest.h"
 
-#include <QSettings>
 
 using namespace Halvora;
 
@@ -15,8 +15,8 @@ namespace Screenshots {
 
 ScreenFixture::ScreenFixture()
 {
-    m_sharedFolder = std::make_unique<HalvoraTest::ManagerUnderTest>(
-        std::make_unique<QSettings>(m_home.filePath(QStringLiteral("folders.ini")), QSettings::IniFormat));
+    m_settings = std::make_unique<Settings>(m_home.filePath(QStringLiteral("folders.ini")));
+    m_sharedFolder = std::make_unique<HalvoraTest::ManagerUnderTest>(*m_settings);
     m_setup = std::make_unique<SetupManager>(RequirementTable::make({}, nullptr));
     m_network = std::make_unique<NetworkMonitor>(NetworkMonitor::Backend::None);
     m_pipeline = std::make_unique<PipelineRunner>(*m_sharedFolder, *m_network);

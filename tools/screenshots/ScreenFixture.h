@@ -39,6 +39,7 @@ public:
 
 private:
     QTemporaryDir m_home;
+    std::unique_ptr<Halvora::Settings> m_settings;
     std::unique_ptr<HalvoraTest::ManagerUnderTest> m_sharedFolder;
     std::unique_ptr<Halvora::SetupManager> m_setup;
     std::unique_ptr<Halvora::NetworkMonitor> m_network;
