@@ -29,6 +29,9 @@ LOSS_PROGRESS = 0.005
 LORA_RANK, LORA_ALPHA = 32, 64
 DEFAULT_RATES = {False: 1e-5, True: 1e-3}
 DECODE_BATCH = 8
+# At most this many recordings go through the model at once: a base-size batch of 4 at a
+# 30 s window already takes about 6 GB. Larger batches are summed over several passes.
+MAX_PASS = 4
 HARD_WORDS = 25
 SEED = 0
 
@@ -278,6 +281,9 @@ def train(args, manifest, output):
            "an" if args.checkpointing else "aus", "an" if args.lora else "aus"))
     if args.lora:
         say("LoRA: r=%d, alpha=%d, Schichten q_proj und v_proj" % (LORA_RANK, LORA_ALPHA))
+    per_pass = min(args.batch_size, MAX_PASS)
+    if per_pass < args.batch_size:
+        say("Batch %d wird in Durchgängen zu %d Aufnahmen gerechnet (Arbeitsspeicher)." % (args.batch_size, per_pass))
     evaluation_set = test_set
     if not test_set:
         say("Keine Prüfliste im Manifest – gemessen wird auf den Trainingsaufnahmen.")
@@ -302,8 +308,8 @@ def train(args, manifest, output):
             group = shuffled[first:first + args.batch_size * args.grad_accum]
             optimiser.zero_grad(set_to_none=True)
             step_loss = 0.0
-            for start in range(0, len(group), args.batch_size):
-                chunk = group[start:start + args.batch_size]
+            for start in range(0, len(group), per_pass):
+                chunk = group[start:start + per_pass]
                 features, inputs, targets = run.batch(chunk)
                 loss = training.loss(run.model, features, inputs, targets) * (len(chunk) / len(group))
                 loss.backward()

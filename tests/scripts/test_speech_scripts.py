@@ -163,11 +163,14 @@ class TrainWhisperForReal(RealScripts):
         self.assertTrue(set(retry["texts"]) <= set(SENTENCES))
 
     def test_training_without_progress_ends_early(self):
-        lines = self.assert_ok(self.train(self.path("model"), "--epochs", "6", "--learning-rate", "1e-9"))
+        lines = self.assert_ok(self.train(self.path("model"), "--epochs", "6", "--learning-rate", "1e-9",
+                                          "--batch-size", "6"))
         seen = read_training(lines)
         self.assertTrue(seen["early"])
         self.assertEqual(seen["epochs"][-1], (3, 6))
-        self.assertEqual(seen["progress"][-1], (12, 12))
+        self.assertEqual(seen["progress"][-1], (6, 6))
+        # A batch of 6 goes through the model in two passes, to bound the memory.
+        self.assertIn("Batch 6 wird in Durchgängen zu 4 Aufnahmen gerechnet (Arbeitsspeicher).", lines)
 
     def test_terminate_mid_epoch_ends_at_once_without_a_model(self):
         output = self.path("model")
