@@ -56,11 +56,6 @@ bool expertShowsBody(const PageFacts &facts)
     return mainPage(facts) == Page::expert && facts.allReady;
 }
 
-bool showsStepTabs(const PageFacts &facts)
-{
-    return mainPage(facts) == Page::expert;
-}
-
 bool showsStartFooter(const PageFacts &page, const RunFacts &run)
 {
     return page.allReady && page.folderChosen && page.hasSelectedEntry && !page.advancedView
@@ -113,20 +108,6 @@ bool startAllowed(const StartFacts &facts)
 QString startButtonLabel(bool isRunning)
 {
     return isRunning ? QStringLiteral("Training läuft …") : QStringLiteral("Training starten");
-}
-
-StageState stageState(PipelineStage stage, const std::optional<PipelineStage> &currentStage, bool hasFinishedFolder)
-{
-    if (!currentStage)
-        return hasFinishedFolder ? StageState::done : StageState::todo;
-    const auto position = [](PipelineStage s) {
-        return std::find(allPipelineStages.cbegin(), allPipelineStages.cend(), s) - allPipelineStages.cbegin();
-    };
-    const auto mine = position(stage);
-    const auto current = position(*currentStage);
-    if (mine < current)
-        return StageState::done;
-    return mine == current ? StageState::active : StageState::todo;
 }
 
 QStringList missingPrerequisites(bool allReady, const QList<RequirementLine> &requirements,

@@ -3,7 +3,6 @@
 #include "catalog/ModelSize.h"
 #include "environment/RequirementStatus.h"
 #include "environment/SystemCheck.h"
-#include "pipeline/PipelineStage.h"
 #include "sharedfolder/SharedFolderRecords.h"
 
 #include <QList>
@@ -48,8 +47,6 @@ bool isSimple(const PageFacts &facts);
 bool expertShowsBody(const PageFacts &facts);
 // The prerequisites card comes first on the expert page while it is not simple.
 bool expertShowsPrerequisites(const PageFacts &facts);
-// The step tabs belong to the full expert page only.
-bool showsStepTabs(const PageFacts &facts);
 
 enum class Footer { none, simpleStart, expert };
 
@@ -88,9 +85,6 @@ bool startAllowed(const StartFacts &facts);
 double requiredMacMemoryGiB(ModelSize size);
 
 QString startButtonLabel(bool isRunning);
-
-enum class StageState { done, active, todo };
-StageState stageState(PipelineStage stage, const std::optional<PipelineStage> &currentStage, bool hasFinishedFolder);
 
 // One requirement as the start problems read it.
 struct RequirementLine {

@@ -41,6 +41,14 @@ std::optional<QString> StandardDialogs::chooseFolder(QWidget *parent, const Fold
     return chosen.first();
 }
 
+std::optional<QString> StandardDialogs::chooseFile(QWidget *parent, const QString &startFolder)
+{
+    const QString chosen = QFileDialog::getOpenFileName(parent, QString(), startFolder);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
 void StandardDialogs::alert(QWidget *parent, const AlertText &text)
 {
     QMessageBox box(parent);
@@ -78,6 +86,14 @@ std::optional<QString> ScriptedDialogs::chooseFolder(QWidget *, const FolderRequ
     if (m_folders.isEmpty())
         return std::nullopt;
     return m_folders.takeFirst();
+}
+
+std::optional<QString> ScriptedDialogs::chooseFile(QWidget *, const QString &)
+{
+    ++m_filePickers;
+    if (m_files.isEmpty())
+        return std::nullopt;
+    return m_files.takeFirst();
 }
 
 void ScriptedDialogs::alert(QWidget *, const AlertText &text)

@@ -46,6 +46,8 @@ public:
 
     // The chosen folder's absolute path; absent when the user cancels.
     virtual std::optional<QString> chooseFolder(QWidget *parent, const FolderRequest &request) = 0;
+    // One file of any kind; absent when the user cancels.
+    virtual std::optional<QString> chooseFile(QWidget *parent, const QString &startFolder) = 0;
     virtual void alert(QWidget *parent, const AlertText &text) = 0;
     // True when the user confirms.
     virtual bool confirm(QWidget *parent, const Confirmation &confirmation) = 0;
@@ -55,6 +57,7 @@ public:
 class StandardDialogs final : public Dialogs {
 public:
     std::optional<QString> chooseFolder(QWidget *parent, const FolderRequest &request) override;
+    std::optional<QString> chooseFile(QWidget *parent, const QString &startFolder) override;
     void alert(QWidget *parent, const AlertText &text) override;
     bool confirm(QWidget *parent, const Confirmation &confirmation) override;
 };
@@ -69,18 +72,24 @@ public:
     // counts as cancelled and the question as refused.
     void queueFolder(const std::optional<QString> &folder) { m_folders.append(folder); }
     void queueConfirmation(bool confirmed) { m_confirmations.append(confirmed); }
+    // Answers the file pickers in order; absent is a cancelled picker.
+    void queueFile(const std::optional<QString> &file) { m_files.append(file); }
 
     const QList<FolderRequest> &folderRequests() const { return m_folderRequests; }
     const QList<AlertText> &alerts() const { return m_alerts; }
     const QList<Confirmation> &confirmations() const { return m_asked; }
+    int filePickersShown() const { return m_filePickers; }
 
     std::optional<QString> chooseFolder(QWidget *parent, const FolderRequest &request) override;
+    std::optional<QString> chooseFile(QWidget *parent, const QString &startFolder) override;
     void alert(QWidget *parent, const AlertText &text) override;
     bool confirm(QWidget *parent, const Confirmation &confirmation) override;
 
 private:
     QList<std::optional<QString>> m_folders;
     QList<bool> m_confirmations;
+    QList<std::optional<QString>> m_files;
+    int m_filePickers = 0;
     QList<FolderRequest> m_folderRequests;
     QList<AlertText> m_alerts;
     QList<Confirmation> m_asked;

@@ -36,52 +36,49 @@ TEST(ContentRules, AssistantStepAndPageFollowTheRulesInOrder)
         PageFacts facts;
         int step;
         Page page;
-        bool tabs;
     };
     const Case cases[] = {
-        {"expert view wins over a missing setup", PageFacts{.advancedView = true}, 3, Page::expert, true},
-        {"fresh start: requirements unknown", PageFacts{}, 0, Page::setupPrepare, false},
-        {"no folder yet", readyWith([](PageFacts &f) { f.folderChosen = false; }), 1, Page::setupFolder, false},
+        {"expert view wins over a missing setup", PageFacts{.advancedView = true}, 3, Page::expert},
+        {"fresh start: requirements unknown", PageFacts{}, 0, Page::setupPrepare},
+        {"no folder yet", readyWith([](PageFacts &f) { f.folderChosen = false; }), 1, Page::setupFolder},
         {"acted in the wizard, folder not confirmed",
-         readyWith([](PageFacts &f) { f.assistantActive = true; }), 1, Page::setupFolder, false},
+         readyWith([](PageFacts &f) { f.assistantActive = true; }), 1, Page::setupFolder},
         {"no collection listed under the key", readyWith([](PageFacts &f) { f.hasSelectedEntry = false; }), 1,
-         Page::setupFolder, false},
+         Page::setupFolder},
         {"folder confirmed but no collection",
          readyWith([](PageFacts &f) {
              f.assistantActive = true;
              f.assistantFolderConfirmed = true;
              f.hasSelectedEntry = false;
          }),
-         1, Page::setupFolder, false},
+         1, Page::setupFolder},
         {"folder confirmed, last page open",
          readyWith([](PageFacts &f) {
              f.assistantActive = true;
              f.assistantFolderConfirmed = true;
          }),
-         2, Page::setupDone, false},
+         2, Page::setupDone},
         {"wizard finished",
          readyWith([](PageFacts &f) {
              f.assistantActive = true;
              f.assistantFolderConfirmed = true;
              f.assistantDone = true;
          }),
-         3, Page::simpleTraining, false},
-        {"never acted in the wizard: straight to training", ready(), 3, Page::simpleTraining, false},
-        {"expert view, everything set", readyWith([](PageFacts &f) { f.advancedView = true; }), 3, Page::expert,
-         true},
+         3, Page::simpleTraining},
+        {"never acted in the wizard: straight to training", ready(), 3, Page::simpleTraining},
+        {"expert view, everything set", readyWith([](PageFacts &f) { f.advancedView = true; }), 3, Page::expert},
         {"gallery over the expert view",
          readyWith([](PageFacts &f) {
              f.advancedView = true;
              f.previewGallery = true;
          }),
-         3, Page::gallery, false},
-        {"gallery over the wizard", PageFacts{.previewGallery = true}, 0, Page::gallery, false},
+         3, Page::gallery},
+        {"gallery over the wizard", PageFacts{.previewGallery = true}, 0, Page::gallery},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(assistantStep(c.facts), c.step);
         EXPECT_EQ(mainPage(c.facts), c.page);
-        EXPECT_EQ(showsStepTabs(c.facts), c.tabs);
     }
 }
 
@@ -220,29 +217,6 @@ TEST(ContentRules, StartAllowed)
     }
     EXPECT_EQ(startButtonLabel(true), QStringLiteral("Training läuft …"));
     EXPECT_EQ(startButtonLabel(false), QStringLiteral("Training starten"));
-}
-
-TEST(ContentRules, StageState)
-{
-    using S = PipelineStage;
-    struct Case {
-        const char *name;
-        S stage;
-        std::optional<S> current;
-        bool finished;
-        StageState state;
-    };
-    const Case cases[] = {
-        {"idle, nothing finished", S::train, std::nullopt, false, StageState::todo},
-        {"idle after a finished run", S::finish, std::nullopt, true, StageState::done},
-        {"earlier stage", S::convert, S::compare, false, StageState::done},
-        {"current stage", S::compare, S::compare, false, StageState::active},
-        {"later stage", S::practice, S::compare, true, StageState::todo},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(stageState(c.stage, c.current, c.finished), c.state);
-    }
 }
 
 TEST(ContentRules, MissingPrerequisites)

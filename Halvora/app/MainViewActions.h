@@ -1,0 +1,149 @@
+#pragma once
+
+#include "app/ContentRules.h"
+#include "app/MainViewModel.h"
+#include "environment/SystemCheck.h"
+#include "mainwindow/StageState.h"
+#include "pipeline/TrainingSource.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+
+namespace Halvora {
+
+class Dialogs;
+
+// What the main window does with its state: the start-up task, the handlers that keep
+// name, size and folders in step, the training actions, the folder choice and the dialogs
+// the state asks for. One per window, next to its MainViewModel; tests hand in fakes for
+// everything that would touch the machine.
+class MainViewActions final : public QObject {
+    Q_OBJECT
+public:
+    // What the run of several sizes after another takes.
+    using QueuedRun = std::function<QCoro::Task<void>(TrainingSource source, QString name, QList<ModelSize> sizes)>;
+
+    // Every field left empty takes the machine's or the services' own.
+    struct Surroundings {
+        Dialogs *dialogs = nullptr;
+        std::function<quint64()> physicalMemory;
+        std::function<QCoro::Task<QList<SystemCheck>>()> systemChecks;
+        std::function<QCoro::Task<void>()> requirementChecks;
+        std::function<QCoro::Task<void>()> updateProbe;
+        std::function<void()> startDataFolder;
+        // Empty: the sizes are trained one after another by single runs.
+        QueuedRun runQueuedSizes;
+        std::function<void(const QString &folder)> revealInFileManager;
+        std::function<void()> openSoftwareUpdate;
+        // The user's home folder, for the iCloud Drive folder the panels start in.
+        QString home;
+        std::chrono::milliseconds scrollDelay{200};
+    };
+
+    MainViewActions(MainViewModel &model, Surroundings surroundings, QObject *parent = nullptr);
+    ~MainViewActions() override;
+
+    MainViewModel &model() const { return m_model; }
+    Dialogs &dialogs() const { return *m_dialogs; }
+    // The window the dialogs belong to.
+    void setDialogParent(QWidget *parent) { m_dialogParent = parent; }
+
+    // --- Derived values, read again on every call ---
+    double macMemoryGiB() const;
+    ContentRules::PageFacts pageFacts() const;
+    ContentRules::RunFacts runFacts() const;
+    int assistantStep() const;
+    ContentRules::Page mainPage() const;
+    bool showsStartFooter() const;
+    QList<ModelSize> sizePlan() const;
+    bool startAllowed() const;
+    StageState stageState(PipelineStage stage) const;
+    bool showsStepTabs() const;
+    QStringList missingPrerequisites() const;
+    std::optional<QString> dataProblem() const;
+    std::optional<QString> phoneTargetNote() const;
+
+    // --- Start-up and the handlers ---
+    // Once per window: preselects data, size, tidies, starts the data folder, proposes a
+    // name, then runs the three checks together and takes their results in order.
+    QCoro::Task<void> runStartupTasks();
+    void applyRecommendedSize();
+    void tidyModelFolders();
+    void suggestModelName();
+    // Asks the page to scroll to its end a moment from now.
+    void scrollToBottomSoon();
+
+    // --- Training ---
+    std::optional<TrainingSource> currentTrainingSource() const;
+    // Each returns before its run begins; a run is stopped only through the pipeline.
+    void startTraining();
+    void startPlannedTraining();
+    // Converts a model already trained, for the phones of its own person.
+    void convertSavedModel(const QString &modelName, ModelSize size);
+    // The source a conversion of `modelName` places for: its person's collection.
+    TrainingSource conversionSource(const QString &modelName) const;
+
+    // --- Folder choice ---
+    void chooseMacFolder(bool allowCreate);
+    void applyFolderChoice(const QString &folder, bool skipEmptyCheck);
+    void adoptFolder(const QString &folder);
+    void selectCollectionForFolder(const QString &folder);
+    void followMovedFolder();
+    void backToOtherProfile();
+
+    // --- The dialogs the state asks for; each runs on the next turn after its field is set ---
+    void presentStopConfirmation();
+    void presentUpdateFirst();
+    void presentAddedWithoutData();
+    void presentFolderStep();
+    void presentFolderProblem();
+    void presentPicker();
+    // Places the finished model into the folder the picker returned.
+    QCoro::Task<void> exportFinishedModelTo(QString folder);
+
+    // "<home>/Library/Mobile Documents/com~apple~CloudDocs"
+    QString iCloudDriveFolder() const;
+
+signals:
+    // The page should scroll to its bottom anchor now (scrollDelay after the request).
+    void scrollToBottom();
+    // A request was made; tests count them.
+    void scrollRequested();
+
+private:
+    void connectChangeHandlers();
+    void connectPresentations();
+    void later(void (MainViewActions::*present)());
+    // Says why nothing starts; keeps the state as it is.
+    void refuseStart();
+    // Stand-in for a queued run while the pipeline has none: the sizes one after another.
+    static QCoro::Task<void> runSizesInTurn(QPointer<PipelineRunner> pipeline, TrainingSource source, QString name,
+                                            QList<ModelSize> sizes);
+    // Runs the handler when the derived phone memory or model changed.
+    void checkSelectedPhone();
+    // The first folder of the chosen phones, else the shared folder.
+    std::optional<QString> versionFolder() const;
+
+    MainViewModel &m_model;
+    Surroundings m_surroundings;
+    Dialogs *m_dialogs;
+    QPointer<QWidget> m_dialogParent;
+    // Previous values of the watched values that have no signal of their own.
+    QStringList m_collectionKeys;
+    QString m_comparisonName;
+    qsizetype m_reviewCount = 0;
+    std::optional<double> m_phoneMemory;
+    std::optional<QString> m_phoneModel;
+};
+
+} // namespace Halvora

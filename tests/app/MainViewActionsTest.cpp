@@ -1,0 +1,478 @@
+#include "app/MainViewActions.h"
+
+#include "environment/DataFolder.h"
+#include "environment/NetworkMonitor.h"
+#include "platform/Dialogs.h"
+#include "sharedfolder/SharedFolderPaths.h"
+
+#include "ManagerUnderTest.h"
+#include "SharedFolderFixture.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPromise>
+#include <QSettings>
+#include <QSignalSpy>
+
+#include <qcoro/qcorofuture.h>
+
+#include <gtest/gtest.h>
+
+using namespace Halvora;
+using HalvoraTest::Phone;
+using HalvoraTest::SharedFolderFixture;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// One window's state and actions over temporary folders, with scripted dialogs and a
+// 16 GiB machine whose checks answer at once.
+class MainViewActionsTest : public HalvoraTest::TempDirTest {
+protected:
+    void SetUp() override
+    {
+        m_settings = Settings::temporary();
+        m_folders = std::make_unique<HalvoraTest::ManagerUnderTest>(*m_settings);
+        m_folders->setDownloadsLocation([] { return QString(); });
+        m_setup = std::make_unique<SetupManager>(QList<Requirement *>{});
+        m_dataFolder = std::make_unique<DataFolderManager>();
+        m_network = std::make_unique<NetworkMonitor>(NetworkMonitor::Backend::None);
+        m_pipeline = std::make_unique<PipelineRunner>(*m_folders, *m_network);
+        RunHooks hooks;
+        hooks.scriptsFolder = path(QStringLiteral("no-scripts"));
+        m_pipeline->setRunHooks(hooks);
+        MainViewModel::Services services{*m_setup, *m_pipeline, *m_folders, *m_dataFolder, *m_settings, [this](QObject *parent) {
+                                             return new FolderSearch(path(QStringLiteral("nowhere")), nullptr, parent);
+                                         }};
+        m_model = std::make_unique<MainViewModel>(services);
+    }
+
+    MainViewActions::Surroundings surroundings()
+    {
+        MainViewActions::Surroundings s;
+        s.dialogs = &m_dialogs;
+        s.physicalMemory = [] { return quint64(16) << 30; };
+        s.requirementChecks = [this]() -> QCoro::Task<void> {
+            m_calls.append(QStringLiteral("requirements"));
+            co_return;
+        };
+        s.systemChecks = [this]() -> QCoro::Task<QList<SystemCheck>> {
+            m_calls.append(QStringLiteral("hardware"));
+            co_return QList<SystemCheck>{SystemCheck::memory(quint64(16) << 30)};
+        };
+        s.updateProbe = [this]() -> QCoro::Task<void> {
+            m_calls.append(QStringLiteral("update"));
+            co_return;
+        };
+        s.startDataFolder = [this] { m_calls.append(QStringLiteral("data folder")); };
+        s.home = QDir::homePath();
+        s.scrollDelay = std::chrono::milliseconds(0);
+        return s;
+    }
+
+    MainViewActions &actions()
+    {
+        if (!m_actions)
+            m_actions = std::make_unique<MainViewActions>(*m_model, surroundings());
+        return *m_actions;
+    }
+
+    static Collection collection(const QString &person, const QStringList &packages = {})
+    {
+        Collection c;
+        c.key = person.toLower();
+        c.personName = person;
+        for (const QString &package : packages)
+            c.packages.append(MireldbFile{package, package, 1.0, std::nullopt});
+        return c;
+    }
+
+    // A Mac folder on this disk in which Ilse's phone has written.
+    QString macFolder(const QString &name = QStringLiteral("Mac"))
+    {
+        SharedFolderFixture mac(path(name));
+        mac.addDeviceFile(m_ilse);
+        mac.addDeviceItem(m_ilse);
+        return mac.root();
+    }
+
+    const Phone m_ilse{QStringLiteral("Ilse"), QStringLiteral("AB12")};
+    ScriptedDialogs m_dialogs;
+    QStringList m_calls;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<HalvoraTest::ManagerUnderTest> m_folders;
+    std::unique_ptr<SetupManager> m_setup;
+    std::unique_ptr<DataFolderManager> m_dataFolder;
+    std::unique_ptr<NetworkMonitor> m_network;
+    std::unique_ptr<PipelineRunner> m_pipeline;
+    std::unique_ptr<MainViewModel> m_model;
+    std::unique_ptr<MainViewActions> m_actions;
+};
+
+} // namespace
+
+// --- Start-up ---
+
+TEST_F(MainViewActionsTest, StartupRunsOnceAndTakesTheChecksInOrder)
+{
+    m_folders->setCollections({collection(QStringLiteral("Ilse")), collection(QStringLiteral("Bertold"))});
+    m_folders->setSingleFiles({MireldbFile{path(QStringLiteral("a.mireldb")), {}, 1, std::nullopt}});
+
+    HalvoraTest::await(actions().runStartupTasks());
+    EXPECT_TRUE(m_model->hasCheckedOnce());
+    EXPECT_EQ(m_model->selectedCollection(), QStringLiteral("ilse"));
+    EXPECT_EQ(m_model->mireldbPath(), std::nullopt);
+    EXPECT_EQ(m_model->modelName(), QStringLiteral("Ilse-V1"));
+    EXPECT_EQ(m_calls, (QStringList{QStringLiteral("data folder"), QStringLiteral("requirements"),
+                                    QStringLiteral("hardware"), QStringLiteral("update")}));
+    EXPECT_EQ(m_model->systemChecks().size(), 1);
+
+    m_calls.clear();
+    HalvoraTest::await(actions().runStartupTasks());
+    EXPECT_TRUE(m_calls.isEmpty());
+}
+
+TEST_F(MainViewActionsTest, StartupPreselectsAFileOnlyWithoutCollectionsAndNothingWhenChosen)
+{
+    const QString first = path(QStringLiteral("Talvo-Bertold-Ab12-ModellTraining-20240501-101500.mireldb"));
+    m_folders->setSingleFiles({MireldbFile{first, {}, 1, std::nullopt},
+                               MireldbFile{path(QStringLiteral("b.mireldb")), {}, 1, std::nullopt}});
+    HalvoraTest::await(actions().runStartupTasks());
+    EXPECT_EQ(m_model->mireldbPath(), first);
+    EXPECT_EQ(m_model->modelName(), QStringLiteral("Bertold-V1"));
+}
+
+TEST_F(MainViewActionsTest, StartupKeepsAFileAlreadyChosen)
+{
+    m_model->chooseExportFile(path(QStringLiteral("x.mireldb")));
+    m_folders->setCollections({collection(QStringLiteral("Ilse"))});
+    HalvoraTest::await(actions().runStartupTasks());
+    EXPECT_EQ(m_model->selectedCollection(), std::nullopt);
+    EXPECT_EQ(m_model->mireldbPath(), path(QStringLiteral("x.mireldb")));
+}
+
+TEST_F(MainViewActionsTest, ASlowRequirementCheckKeepsTheHardwareFindingsBack)
+{
+    QPromise<void> gate;
+    gate.start();
+    QFuture<void> opened = gate.future();
+    MainViewActions::Surroundings s = surroundings();
+    s.requirementChecks = [this, opened]() -> QCoro::Task<void> {
+        m_calls.append(QStringLiteral("requirements begin"));
+        co_await opened;
+        m_calls.append(QStringLiteral("requirements end"));
+    };
+    m_actions = std::make_unique<MainViewActions>(*m_model, s);
+
+    bool ended = false;
+    auto task = [](MainViewActions &a, bool &done) -> QCoro::Task<void> {
+        co_await a.runStartupTasks();
+        done = true;
+    }(*m_actions, ended);
+    settle();
+    // All three began together; the findings wait for the requirements.
+    EXPECT_EQ(m_calls, (QStringList{QStringLiteral("data folder"), QStringLiteral("requirements begin"),
+                                    QStringLiteral("hardware"), QStringLiteral("update")}));
+    EXPECT_TRUE(m_model->systemChecks().isEmpty());
+    EXPECT_FALSE(ended);
+
+    gate.finish();
+    HalvoraTest::await(std::move(task));
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(m_model->systemChecks().size(), 1);
+}
+
+// --- Change handlers ---
+
+TEST_F(MainViewActionsTest, ChangingTheCollectionProposesNameThenSizeAndResetsRunBoth)
+{
+    m_folders->setCollections({collection(QStringLiteral("Ilse")), collection(QStringLiteral("Bertold"))});
+    actions();
+    const ModelSize recommended = recommendedModelSize(std::nullopt, std::nullopt, 16).size;
+    m_model->setRunBoth(false);
+    m_model->setModelSize(recommended == ModelSize::base ? ModelSize::small : ModelSize::base);
+    QStringList order;
+    QObject::connect(m_model.get(), &MainViewModel::modelNameChanged, [&] { order.append(QStringLiteral("name")); });
+    QObject::connect(m_model.get(), &MainViewModel::modelSizeChanged, [&] { order.append(QStringLiteral("size")); });
+
+    m_model->selectCollection(QStringLiteral("bertold"));
+    EXPECT_EQ(m_model->modelName(), QStringLiteral("Bertold-V1"));
+    EXPECT_EQ(m_model->modelSize(), recommended);
+    EXPECT_TRUE(m_model->runBoth());
+    EXPECT_EQ(order, (QStringList{QStringLiteral("name"), QStringLiteral("size")}));
+}
+
+TEST_F(MainViewActionsTest, RunChangesScrollButNameAndSizeDoNot)
+{
+    QSignalSpy requests(&actions(), &MainViewActions::scrollRequested);
+    m_model->setModelName(QStringLiteral("Ilse-V4"));
+    m_model->setModelSize(ModelSize::small);
+    EXPECT_EQ(requests.count(), 0);
+
+    m_pipeline->setIsRunning(true);
+    m_pipeline->setCurrentStage(PipelineStage::train);
+    m_pipeline->setIsRunning(false);
+    m_pipeline->setSaveError(QStringLiteral("kaputt"));
+    m_pipeline->setReviewSentences({});
+    EXPECT_EQ(requests.count(), 4);
+
+    QSignalSpy scrolls(&actions(), &MainViewActions::scrollToBottom);
+    settle();
+    EXPECT_EQ(scrolls.count(), 4);
+}
+
+TEST_F(MainViewActionsTest, AFinishedRunProposesTheNextVersion)
+{
+    const QString mac = macFolder();
+    m_folders->setFolderPath(mac);
+    m_folders->setCollections({collection(QStringLiteral("Ilse"))});
+    m_model->selectCollection(QStringLiteral("ilse"));
+    actions().suggestModelName();
+    EXPECT_EQ(m_model->modelName(), QStringLiteral("Ilse-V1"));
+
+    const QString work = dataFolderPath() + QStringLiteral("/work/Ilse-V1");
+    HalvoraTest::writeFile(work + QStringLiteral("/model/model.safetensors"), "trained");
+    m_pipeline->setFinishedFolder(mac + QStringLiteral("/WhisperModelle/Ilse/WhisperModell-Ilse-V1"));
+    EXPECT_EQ(m_model->modelName(), QStringLiteral("Ilse-V2"));
+    m_pipeline->setFinishedFolder(std::nullopt);
+    EXPECT_EQ(m_model->modelName(), QStringLiteral("Ilse-V2"));
+}
+
+// --- Training actions ---
+
+TEST_F(MainViewActionsTest, TrainingSourcePrefersTheListedCollection)
+{
+    const QString file = path(QStringLiteral("x.mireldb"));
+    m_folders->setCollections({collection(QStringLiteral("Ilse"), {QStringLiteral("/p/1"), QStringLiteral("/p/2")})});
+    EXPECT_EQ(actions().currentTrainingSource(), std::nullopt);
+
+    m_model->chooseExportFile(file);
+    EXPECT_EQ(actions().currentTrainingSource(), TrainingSource::file(file));
+
+    m_model->selectCollection(QStringLiteral("ilse"));
+    EXPECT_EQ(actions().currentTrainingSource(),
+              TrainingSource::collection(QStringLiteral("ilse"), {QStringLiteral("/p/1"), QStringLiteral("/p/2")}));
+
+    m_model->selectCollection(QStringLiteral("weg")); // stale key
+    EXPECT_EQ(actions().currentTrainingSource(), std::nullopt);
+}
+
+TEST_F(MainViewActionsTest, StartReturnsFirstAndTheRunTakesTheNameItFindsThen)
+{
+    m_model->chooseExportFile(path(QStringLiteral("x.mireldb")));
+    m_model->setModelName(QStringLiteral("Ilse-V1"));
+    m_model->dismissResult();
+
+    actions().startTraining();
+    EXPECT_FALSE(m_model->resultDismissed());
+    EXPECT_EQ(m_pipeline->lastModelName(), std::nullopt);
+    m_model->setModelName(QStringLiteral("Eva-V3"));
+    settle();
+    // The run starts and ends at once: the scripts are missing.
+    EXPECT_EQ(m_pipeline->lastModelName(), QStringLiteral("Eva-V3"));
+    EXPECT_TRUE(m_pipeline->errorMessage());
+}
+
+TEST_F(MainViewActionsTest, AStartWithoutASourceSaysWhyAndKeepsTheState)
+{
+    m_model->selectCollection(QStringLiteral("weg"));
+    m_model->dismissResult();
+    m_pipeline->setErrorMessage(QStringLiteral("Fehler vom letzten Mal"));
+
+    actions().startTraining();
+    actions().startPlannedTraining();
+    settle();
+    ASSERT_EQ(m_dialogs.alerts().size(), 2);
+    EXPECT_EQ(m_dialogs.alerts().first().title, QStringLiteral("Training kann nicht starten"));
+    EXPECT_TRUE(m_model->resultDismissed());
+    EXPECT_EQ(m_pipeline->errorMessage(), QStringLiteral("Fehler vom letzten Mal"));
+    EXPECT_EQ(m_pipeline->lastModelName(), std::nullopt);
+}
+
+TEST_F(MainViewActionsTest, PlannedTrainingQueuesThePlanOnlyWhenBothAreWanted)
+{
+    QList<QList<ModelSize>> queued;
+    MainViewActions::Surroundings s = surroundings();
+    s.runQueuedSizes = [&queued](TrainingSource, QString, QList<ModelSize> sizes) -> QCoro::Task<void> {
+        queued.append(sizes);
+        co_return;
+    };
+    m_actions = std::make_unique<MainViewActions>(*m_model, s);
+    m_model->chooseExportFile(path(QStringLiteral("x.mireldb")));
+    m_model->setModelSize(ModelSize::small);
+
+    m_actions->startPlannedTraining(); // no phones: no plan
+    m_model->setRunBoth(false);
+    m_actions->startPlannedTraining();
+    settle();
+    EXPECT_EQ(queued, (QList<QList<ModelSize>>{{ModelSize::small}, {ModelSize::small}}));
+}
+
+TEST_F(MainViewActionsTest, AConversionPlacesForTheModelsOwnPersonWithoutAnySelection)
+{
+    m_folders->setCollections({collection(QStringLiteral("Ilse"), {QStringLiteral("/p/Talvo-Ilse-AB12-ModellTraining-20240501-101500.mireldb")}),
+                               collection(QStringLiteral("Bertold"), {QStringLiteral("/p/Talvo-Bertold-EF56-ModellTraining-20240501-101500.mireldb")})});
+    m_model->selectCollection(QStringLiteral("bertold"));
+    EXPECT_EQ(actions().conversionSource(QStringLiteral("Ilse-V3")),
+              TrainingSource::collection(QStringLiteral("ilse"), {QStringLiteral("/p/Talvo-Ilse-AB12-ModellTraining-20240501-101500.mireldb")}));
+    EXPECT_EQ(actions().conversionSource(QStringLiteral("Otto-V1")),
+              TrainingSource::collection(QStringLiteral("otto"), {}));
+
+    m_model->chooseExportFile(path(QStringLiteral("x.mireldb")));
+    m_model->chooseExportFile(path(QStringLiteral("x.mireldb")));
+    actions().convertSavedModel(QStringLiteral("Ilse-V3"), ModelSize::small);
+    settle();
+    EXPECT_TRUE(m_dialogs.alerts().isEmpty());
+    EXPECT_EQ(m_pipeline->lastModelName(), QStringLiteral("Ilse-V3"));
+    EXPECT_EQ(m_pipeline->trainedDeviceIDs(), QStringList{QStringLiteral("AB12")});
+}
+
+// --- Folder choice through the dialogs ---
+
+TEST_F(MainViewActionsTest, AFolderChoiceIsCheckedInOrder)
+{
+    const QString mac = macFolder();
+    const QString empty = path(QStringLiteral("Leer"));
+    QDir().mkpath(empty);
+    QDir().mkpath(mac + QStringLiteral("/TelefonAustausch"));
+
+    struct Case {
+        const char *name;
+        QString folder;
+        bool skipEmptyCheck;
+        QString alertTitle;       // an alert, or
+        QString confirmationTitle; // a question (refused by the script)
+        std::optional<QString> adopted;
+    };
+    const Case cases[] = {
+        {"home folder", QDir::homePath(), true, QStringLiteral("Das ist nicht der Mac-Ordner"), {}, std::nullopt},
+        {"empty folder, checked", empty, false, QStringLiteral("Hier liegt noch kein Profil"), {}, std::nullopt},
+        {"empty folder, unchecked", empty, true, {}, QStringLiteral("Dieser Ordner ist nicht geteilt"), std::nullopt},
+        {"the Mac folder", mac, false, {}, {}, mac},
+        {"its exchange subfolder", mac + QStringLiteral("/TelefonAustausch"), false, {}, {}, mac},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_actions.reset();
+        SetUp();
+        m_dialogs = ScriptedDialogs();
+        actions().applyFolderChoice(c.folder, c.skipEmptyCheck);
+        settle();
+        EXPECT_EQ(m_dialogs.alerts().size(), c.alertTitle.isEmpty() ? 0 : 1);
+        if (!c.alertTitle.isEmpty() && !m_dialogs.alerts().isEmpty()) {
+            EXPECT_EQ(m_dialogs.alerts().first().title, c.alertTitle);
+        }
+        EXPECT_EQ(m_dialogs.confirmations().size(), c.confirmationTitle.isEmpty() ? 0 : 1);
+        if (!c.confirmationTitle.isEmpty() && !m_dialogs.confirmations().isEmpty()) {
+            EXPECT_EQ(m_dialogs.confirmations().first().title, c.confirmationTitle);
+        }
+        EXPECT_EQ(m_folders->folderPath().has_value(), c.adopted.has_value());
+        if (c.adopted && m_folders->folderPath()) {
+            EXPECT_TRUE(SharedFolder::isSameFile(*m_folders->folderPath(), *c.adopted));
+        }
+        EXPECT_FALSE(m_model->folderChoiceProblem());
+        EXPECT_FALSE(m_model->pendingFolderStep());
+        EXPECT_FALSE(m_model->pendingFolder());
+    }
+}
+
+TEST_F(MainViewActionsTest, AnUnsharedFolderIsAdoptedOnlyWhenTheUserSaysSo)
+{
+    const QString empty = path(QStringLiteral("Leer"));
+    QDir().mkpath(empty);
+
+    m_dialogs.queueConfirmation(true);
+    actions().applyFolderChoice(empty, true);
+    settle();
+    ASSERT_TRUE(m_folders->folderPath());
+    EXPECT_TRUE(SharedFolder::isSameFile(*m_folders->folderPath(), empty));
+    EXPECT_TRUE(m_model->assistantFolderConfirmed());
+}
+
+TEST_F(MainViewActionsTest, AnotherFolderOpensThePanelWithoutTheCreateButton)
+{
+    const QString empty = path(QStringLiteral("Leer"));
+    QDir().mkpath(empty);
+
+    m_dialogs.queueConfirmation(false); // "Anderen wählen …"
+    m_dialogs.queueFolder(std::nullopt);
+    actions().applyFolderChoice(empty, true);
+    settle();
+    ASSERT_EQ(m_dialogs.folderRequests().size(), 1);
+    EXPECT_FALSE(m_dialogs.folderRequests().first().canCreateFolders);
+    EXPECT_EQ(m_dialogs.folderRequests().first().prompt, QStringLiteral("Profil öffnen"));
+    EXPECT_FALSE(m_folders->folderPath());
+}
+
+TEST_F(MainViewActionsTest, ChoosingTheFirstFolderThroughThePanelSkipsTheEmptyCheck)
+{
+    const QString empty = path(QStringLiteral("Leer"));
+    QDir().mkpath(empty);
+    m_dialogs.queueFolder(empty);
+    actions().chooseMacFolder(false);
+    settle();
+    ASSERT_EQ(m_dialogs.confirmations().size(), 1);
+    EXPECT_EQ(m_dialogs.confirmations().first().title, QStringLiteral("Dieser Ordner ist nicht geteilt"));
+}
+
+TEST_F(MainViewActionsTest, AMoveNoteThatNamesAWrongFolderFallsBackToThePanel)
+{
+    MoveNote::Content note;
+    note.newPath = QStringLiteral("Benutzerordner");
+    m_folders->setMoveNote(note);
+    m_dialogs.queueFolder(std::nullopt);
+
+    actions().followMovedFolder();
+    ASSERT_EQ(m_dialogs.folderRequests().size(), 1);
+    EXPECT_EQ(m_dialogs.folderRequests().first().prompt, QStringLiteral("Dorthin folgen"));
+    EXPECT_EQ(m_dialogs.folderRequests().first().message, QStringLiteral("Wähle den neuen Ordner: Benutzerordner"));
+    EXPECT_FALSE(m_folders->folderPath());
+}
+
+TEST_F(MainViewActionsTest, TheStopQuestionStopsOnlyWhenConfirmed)
+{
+    actions();
+    m_model->setShowStopConfirmation(true);
+    settle();
+    ASSERT_EQ(m_dialogs.confirmations().size(), 1);
+    EXPECT_EQ(m_dialogs.confirmations().first().confirmButton, QStringLiteral("Training stoppen"));
+    EXPECT_EQ(m_dialogs.confirmations().first().cancelButton, QStringLiteral("Weiter trainieren"));
+    EXPECT_FALSE(m_model->showStopConfirmation());
+}
+
+TEST_F(MainViewActionsTest, AnExportFileFromThePickerReplacesTheCollection)
+{
+    m_model->selectCollection(QStringLiteral("ilse"));
+    m_dialogs.queueFile(path(QStringLiteral("x.mireldb")));
+    actions();
+    m_model->openPicker(MainViewModel::PickerKind::mireldbImport);
+    settle();
+    EXPECT_EQ(m_dialogs.filePickersShown(), 1);
+    EXPECT_EQ(m_model->mireldbPath(), path(QStringLiteral("x.mireldb")));
+    EXPECT_EQ(m_model->selectedCollection(), std::nullopt);
+    EXPECT_FALSE(m_model->showPicker());
+}
+
+// --- Start problems ---
+
+TEST_F(MainViewActionsTest, StartProblemsReadTheLiveState)
+{
+    EXPECT_EQ(actions().missingPrerequisites(),
+              QStringList{QStringLiteral("Die Voraussetzungen werden noch geprüft …")});
+    EXPECT_EQ(actions().dataProblem(),
+              QStringLiteral("Keine Trainingsdaten gewählt – bitte oben eine Sammlung oder Datei auswählen."));
+    EXPECT_EQ(actions().phoneTargetNote(),
+              QStringLiteral("Für dieses Telefon ist kein Mac-Ordner festgelegt – das fertige Modell musst du von "
+                             "Hand ablegen."));
+    EXPECT_FALSE(actions().startAllowed());
+    m_model->selectCollection(QStringLiteral("weg"));
+    m_model->setModelName(QStringLiteral("Ilse-V1"));
+    EXPECT_TRUE(actions().startAllowed()); // a stale key still counts here
+    EXPECT_FALSE(actions().showsStartFooter());
+}
