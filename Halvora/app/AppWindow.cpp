@@ -28,6 +28,12 @@ AppWindow::AppWindow(Settings &settings, QWidget *parent)
     restoreFrame();
 }
 
+void AppWindow::setContent(QWidget *content)
+{
+    content->setMinimumSize(minimumContentSize);
+    setCentralWidget(content);
+}
+
 void AppWindow::buildMenus()
 {
     Settings *settings = &m_settings;

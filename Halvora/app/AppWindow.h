@@ -20,6 +20,9 @@ public:
     // The menu shows and sets the view flags of `settings`, which outlives the window.
     explicit AppWindow(Settings &settings, QWidget *parent = nullptr);
 
+    // The window's page; it keeps at least the minimum content size.
+    void setContent(QWidget *content);
+
     QAction *advancedViewAction() const { return m_advancedView; }
     QAction *previewGalleryAction() const { return m_previewGallery; }
 

@@ -1,6 +1,9 @@
 #include "HalvoraApp.h"
 
 #include "AppWindow.h"
+#include "ContentView.h"
+#include "MainViewModel.h"
+#include "pipeline/PipelineRunner.h"
 #include "environment/DataFolder.h"
 #include "environment/DataFolderManager.h"
 #include "environment/NetworkMonitor.h"
@@ -23,15 +26,27 @@ std::unique_ptr<Settings> prepared(std::unique_ptr<Settings> settings)
 
 } // namespace
 
-HalvoraApp::HalvoraApp(std::unique_ptr<Settings> settings, QObject *parent)
+HalvoraApp::HalvoraApp(std::unique_ptr<Settings> settings, MainViewActions::Surroundings surroundings, QObject *parent)
     : QObject(parent)
     , m_settings(prepared(std::move(settings)))
     , m_networkMonitor(std::make_unique<NetworkMonitor>())
     , m_dataFolderManager(std::make_unique<DataFolderManager>())
     , m_setupManager(std::make_unique<SetupManager>())
     , m_sharedFolderManager(std::make_unique<SharedFolderManager>(*m_settings))
+    , m_pipelineRunner(std::make_unique<PipelineRunner>(*m_sharedFolderManager, *m_networkMonitor))
     , m_window(std::make_unique<AppWindow>(*m_settings))
 {
+    RunHooks hooks;
+    // A run that reads the base model waits for the start-up copy into the data folder.
+    hooks.baseModelCopy = [folders = m_dataFolderManager.get()] { return folders->migration(); };
+    m_pipelineRunner->setRunHooks(std::move(hooks));
+
+    MainViewModel::Services services{*m_setupManager, *m_pipelineRunner, *m_sharedFolderManager,
+                                     *m_dataFolderManager, *m_settings};
+    m_mainViewModel = new MainViewModel(services, m_window.get());
+    m_mainViewActions = new MainViewActions(*m_mainViewModel, std::move(surroundings), m_window.get());
+    m_contentView = new ContentView(*m_mainViewModel, *m_mainViewActions);
+    m_window->setContent(m_contentView);
 }
 
 HalvoraApp::~HalvoraApp() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MainViewActions.h"
 #include "platform/Settings.h"
 
 #include <QObject>
@@ -9,8 +10,11 @@
 namespace Halvora {
 
 class AppWindow;
+class ContentView;
 class DataFolderManager;
+class MainViewModel;
 class NetworkMonitor;
+class PipelineRunner;
 class SetupManager;
 class SharedFolderManager;
 
@@ -22,12 +26,14 @@ class HalvoraApp final : public QObject {
 
 public:
     // Copies the legacy settings and resets an old window frame before anything reads
-    // `settings` (the app's standard store when null).
-    explicit HalvoraApp(std::unique_ptr<Settings> settings = nullptr, QObject *parent = nullptr);
+    // `settings` (the app's standard store when null). The window's actions use
+    // `surroundings` (the machine's own where empty).
+    explicit HalvoraApp(std::unique_ptr<Settings> settings = nullptr, MainViewActions::Surroundings surroundings = {},
+                        QObject *parent = nullptr);
     ~HalvoraApp() override;
 
     // Runs the first shared-folder scan (and one on every activation from then on) and
-    // shows the window.
+    // shows the window, whose first showing starts the start-up task.
     void start();
 
     Settings &settings() const { return *m_settings; }
@@ -35,7 +41,11 @@ public:
     DataFolderManager &dataFolderManager() const { return *m_dataFolderManager; }
     SetupManager &setupManager() const { return *m_setupManager; }
     SharedFolderManager &sharedFolderManager() const { return *m_sharedFolderManager; }
+    PipelineRunner &pipelineRunner() const { return *m_pipelineRunner; }
     AppWindow &window() const { return *m_window; }
+    MainViewModel &mainViewModel() const { return *m_mainViewModel; }
+    MainViewActions &mainViewActions() const { return *m_mainViewActions; }
+    ContentView &contentView() const { return *m_contentView; }
 
 private:
     // Made in this order and released in reverse, so each outlives its users.
@@ -44,9 +54,12 @@ private:
     std::unique_ptr<DataFolderManager> m_dataFolderManager;
     std::unique_ptr<SetupManager> m_setupManager;
     std::unique_ptr<SharedFolderManager> m_sharedFolderManager;
-    // The pipeline runner goes here: it is made from the shared-folder manager and the
-    // network monitor, and the window's views take it from the app.
+    std::unique_ptr<PipelineRunner> m_pipelineRunner;
     std::unique_ptr<AppWindow> m_window;
+    // The window's state, its actions and its content, made with the window and gone with it.
+    MainViewModel *m_mainViewModel = nullptr;
+    MainViewActions *m_mainViewActions = nullptr;
+    ContentView *m_contentView = nullptr;
 };
 
 } // namespace Halvora

@@ -30,6 +30,17 @@ protected:
         settings->sync();
         return settings;
     }
+
+    // Start-up checks that answer at once, and no data-folder work.
+    static MainViewActions::Surroundings quiet()
+    {
+        MainViewActions::Surroundings s;
+        s.requirementChecks = []() -> QCoro::Task<void> { co_return; };
+        s.systemChecks = []() -> QCoro::Task<QList<SystemCheck>> { co_return QList<SystemCheck>{}; };
+        s.updateProbe = []() -> QCoro::Task<void> { co_return; };
+        s.startDataFolder = [] {};
+        return s;
+    }
 };
 
 } // namespace
@@ -37,7 +48,7 @@ protected:
 TEST_F(HalvoraAppTest, PreparesTheSettingsBeforeAnyServiceReadsThem)
 {
     legacySettingsDomain()->setValue(QStringLiteral("SharedFolderManager.noFolderMode"), true);
-    const HalvoraApp app(settings([](Settings &s) { s.setWindowFrame("frame"); }));
+    const HalvoraApp app(settings([](Settings &s) { s.setWindowFrame("frame"); }), quiet());
 
     EXPECT_TRUE(app.settings().legacySettingsMigrated());
     EXPECT_TRUE(app.settings().windowFrame().isEmpty());
@@ -48,7 +59,7 @@ TEST_F(HalvoraAppTest, PreparesTheSettingsBeforeAnyServiceReadsThem)
 
 TEST_F(HalvoraAppTest, TheWindowWorksOnTheAppsSettings)
 {
-    const HalvoraApp app(settings());
+    const HalvoraApp app(settings(), quiet());
     app.window().advancedViewAction()->trigger();
     EXPECT_TRUE(app.settings().advancedView());
 }
@@ -58,7 +69,7 @@ TEST_F(HalvoraAppTest, TheSharedFolderIsScannedFromStartOn)
     const QString folder = path(QStringLiteral("Talvo"));
     HalvoraTest::writeFile(folder + QStringLiteral("/TelefonAustausch/Ilse/Talvo-Ilse-AB12.geraet"),
                            R"({"model": "iPhone15,2", "memoryMB": 6144})");
-    HalvoraApp app(settings([&](Settings &s) { s.setSharedFolderPath(folder); }));
+    HalvoraApp app(settings([&](Settings &s) { s.setSharedFolderPath(folder); }), quiet());
     EXPECT_TRUE(app.sharedFolderManager().deviceReports().isEmpty());
     EXPECT_FALSE(app.window().isVisible());
 
@@ -72,4 +83,5 @@ TEST_F(HalvoraAppTest, TheSharedFolderIsScannedFromStartOn)
     ASSERT_EQ(app.sharedFolderManager().deviceReports().size(), 1);
     EXPECT_EQ(app.sharedFolderManager().deviceReports().first().id, QStringLiteral("AB12"));
     EXPECT_TRUE(app.window().isVisible());
+    EXPECT_TRUE(app.mainViewModel().hasCheckedOnce());
 }

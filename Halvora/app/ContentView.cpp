@@ -1,0 +1,478 @@
+#include "ContentView.h"
+
+#include "app/MainViewActions.h"
+#include "app/MainViewModel.h"
+#include "mainwindow/CardBackground.h"
+#include "mainwindow/ExpertHeader.h"
+#include "mainwindow/StageStrip.h"
+#include "sharedfolder/FolderChecks.h"
+#include "sharedfolder/SharedFolderPaths.h"
+#include "sharedfolder/views/FolderNoticesView.h"
+#include "theme/TalvoTheme.h"
+#include "widgets/StyledButton.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QMetaMethod>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace Halvora {
+
+namespace {
+
+using ContentRules::Footer;
+using ContentRules::Page;
+
+// A bar on the window's background with a hairline on the side facing the page.
+class Bar : public QWidget {
+public:
+    Bar(bool lineOnTop, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_lineOnTop(lineOnTop)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Color::themeBackground.resolved(this));
+        QColor line = palette().color(QPalette::WindowText);
+        line.setAlphaF(0.15);
+        const int y = m_lineOnTop ? 0 : height() - 1;
+        painter.fillRect(QRect(0, y, width(), 1), line);
+    }
+
+private:
+    bool m_lineOnTop;
+};
+
+// Shows text from outside as it is, never as markup.
+QLabel *plainLabel(const QString &text = {}, QWidget *parent = nullptr)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QLabel *titleLabel(const QString &text)
+{
+    QLabel *label = plainLabel(text);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    label->setFont(font);
+    return label;
+}
+
+QString pageName(Page page)
+{
+    switch (page) {
+    case Page::gallery:
+        return QStringLiteral("Vorschau der Bildschirme");
+    case Page::setupPrepare:
+        return QStringLiteral("Einrichtung: Vorbereiten");
+    case Page::setupFolder:
+        return QStringLiteral("Einrichtung: Mac-Ordner");
+    case Page::setupDone:
+        return QStringLiteral("Einrichtung: Fertig");
+    case Page::simpleTraining:
+        return QStringLiteral("Training");
+    case Page::expert:
+        return QStringLiteral("Fachansicht");
+    }
+    return {};
+}
+
+} // namespace
+
+ContentView::ContentView(MainViewModel &model, MainViewActions &actions, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_actions(actions)
+{
+    setObjectName(QStringLiteral("content"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_header = new HeaderBar(m_model.setup(), m_model.sharedFolder(), this);
+    layout->addWidget(m_header);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto *content = new QWidget(m_scroll);
+    content->setObjectName(QStringLiteral("pageContent"));
+    m_pageStack = new QVBoxLayout(content);
+    m_pageStack->setContentsMargins(pagePaddingH, pagePaddingV, pagePaddingH, pagePaddingV);
+    m_pageStack->setSpacing(pageSpacing);
+    m_pageBottom = new QWidget(content);
+    m_pageBottom->setObjectName(QStringLiteral("pageBottom"));
+    m_pageBottom->setFixedHeight(1);
+    m_pageStack->addWidget(m_pageBottom);
+    m_pageStack->addStretch(1);
+    m_scroll->setWidget(content);
+    layout->addWidget(m_scroll, 1);
+
+    buildFooter();
+    layout->addWidget(m_footer);
+
+    m_actions.setDialogParent(this);
+    connect(&m_actions, &MainViewActions::scrollToBottom, this, &ContentView::scrollToPageBottom);
+    watch(&m_model);
+    watch(m_model.setup());
+    watch(m_model.sharedFolder());
+    watch(m_model.pipeline());
+    for (Requirement *requirement : m_model.setup()->requirements())
+        watch(requirement);
+    refresh();
+}
+
+ContentView::~ContentView() = default;
+
+void ContentView::watch(QObject *object)
+{
+    // Every change notification of the state may change what is shown.
+    const QMetaMethod schedule = metaObject()->method(metaObject()->indexOfSlot("scheduleRefresh()"));
+    const QMetaObject *meta = object->metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.methodType() != QMetaMethod::Signal || !method.name().endsWith("Changed"))
+            continue;
+        if (method.name() == "logChanged")
+            continue; // every line of a run; nothing shown here reads the log
+        connect(object, method, this, schedule);
+    }
+}
+
+void ContentView::scheduleRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshPending = false;
+        refresh();
+    });
+}
+
+void ContentView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    m_actions.runStartupTasks();
+}
+
+void ContentView::scrollToPageBottom()
+{
+    m_scroll->ensureWidgetVisible(m_pageBottom, 0, 0);
+    m_scroll->verticalScrollBar()->setValue(m_scroll->verticalScrollBar()->maximum());
+}
+
+void ContentView::refresh()
+{
+    m_header->setShowsTabs(m_actions.showsStepTabs());
+    m_header->stepTabs()->refresh();
+    rebuildPage();
+    refreshPageTexts();
+    refreshFooter();
+}
+
+// --- Footer ---
+
+void ContentView::buildFooter()
+{
+    m_footer = new QWidget(this);
+    auto *stack = new QVBoxLayout(m_footer);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    m_simpleFooter = new Bar(true, m_footer);
+    auto *simple = new QVBoxLayout(m_simpleFooter);
+    simple->setContentsMargins(28, 12, 28, 12);
+    simple->setSpacing(8);
+    m_simpleStart = styledButton(QStringLiteral("Training starten"), ButtonStyle::prominent, Color::themeOrange(),
+                                 ControlSize::large);
+    m_simpleStart->setObjectName(QStringLiteral("simpleStart"));
+    m_simpleStart->setMaximumWidth(760);
+    m_simpleStart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    simple->addWidget(m_simpleStart, 0, Qt::AlignHCenter);
+    connect(m_simpleStart, &QPushButton::clicked, &m_actions, &MainViewActions::startPlannedTraining);
+    stack->addWidget(m_simpleFooter);
+
+    m_expertFooter = new Bar(true, m_footer);
+    auto *expert = new QVBoxLayout(m_expertFooter);
+    expert->setContentsMargins(28, 12, 28, 12);
+    expert->setSpacing(8);
+    m_runControls = new QFrame(m_expertFooter);
+    m_runControls->setObjectName(QStringLiteral("runControls"));
+    auto *controls = new QHBoxLayout(m_runControls);
+    controls->setContentsMargins(18, 12, 18, 12);
+    controls->setSpacing(12);
+    controls->addStretch(1);
+    m_stop = styledButton(QStringLiteral("Training stoppen"), ButtonStyle::prominent, QColor(Qt::red));
+    m_stop->setObjectName(QStringLiteral("stop"));
+    setButtonSymbol(m_stop, QStringLiteral("stop.fill"));
+    connect(m_stop, &QPushButton::clicked, this, [this] { m_model.setShowStopConfirmation(true); });
+    controls->addWidget(m_stop);
+    m_start = styledButton(ContentRules::startButtonLabel(false), ButtonStyle::prominent, Color::themeOrange());
+    m_start->setObjectName(QStringLiteral("start"));
+    setButtonSymbol(m_start, QStringLiteral("play.fill"));
+    connect(m_start, &QPushButton::clicked, &m_actions, &MainViewActions::startTraining);
+    controls->addWidget(m_start);
+    expert->addWidget(m_runControls);
+    auto *linkRow = new QHBoxLayout;
+    m_simpleViewLink = styledButton(QStringLiteral("Einfache Ansicht"), ButtonStyle::link);
+    connect(m_simpleViewLink, &QPushButton::clicked, this, [this] { m_model.setAdvancedView(false); });
+    linkRow->addWidget(m_simpleViewLink);
+    linkRow->addStretch(1);
+    expert->addLayout(linkRow);
+    stack->addWidget(m_expertFooter);
+}
+
+void ContentView::refreshFooter()
+{
+    m_shownFooter = ContentRules::footer(m_actions.pageFacts(), m_actions.runFacts());
+    m_simpleFooter->setVisible(m_shownFooter == Footer::simpleStart);
+    m_expertFooter->setVisible(m_shownFooter == Footer::expert);
+
+    const bool running = m_model.pipeline()->isRunning();
+    const bool allowed = m_actions.startAllowed();
+    if (m_shownFooter == Footer::simpleStart) {
+        m_simpleStart->setText(ContentRules::startFooterTitle(m_actions.sizePlan(), m_model.runBoth()));
+        m_simpleStart->setEnabled(allowed);
+        m_simpleStart->setVisible(ContentRules::startFooterShowsStart(
+            m_model.showPeoplePicker(), m_model.sharedFolder()->knownPeople().size()));
+    }
+    if (m_shownFooter == Footer::expert) {
+        m_runControls->setVisible(m_model.setup()->allReady());
+        m_stop->setVisible(running);
+        m_stop->setEnabled(!m_model.pipeline()->wasCancelled());
+        m_start->setText(ContentRules::startButtonLabel(running));
+        m_start->setEnabled(allowed);
+    }
+}
+
+// --- Page ---
+
+void ContentView::rebuildPage()
+{
+    const Page page = m_actions.mainPage();
+    QString key = QString::number(int(page));
+    if (page == Page::expert)
+        key += m_model.setup()->allReady() ? QStringLiteral("+body") : QString();
+    if (page == Page::simpleTraining)
+        key += m_model.pipeline()->isRunning() ? QStringLiteral("+running") : QString();
+    if (key == m_pageKey && m_page)
+        return;
+    m_pageKey = key;
+    m_shownPage = page;
+    m_liveTexts.clear();
+    if (m_page) {
+        m_pageStack->removeWidget(m_page);
+        m_page->deleteLater();
+    }
+    switch (page) {
+    case Page::gallery: {
+        auto *gallery = new QWidget;
+        auto *stack = new QVBoxLayout(gallery);
+        stack->addWidget(titleLabel(pageName(page)));
+        QPushButton *close = styledButton(QStringLiteral("Schließen"), ButtonStyle::bordered);
+        connect(close, &QPushButton::clicked, this, [this] { m_model.setPreviewGallery(false); });
+        stack->addWidget(close, 0, Qt::AlignLeft);
+        m_page = gallery;
+        break;
+    }
+    case Page::setupPrepare:
+    case Page::setupFolder:
+    case Page::setupDone:
+        m_page = buildSetupPage(page);
+        break;
+    case Page::simpleTraining:
+        m_page = buildSimpleTrainingPage();
+        break;
+    case Page::expert:
+        m_page = buildExpertPage();
+        break;
+    }
+    m_page->setObjectName(QStringLiteral("page"));
+    m_pageStack->insertWidget(0, m_page);
+}
+
+void ContentView::refreshPageTexts()
+{
+    for (const auto &[label, text] : m_liveTexts) {
+        const QString value = text();
+        label->setText(value);
+        label->setVisible(!value.isEmpty());
+    }
+}
+
+// Stand-ins for the wizard, start and running screens of the simple mode until their views
+// exist: the page's name, what it would tell, and its way on.
+QWidget *ContentView::buildSetupPage(Page page)
+{
+    auto *widget = new QWidget;
+    auto *stack = new QVBoxLayout(widget);
+    stack->setSpacing(12);
+    stack->addWidget(titleLabel(pageName(page)));
+    auto addLive = [this, stack](std::function<QString()> text) {
+        QLabel *label = plainLabel();
+        stack->addWidget(label);
+        m_liveTexts.append({label, std::move(text)});
+    };
+    auto addButton = [this, stack](const QString &text, std::function<void()> action) {
+        QPushButton *button = styledButton(text, ButtonStyle::bordered);
+        connect(button, &QPushButton::clicked, this, std::move(action));
+        stack->addWidget(button, 0, Qt::AlignLeft);
+    };
+    if (page == Page::setupPrepare) {
+        addLive([this] { return m_actions.missingPrerequisites().join(QLatin1Char('\n')); });
+    } else if (page == Page::setupFolder) {
+        addLive([this] {
+            const std::optional<QString> folder = m_model.sharedFolder()->folderPath();
+            return ContentRules::setupFolderPath(
+                       folder ? std::optional<QString>(SharedFolder::readablePath(*folder)) : std::nullopt,
+                       folder && SharedFolder::looksLikeMacFolder(*folder))
+                .value_or(QString());
+        });
+        addLive([this] { return m_model.sharedFolder()->correctionNote().value_or(QString()); });
+        addButton(QStringLiteral("Ordner wählen …"), [this] {
+            m_model.setAssistantActive(true);
+            m_actions.chooseMacFolder(true);
+        });
+        addButton(QStringLiteral("Weiter"), [this] {
+            const QList<Collection> &collections = m_model.sharedFolder()->collections();
+            if (!m_model.selectedCollection() && !collections.isEmpty())
+                m_model.selectCollection(collections.first().key);
+            m_model.setAssistantFolderConfirmed(true);
+        });
+        if (m_model.backToPeopleLabel())
+            addButton(*m_model.backToPeopleLabel(), [this] { m_actions.backToOtherProfile(); });
+    } else {
+        addButton(QStringLiteral("Fertig"), [this] { m_model.markAssistantDone(); });
+    }
+    addButton(QStringLiteral("Fachansicht"), [this] { m_model.setAdvancedView(true); });
+    return widget;
+}
+
+QWidget *ContentView::buildSimpleTrainingPage()
+{
+    auto *widget = new QWidget;
+    auto *stack = new QVBoxLayout(widget);
+    stack->setSpacing(16);
+    auto addLive = [this, stack](std::function<QString()> text) {
+        QLabel *label = plainLabel();
+        stack->addWidget(label);
+        m_liveTexts.append({label, std::move(text)});
+    };
+    PipelineRunner *pipeline = m_model.pipeline();
+    if (pipeline->isRunning()) {
+        addLive([this] {
+            const std::optional<Collection> selected = m_model.selectedCollectionEntry();
+            return selected ? selected->personName : QString();
+        });
+        addLive([pipeline] { return pipeline->currentStage() ? title(*pipeline->currentStage()) : QString(); });
+        QPushButton *stop = styledButton(QStringLiteral("Training stoppen"), ButtonStyle::destructive);
+        connect(stop, &QPushButton::clicked, this, [this] { m_model.setShowStopConfirmation(true); });
+        stack->addWidget(stop, 0, Qt::AlignLeft);
+        return widget;
+    }
+    stack->addWidget(titleLabel(pageName(Page::simpleTraining)));
+    addLive([this] { return m_model.modelName(); });
+    addLive([pipeline] { return pipeline->errorMessage().value_or(QString()); });
+    addLive([pipeline] { return pipeline->finishedModelName().value_or(QString()); });
+    addLive([this] { return m_actions.missingPrerequisites().join(QLatin1Char('\n')); });
+    addLive([this] { return m_actions.phoneTargetNote().value_or(QString()); });
+    return widget;
+}
+
+QWidget *ContentView::buildExpertPage()
+{
+    auto *widget = new QWidget;
+    auto *stack = new QVBoxLayout(widget);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(12);
+    auto liveIn = [this](QVBoxLayout *into, std::function<QString()> text) {
+        QLabel *label = plainLabel();
+        into->addWidget(label);
+        m_liveTexts.append({label, std::move(text)});
+    };
+
+    auto *prerequisites = new QWidget;
+    auto *prerequisitesStack = new QVBoxLayout(prerequisites);
+    prerequisitesStack->setContentsMargins(18, 14, 18, 14);
+    prerequisitesStack->addWidget(titleLabel(QStringLiteral("Voraussetzungen")));
+    liveIn(prerequisitesStack, [this] {
+        return m_model.setup()->allReady() ? QString() : m_actions.missingPrerequisites().join(QLatin1Char('\n'));
+    });
+    stack->addWidget(cardBackground(prerequisites));
+    if (!m_model.setup()->allReady())
+        return widget;
+
+    auto *folder = new QWidget;
+    auto *folderStack = new QVBoxLayout(folder);
+    folderStack->setContentsMargins(18, 14, 18, 14);
+    folderStack->setSpacing(10);
+    folderStack->addWidget(titleLabel(QStringLiteral("Mac-Ordner")));
+    liveIn(folderStack, [this] {
+        const std::optional<QString> path = m_model.sharedFolder()->folderPath();
+        return path ? SharedFolder::readablePath(*path) : QString();
+    });
+    auto *notices = new FolderNoticesView(m_model.sharedFolder(), [this] { m_actions.followMovedFolder(); });
+    notices->setDialogs(&m_actions.dialogs());
+    folderStack->addWidget(notices);
+    QPushButton *choose = styledButton(QStringLiteral("Ordner wählen …"), ButtonStyle::bordered);
+    connect(choose, &QPushButton::clicked, this, [this] { m_actions.chooseMacFolder(true); });
+    folderStack->addWidget(choose, 0, Qt::AlignLeft);
+    stack->addWidget(cardBackground(folder));
+
+    auto *training = new QWidget;
+    auto *trainingStack = new QVBoxLayout(training);
+    trainingStack->setContentsMargins(18, 14, 18, 14);
+    trainingStack->setSpacing(10);
+    trainingStack->addWidget(titleLabel(QStringLiteral("Training")));
+    liveIn(trainingStack, [this] { return m_model.modelName(); });
+    liveIn(trainingStack, [this] {
+        QStringList lines = m_actions.missingPrerequisites();
+        if (const std::optional<QString> problem = m_actions.dataProblem())
+            lines.append(*problem);
+        return lines.join(QLatin1Char('\n'));
+    });
+    liveIn(trainingStack, [this] { return m_model.pipeline()->errorMessage().value_or(QString()); });
+    auto *strip = new StageStrip;
+    trainingStack->addWidget(strip);
+    stack->addWidget(cardBackground(training));
+    QPointer<StageStrip> guardedStrip(strip);
+    auto *dummy = plainLabel();
+    dummy->hide();
+    trainingStack->addWidget(dummy);
+    m_liveTexts.append({dummy, [this, guardedStrip] {
+                            if (guardedStrip) {
+                                const PipelineRunner &pipeline = *m_model.pipeline();
+                                StageStripValues values;
+                                values.stages = QList<PipelineStage>(allPipelineStages.cbegin(), allPipelineStages.cend());
+                                values.state = [this](PipelineStage stage) { return m_actions.stageState(stage); };
+                                values.current = pipeline.currentStage();
+                                values.finished = pipeline.finishedFolder().has_value();
+                                values.progress = pipeline.trainProgress();
+                                values.remaining = pipeline.trainRemainingTime();
+                                guardedStrip->setValues(values);
+                            }
+                            return QString();
+                        }});
+    return widget;
+}
+
+} // namespace Halvora

@@ -1,0 +1,207 @@
+#include "app/ContentView.h"
+
+#include "app/AppWindow.h"
+#include "app/MainViewActions.h"
+#include "app/MainViewModel.h"
+#include "environment/NetworkMonitor.h"
+#include "environment/Requirement.h"
+#include "mainwindow/ExpertHeader.h"
+#include "platform/Dialogs.h"
+
+#include "ManagerUnderTest.h"
+#include "SharedFolderFixture.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Halvora;
+using HalvoraTest::Phone;
+using HalvoraTest::SharedFolderFixture;
+
+namespace {
+
+// The real window over a temporary Mac folder: its requirement is found at once, the run
+// uses the shipped scripts with the stand-in torch, on a 16 GiB machine.
+class ContentViewTest : public HalvoraTest::TempDirTest {
+protected:
+    void SetUp() override
+    {
+        const QString resources = QCoreApplication::applicationDirPath() + QStringLiteral("/resources");
+        const QString packages = resources + QStringLiteral("/python/packages/");
+        qputenv("PYTHONPATH", (packages + QStringLiteral("torch:") + packages + QStringLiteral("peft")).toUtf8());
+        qputenv("HALVORA_STANDIN_DELAY", "0");
+        qputenv("HF_HOME", path(QStringLiteral("huggingface")).toUtf8());
+
+        m_settings = Settings::temporary();
+        m_folders = std::make_unique<HalvoraTest::ManagerUnderTest>(*m_settings);
+        m_folders->setDownloadsLocation([] { return QString(); });
+        Requirement::Operations found;
+        found.check = []() -> QCoro::Task<bool> { co_return true; };
+        m_requirement = new Requirement(QStringLiteral("python"), QStringLiteral("Python 3.11"), {}, {}, {}, found);
+        m_setup = std::make_unique<SetupManager>(QList<Requirement *>{m_requirement});
+        m_dataFolder = std::make_unique<DataFolderManager>();
+        m_network = std::make_unique<NetworkMonitor>(NetworkMonitor::Backend::None);
+        m_pipeline = std::make_unique<PipelineRunner>(*m_folders, *m_network);
+        RunHooks hooks;
+        const auto python = []() -> QCoro::Task<std::optional<QString>> {
+            co_return QStringLiteral("/usr/bin/python3");
+        };
+        hooks.trainingPython = python;
+        hooks.conversionPython = python;
+        hooks.physicalMemory = [] { return quint64(16) << 30; };
+        hooks.keepAwake = [](const QString &) { return KeepAwake(); };
+        m_pipeline->setRunHooks(hooks);
+
+        MainViewModel::Services services{*m_setup, *m_pipeline, *m_folders, *m_dataFolder, *m_settings, [this](QObject *parent) {
+                                             return new FolderSearch(path(QStringLiteral("nowhere")), nullptr, parent);
+                                         }};
+        m_window = std::make_unique<AppWindow>(*m_settings);
+        m_model = new MainViewModel(services, m_window.get());
+        MainViewActions::Surroundings s;
+        s.dialogs = &m_dialogs;
+        s.physicalMemory = [] { return quint64(16) << 30; };
+        s.systemChecks = []() -> QCoro::Task<QList<SystemCheck>> { co_return QList<SystemCheck>{}; };
+        s.updateProbe = []() -> QCoro::Task<void> { co_return; };
+        s.startDataFolder = [] {};
+        s.home = QDir::homePath();
+        m_actions = new MainViewActions(*m_model, s, m_window.get());
+        m_view = new ContentView(*m_model, *m_actions);
+        m_window->setContent(m_view);
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        for (const char *name : {"PYTHONPATH", "HALVORA_STANDIN_DELAY", "HF_HOME"})
+            qunsetenv(name);
+    }
+
+    // Ilse's Mac folder with one package, scanned.
+    void ilseWithOnePackage()
+    {
+        SharedFolderFixture mac(path(QStringLiteral("Mac")));
+        const Phone ilse{QStringLiteral("Ilse"), QStringLiteral("AB12")};
+        mac.addDeviceFile(ilse);
+        mac.addDeviceItem(ilse);
+        HalvoraTest::PackageContent content;
+        content.sentences = 6;
+        content.complete = true;
+        mac.addPackage(ilse, QDateTime(QDate(2024, 5, 1), QTime(10, 15), Qt::UTC), content);
+        ASSERT_FALSE(m_folders->chooseFolder(mac.root()).refused());
+        ASSERT_TRUE(HalvoraTest::settleStatistics(*m_folders));
+        ASSERT_EQ(m_folders->collections().size(), 1);
+    }
+
+    static bool waitUntil(const std::function<bool()> &done, int ms)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!done() && !deadline.hasExpired())
+            QTest::qWait(20);
+        return done();
+    }
+
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<HalvoraTest::ManagerUnderTest> m_folders;
+    Requirement *m_requirement = nullptr;
+    std::unique_ptr<SetupManager> m_setup;
+    std::unique_ptr<DataFolderManager> m_dataFolder;
+    std::unique_ptr<NetworkMonitor> m_network;
+    std::unique_ptr<PipelineRunner> m_pipeline;
+    std::unique_ptr<AppWindow> m_window;
+    MainViewModel *m_model = nullptr;
+    MainViewActions *m_actions = nullptr;
+    ContentView *m_view = nullptr;
+};
+
+} // namespace
+
+TEST_F(ContentViewTest, TheStartButtonTrainsAndTheWindowShowsTheEnd)
+{
+    ilseWithOnePackage();
+    m_settings->setAdvancedView(true);
+    m_window->show();
+    // The start-up task finds the requirement, selects Ilse and proposes her name.
+    ASSERT_TRUE(waitUntil([this] { return m_setup->allReady() && !m_model->modelName().isEmpty(); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_model->modelName(), QStringLiteral("Ilse-V1"));
+    EXPECT_EQ(m_view->shownPage(), ContentRules::Page::expert);
+    EXPECT_TRUE(m_view->headerBar()->stepTabs()->isVisibleTo(m_window.get()));
+    ASSERT_TRUE(m_view->runControls()->isVisibleTo(m_window.get()));
+    ASSERT_TRUE(m_view->startButton()->isEnabled());
+    EXPECT_FALSE(m_view->stopButton()->isVisibleTo(m_window.get()));
+
+    QTest::mouseClick(m_view->startButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return m_pipeline->isRunning(); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_view->stopButton()->isVisibleTo(m_window.get()));
+    EXPECT_FALSE(m_view->startButton()->isEnabled());
+    EXPECT_EQ(m_view->startButton()->text(), QStringLiteral("Training läuft …"));
+
+    ASSERT_TRUE(waitUntil([this] { return !m_pipeline->isRunning(); }, 120000)) << m_pipeline->log().toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_pipeline->errorMessage(), std::nullopt) << m_pipeline->log().toStdString();
+    EXPECT_FALSE(m_pipeline->wasCancelled());
+    EXPECT_TRUE(m_pipeline->log().contains(QStringLiteral("— Sprachmodell wird trainiert —")));
+    EXPECT_TRUE(QFileInfo::exists(m_pipeline->logFilePath().value_or(QString())));
+    // A run that finished a model moves the name on to the next version.
+    if (m_pipeline->finishedFolder()) {
+        EXPECT_EQ(m_model->modelName(), QStringLiteral("Ilse-V2"));
+    }
+    EXPECT_FALSE(m_view->stopButton()->isVisibleTo(m_window.get()));
+    EXPECT_EQ(m_view->startButton()->text(), QStringLiteral("Training starten"));
+}
+
+TEST_F(ContentViewTest, BarsFollowThePage)
+{
+    m_window->show();
+    ASSERT_TRUE(waitUntil([this] { return m_setup->allReady(); }, 10000));
+    QCoreApplication::processEvents();
+    // Ready, but no folder yet: the wizard's folder page, without a footer or tabs.
+    EXPECT_EQ(m_view->shownPage(), ContentRules::Page::setupFolder);
+    EXPECT_EQ(m_view->shownFooter(), ContentRules::Footer::none);
+    EXPECT_FALSE(m_view->headerBar()->stepTabs()->isVisibleTo(m_window.get()));
+
+    // The expert view with the setup missing: only the way back to the simple view.
+    m_setup->requirements().first()->setStatus(RequirementStatus::missing());
+    m_settings->setAdvancedView(true);
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_view->shownPage(), ContentRules::Page::expert);
+    EXPECT_EQ(m_view->shownFooter(), ContentRules::Footer::expert);
+    EXPECT_FALSE(m_view->runControls()->isVisibleTo(m_window.get()));
+    EXPECT_TRUE(m_view->simpleViewLink()->isVisibleTo(m_window.get()));
+
+    QTest::mouseClick(m_view->simpleViewLink(), Qt::LeftButton);
+    EXPECT_FALSE(m_settings->advancedView());
+
+    // The gallery wins over everything and has neither footer nor tabs.
+    m_settings->setAdvancedView(true);
+    m_settings->setPreviewGallery(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_view->shownPage(), ContentRules::Page::gallery);
+    EXPECT_EQ(m_view->shownFooter(), ContentRules::Footer::none);
+    EXPECT_FALSE(m_view->headerBar()->stepTabs()->isVisibleTo(m_window.get()));
+}
+
+TEST_F(ContentViewTest, TheSimpleStartFooterStartsThePlannedTraining)
+{
+    ilseWithOnePackage();
+    m_window->show();
+    ASSERT_TRUE(waitUntil([this] { return m_setup->allReady() && !m_model->modelName().isEmpty(); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_view->shownPage(), ContentRules::Page::simpleTraining);
+    EXPECT_EQ(m_view->shownFooter(), ContentRules::Footer::simpleStart);
+    EXPECT_EQ(m_view->simpleStartButton()->text(), QStringLiteral("Training starten"));
+
+    m_model->setModelName(QStringLiteral("   "));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(m_view->simpleStartButton()->isEnabled());
+}
