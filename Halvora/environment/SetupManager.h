@@ -57,6 +57,8 @@ public:
     QCoro::Task<void> resetOwnEnvironments();
     // Sets `pendingMacOSUpdate` from the software update tool.
     QCoro::Task<void> checkForMacOSUpdate();
+    // The update the probe found; views and their pictures set it directly.
+    void setPendingMacOSUpdate(const std::optional<QString> &title);
 
     static QCoro::Task<bool> installHomebrew(ShellRunner::LineSink log, SetupHooks hooks = {});
     static QCoro::Task<bool> checkPython311();
@@ -76,7 +78,6 @@ signals:
 private:
     void adopt(QList<Requirement *> requirements);
     void setRunning(bool running);
-    void setPendingMacOSUpdate(const std::optional<QString> &title);
     void updateAllReady();
     QCoro::Task<void> test(Requirement *requirement);
     QCoro::Task<void> checkEach();

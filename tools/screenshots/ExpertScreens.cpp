@@ -5,7 +5,11 @@
 
 #include "ManagerUnderTest.h"
 #include "environment/SetupManager.h"
+#include "environment/SystemCheck.h"
 #include "mainwindow/CardBackground.h"
+#include "mainwindow/FolderCard.h"
+#include "mainwindow/PrerequisitesCard.h"
+#include "sharedfolder/FolderSearch.h"
 #include "mainwindow/ExpertHeader.h"
 #include "mainwindow/InfoButton.h"
 #include "mainwindow/StageStrip.h"
@@ -15,6 +19,7 @@
 #include "widgets/Popover.h"
 #include "widgets/TextStyle.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -91,10 +96,106 @@ QWidget *titledCard(const QString &title, InfoButton *button)
     return cardBackground(content);
 }
 
+QList<SystemCheck> systemChecks(bool memoryFine)
+{
+    return {
+        {QStringLiteral("apple-silicon"), QStringLiteral("Prozessor"), QStringLiteral("Apple Silicon (M2)"), true},
+        {QStringLiteral("memory"), QStringLiteral("Arbeitsspeicher"),
+         memoryFine ? QStringLiteral("16 GB – reicht für alle Modellgrößen")
+                    : QStringLiteral("8 GB – für „Am genauesten (Turbo)“ sind mindestens 16 GB nötig"),
+         memoryFine},
+        {QStringLiteral("disk-space"), QStringLiteral("Freier Speicherplatz"), QStringLiteral("212 GB frei"), true},
+    };
+}
+
+const QString setupLog = QStringLiteral(
+    "Prüfe Voraussetzungen …\n"
+    "Homebrew: Bereit\n"
+    "ffmpeg fehlt – wird installiert …\n"
+    "==> Downloading https://ghcr.io/v2/homebrew/core/ffmpeg/manifests/7.0\n"
+    "==> Pouring ffmpeg--7.0.arm64_sonoma.bottle.tar.gz\n");
+
+// The prerequisites card alone on the page, as the expert page starts.
+ScreenPage prerequisitesPage(ScreenFixture &fixture, bool showDetails, bool memoryFine)
+{
+    auto *card = new PrerequisitesCard(&fixture.setup(), {});
+    card->setShowRequirementDetails(showDetails);
+    card->setSystemChecks(systemChecks(memoryFine));
+    return {windowPage(header(fixture), {card}), {}};
+}
+
+QString iCloudFolder(const QString &name)
+{
+    const QString folder = ScreenFixture::userHome() + QStringLiteral("/Library/Mobile Documents/com~apple~CloudDocs/") + name;
+    QDir().mkpath(folder + QStringLiteral("/TelefonAustausch/Ilse"));
+    return folder;
+}
+
+ScreenPage folderPage(ScreenFixture &fixture)
+{
+    auto *search = new FolderSearch(fixture.home(), nullptr);
+    auto *content = new QWidget;
+    auto *stack = new QVBoxLayout(content);
+    stack->setContentsMargins(18, 14, 18, 14);
+    stack->addWidget(new FolderCard(&fixture.sharedFolder(), search, {}));
+    QWidget *page = windowPage(header(fixture), {cardBackground(content)});
+    search->setParent(page);
+    return {page, {}};
+}
+
 } // namespace
 
 void addExpertScreens(ScreenRegistry &registry)
 {
+    registry.add({QStringLiteral("prerequisites-checking"), [](ScreenFixture &fixture) {
+                      const QList<Requirement *> &requirements = fixture.setup().requirements();
+                      requirements[0]->setStatus(RequirementStatus::ready());
+                      requirements[1]->setStatus(RequirementStatus::checking());
+                      return prerequisitesPage(fixture, false, true);
+                  }});
+    registry.add({QStringLiteral("prerequisites-summary"), [](ScreenFixture &fixture) {
+                      fixture.setSetupReady(true);
+                      return prerequisitesPage(fixture, false, false);
+                  }});
+    registry.add({QStringLiteral("prerequisites-full"), [](ScreenFixture &fixture) {
+                      SetupManager &setup = fixture.setup();
+                      const QList<Requirement *> &requirements = setup.requirements();
+                      const RequirementStatus statuses[] = {
+                          RequirementStatus::ready(), RequirementStatus::ready(), RequirementStatus::missing(),
+                          RequirementStatus::failed(QStringLiteral("Python 3.11 startet nicht – bitte macOS "
+                                                                   "aktualisieren und erneut versuchen.")),
+                          RequirementStatus::waiting(requirements[2]->title()), RequirementStatus::checking()};
+                      for (qsizetype i = 0; i < requirements.size() && i < 6; ++i)
+                          requirements[i]->setStatus(statuses[i]);
+                      setup.setPendingMacOSUpdate(QStringLiteral("macOS Sonoma 14.7.1"));
+                      setup.appendLog(setupLog);
+                      return prerequisitesPage(fixture, false, false);
+                  }});
+    registry.add({QStringLiteral("prerequisites-details"), [](ScreenFixture &fixture) {
+                      fixture.setSetupReady(true);
+                      fixture.setup().appendLog(setupLog);
+                      return prerequisitesPage(fixture, true, true);
+                  }});
+    registry.add({QStringLiteral("folder-card-none"), [](ScreenFixture &fixture) {
+                      fixture.setSetupReady(true);
+                      return folderPage(fixture);
+                  }});
+    registry.add({QStringLiteral("folder-card-subfolder"), [](ScreenFixture &fixture) {
+                      fixture.setSetupReady(true);
+                      const QString root = iCloudFolder(QStringLiteral("Talvo-Ilse"));
+                      fixture.sharedFolder().setFolderPath(root + QStringLiteral("/TelefonAustausch/Ilse"));
+                      fixture.sharedFolder().setCorrectionNote(
+                          QStringLiteral("Statt „TelefonAustausch“ wird der Mac-Ordner „Talvo-Ilse“ verwendet."));
+                      return folderPage(fixture);
+                  }});
+    registry.add({QStringLiteral("folder-card-unshared"), [](ScreenFixture &fixture) {
+                      fixture.setSetupReady(true);
+                      const QString folder = ScreenFixture::userHome() + QStringLiteral("/Documents/Talvo <Wilhelmine-Augusta "
+                                                                             "von Hohenzollern-Sigmaringen>");
+                      QDir().mkpath(folder);
+                      fixture.sharedFolder().setFolderPath(folder);
+                      return folderPage(fixture);
+                  }});
     registry.add({QStringLiteral("expert-setup"), [](ScreenFixture &fixture) {
                       fixture.setSetupReady(false);
                       return trainingPage(fixture, QString());

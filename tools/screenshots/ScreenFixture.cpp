@@ -8,6 +8,7 @@
 
 #include "ManagerUnderTest.h"
 
+#include <QDir>
 
 using namespace Halvora;
 
@@ -23,6 +24,11 @@ ScreenFixture::ScreenFixture()
 }
 
 ScreenFixture::~ScreenFixture() = default;
+
+QString ScreenFixture::userHome()
+{
+    return QDir::homePath();
+}
 
 void ScreenFixture::setSetupReady(bool ready)
 {

@@ -27,6 +27,8 @@ public:
     ~ScreenFixture();
 
     QString home() const { return m_home.path(); }
+    // The home folder the readable paths start from: the executable's own temporary one.
+    static QString userHome();
 
     Halvora::SetupManager &setup() const { return *m_setup; }
     HalvoraTest::ManagerUnderTest &sharedFolder() const { return *m_sharedFolder; }

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "FolderCardContent.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace Halvora {
+
+class FolderSearch;
+class FolderSearchPanel;
+class SharedFolderManager;
+
+// The content of the Mac-folder card: title with the info button, the folder (or the note
+// that none is set), the search buttons, the correction note, the subfolder warning and
+// the search panel. Every action goes to the window.
+class FolderCard : public QWidget {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void(bool allowCreate)> chooseMacFolder;
+        std::function<void()> openOtherProfile;
+        std::function<void(const QString &folder)> useFoundFolder;
+        std::function<void()> chooseSelfFromPanel;
+    };
+
+    FolderCard(SharedFolderManager *folders, FolderSearch *search, Actions actions, QWidget *parent = nullptr);
+
+    const FolderPathFace &pathFace() const { return m_pathFace; }
+    QLabel *pathLabel() const { return m_pathLabel; }
+    QWidget *subfolderWarning() const { return m_warning; }
+    FolderSearchPanel *searchPanel() const { return m_panel; }
+
+    void refresh();
+
+private:
+    QWidget *buildPathRow();
+    QWidget *buildWarning(const QList<SubfolderEntry> &entries);
+
+    QPointer<SharedFolderManager> m_folders;
+    QPointer<FolderSearch> m_search;
+    Actions m_actions;
+    FolderPathFace m_pathFace;
+    QVBoxLayout *m_rows;
+    QLabel *m_pathLabel = nullptr;
+    QWidget *m_warning = nullptr;
+    FolderSearchPanel *m_panel;
+};
+
+} // namespace Halvora

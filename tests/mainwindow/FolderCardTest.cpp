@@ -1,0 +1,97 @@
+// The Mac-folder card against a real shared-folder manager: its faces and where its
+// buttons lead.
+#include "mainwindow/FolderCard.h"
+
+#include "sharedfolder/FolderSearch.h"
+#include "sharedfolder/views/FolderSearchButtons.h"
+
+#include "ManagerUnderTest.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+
+using namespace Halvora;
+
+namespace {
+
+class FolderCardTest : public HalvoraTest::TempDirTest {
+protected:
+    void SetUp() override
+    {
+        m_folders = std::make_unique<HalvoraTest::ManagerUnderTest>(
+            std::make_unique<QSettings>(path(QStringLiteral("folders.ini")), QSettings::IniFormat));
+        m_search = std::make_unique<FolderSearch>(path(QStringLiteral("home")), nullptr);
+    }
+    FolderCard::Actions actions()
+    {
+        return {[this](bool allowCreate) { m_calls << (allowCreate ? "choose, may create" : "choose"); },
+                [this] { m_calls << "other profile"; }, [this](const QString &) { m_calls << "use"; },
+                [this] { m_calls << "choose from panel"; }};
+    }
+    static QPushButton *button(const QWidget &card, const QString &text)
+    {
+        for (QPushButton *b : card.findChildren<QPushButton *>()) {
+            if (b->text() == text && b->isVisibleTo(&card))
+                return b;
+        }
+        return nullptr;
+    }
+    static bool hasSearchButtons(const QWidget &card)
+    {
+        for (auto *buttons : card.findChildren<FolderSearchButtons *>()) {
+            if (buttons->isVisibleTo(&card))
+                return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<HalvoraTest::ManagerUnderTest> m_folders;
+    std::unique_ptr<FolderSearch> m_search;
+    QStringList m_calls;
+};
+
+} // namespace
+
+TEST_F(FolderCardTest, WithoutAFolderItOffersTheSearchAndNoOtherProfile)
+{
+    FolderCard card(m_folders.get(), m_search.get(), actions());
+    EXPECT_FALSE(card.pathFace().hasFolder);
+    EXPECT_TRUE(hasSearchButtons(card));
+    EXPECT_EQ(button(card, QStringLiteral("Anderes Profil …")), nullptr);
+}
+
+TEST_F(FolderCardTest, AFolderShowsItsPathWithTheFullPathAsTooltip)
+{
+    const QString folder = path(QStringLiteral("Talvo <i>Ilse & Jo"));
+    QDir().mkpath(folder);
+    FolderCard card(m_folders.get(), m_search.get(), actions());
+    m_folders->setFolderPath(folder);
+    ASSERT_TRUE(card.pathFace().hasFolder);
+    EXPECT_TRUE(card.pathFace().text.endsWith(QStringLiteral("Talvo <i>Ilse & Jo  (nicht geteilt)")))
+        << card.pathFace().text.toStdString();
+    EXPECT_EQ(card.pathLabel()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(card.pathLabel()->toolTip().contains(QStringLiteral("&lt;i&gt;Ilse &amp; Jo")));
+    EXPECT_FALSE(hasSearchButtons(card));
+    button(card, QStringLiteral("Anderes Profil …"))->click();
+    EXPECT_EQ(m_calls, QStringList{"other profile"});
+}
+
+TEST_F(FolderCardTest, AFolderInsideASubfolderIsWarnedAboutAndFixed)
+{
+    const QString root = path(QStringLiteral("home/Library/Mobile Documents/com~apple~CloudDocs/Talvo-Ilse"));
+    const QString inner = root + QStringLiteral("/TelefonAustausch/Ilse");
+    QDir().mkpath(inner);
+    m_folders->setFolderPath(inner);
+    FolderCard card(m_folders.get(), m_search.get(), actions());
+    ASSERT_NE(card.subfolderWarning(), nullptr);
+    QPushButton *useRoot = button(card, QStringLiteral("„Talvo-Ilse“ verwenden"));
+    ASSERT_NE(useRoot, nullptr);
+    button(card, QStringLiteral("Anderen Ordner wählen …"))->click();
+    EXPECT_EQ(m_calls, QStringList{"choose, may create"});
+    useRoot->click();
+    EXPECT_EQ(m_folders->folderPath(), root);
+    EXPECT_EQ(card.subfolderWarning(), nullptr);
+}
