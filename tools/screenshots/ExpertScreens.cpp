@@ -13,6 +13,7 @@
 #include "mainwindow/ExpertHeader.h"
 #include "mainwindow/InfoButton.h"
 #include "mainwindow/StageStrip.h"
+#include "mainwindow/TrainingCard.h"
 #include "pipeline/PipelineRunner.h"
 #include "widgets/BoxLayouts.h"
 #include "widgets/LogView.h"
@@ -143,10 +144,39 @@ ScreenPage folderPage(ScreenFixture &fixture)
     return {page, {}};
 }
 
+// The training card without its data list, for phones of which only some run turbo.
+ScreenPage trainingCardPage(ScreenFixture &fixture, bool running)
+{
+    const SizeInputs inputs{{{QStringLiteral("CD34"), 3.5, QStringLiteral("iPhone13,2")}},
+                            3.5,
+                            QStringLiteral("iPhone13,2"),
+                            8};
+    ModelSizeSection::Values values;
+    values.chosen = ModelSize::small;
+    values.recommendation = recommendedModelSize(inputs.phoneMemoryGB, inputs.phoneModel, inputs.macMemoryGiB);
+    values.reasons = {sizeUnavailableReason(ModelSize::base, inputs), sizeUnavailableReason(ModelSize::small, inputs),
+                      sizeUnavailableReason(ModelSize::turbo, inputs)};
+    values.running = running;
+    auto *card = new TrainingCard(nullptr, {});
+    card->sizeSection()->setValues(values);
+    card->setModelName(QStringLiteral("Wilhelmine-Augusta-V12"));
+    return {windowPage(header(fixture), {cardBackground(card)}), {}};
+}
+
 } // namespace
 
 void addExpertScreens(ScreenRegistry &registry)
 {
+    registry.add({QStringLiteral("training-card"), [](ScreenFixture &fixture) {
+                      fixture.setSetupReady(true);
+                      fixture.sharedFolder().setNoFolderMode(true);
+                      return trainingCardPage(fixture, false);
+                  }});
+    registry.add({QStringLiteral("training-card-running"), [](ScreenFixture &fixture) {
+                      fixture.setSetupReady(true);
+                      fixture.sharedFolder().setNoFolderMode(true);
+                      return trainingCardPage(fixture, true);
+                  }});
     registry.add({QStringLiteral("prerequisites-checking"), [](ScreenFixture &fixture) {
                       const QList<Requirement *> &requirements = fixture.setup().requirements();
                       requirements[0]->setStatus(RequirementStatus::ready());
