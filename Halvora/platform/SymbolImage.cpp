@@ -333,6 +333,53 @@ const QHash<QString, Draw> &symbols()
              p.drawLine(QPointF(8, 12.5), QPointF(12, 16.5));
              p.drawLine(QPointF(16, 12.5), QPointF(12, 16.5));
          }},
+        {QStringLiteral("checkmark.circle"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.8));
+             p.drawEllipse(QRectF(3, 3, 18, 18));
+             QPainterPath check(QPointF(8, 12.5));
+             check.lineTo(11, 15.5);
+             check.lineTo(16.5, 9);
+             p.drawPath(check);
+         }},
+        {QStringLiteral("sparkle"),
+         [](QPainter &p, const QColor &c) {
+             QPainterPath star(QPointF(12, 2));
+             star.quadTo(13, 11, 22, 12);
+             star.quadTo(13, 13, 12, 22);
+             star.quadTo(11, 13, 2, 12);
+             star.quadTo(11, 11, 12, 2);
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawPath(star);
+         }},
+        {QStringLiteral("doc"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.6));
+             QPainterPath page(QPointF(5, 2.5));
+             page.lineTo(14, 2.5);
+             page.lineTo(19, 7.5);
+             page.lineTo(19, 21.5);
+             page.lineTo(5, 21.5);
+             page.closeSubpath();
+             p.drawPath(page);
+             p.drawLine(QPointF(14, 2.5), QPointF(14, 7.5));
+             p.drawLine(QPointF(14, 7.5), QPointF(19, 7.5));
+         }},
+        {QStringLiteral("doc.badge.plus"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.6));
+             QPainterPath page(QPointF(12, 21.5));
+             page.lineTo(3, 21.5);
+             page.lineTo(3, 2.5);
+             page.lineTo(11, 2.5);
+             page.lineTo(15.5, 7);
+             page.lineTo(15.5, 11);
+             p.drawPath(page);
+             p.setPen(strokePen(c, 2.0));
+             p.drawLine(QPointF(18.5, 13), QPointF(18.5, 22));
+             p.drawLine(QPointF(14, 17.5), QPointF(23, 17.5));
+         }},
         {QStringLiteral("arrow.right.doc.on.clipboard"),
          [](QPainter &p, const QColor &c) {
              p.setPen(strokePen(c, 1.6));

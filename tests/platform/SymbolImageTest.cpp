@@ -27,7 +27,7 @@ const QStringList kUsedNames = {
     "ipad.and.iphone", "arrow.right.doc.on.clipboard", "checkmark", "info.circle", "chevron.right",
     "chevron.down", "exclamationmark.circle", "icloud", "doc.text", "doc.badge.arrow.up",
     "square.and.arrow.down", "tag", "play.fill", "circle.dotted", "hourglass", "trash", "arrow.clockwise",
-    "arrow.down.circle",
+    "arrow.down.circle", "checkmark.circle", "sparkle", "doc", "doc.badge.plus",
 };
 
 } // namespace

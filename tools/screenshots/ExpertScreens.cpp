@@ -14,6 +14,8 @@
 #include "mainwindow/InfoButton.h"
 #include "mainwindow/StageStrip.h"
 #include "mainwindow/TrainingCard.h"
+#include "mainwindow/TrainingDataList.h"
+#include "sharedfolder/PackageStatistics.h"
 #include "pipeline/PipelineRunner.h"
 #include "widgets/BoxLayouts.h"
 #include "widgets/LogView.h"
@@ -144,8 +146,51 @@ ScreenPage folderPage(ScreenFixture &fixture)
     return {page, {}};
 }
 
-// The training card without its data list, for phones of which only some run turbo.
-ScreenPage trainingCardPage(ScreenFixture &fixture, bool running)
+// Two people's collections, one with new packages whose counts are read, one long name,
+// and two single exports, in an iCloud folder.
+void fillTrainingData(ScreenFixture &fixture)
+{
+    HalvoraTest::ManagerUnderTest &folders = fixture.sharedFolder();
+    const QString root = iCloudFolder(QStringLiteral("Talvo-Familie")) + QStringLiteral("/ModellTraining/");
+    const QDateTime may(QDate(2024, 5, 3), QTime(14, 5));
+    const auto file = [&](const QString &name, double megabytes, int daysLater) {
+        return MireldbFile{root + name, name.section(QLatin1Char('.'), 0, 0), megabytes, may.addDays(daysLater)};
+    };
+    Collection ilse;
+    ilse.key = QStringLiteral("ilse");
+    ilse.label = QStringLiteral("Ilse");
+    ilse.personName = QStringLiteral("Ilse");
+    ilse.packages = {file(QStringLiteral("Ilse-ModellTraining-20240503-140500.mireldx"), 48.21, 0),
+                     file(QStringLiteral("Ilse-ModellTraining-20240611-091200.mireldx"), 12.34, 39),
+                     file(QStringLiteral("Ilse-ModellTraining-20240702-201544.mireldx"), 3.9, 60)};
+    ilse.importedFileNames = {ilse.packages[0].path.section(QLatin1Char('/'), -1)};
+    ilse.sampleCount = 1051;
+    ilse.newPackageCount = 2;
+    ilse.deviceIDs = {QStringLiteral("AB12"), QStringLiteral("CD34")};
+    Collection long_;
+    long_.key = QStringLiteral("wilhelmine-augusta");
+    long_.label = QStringLiteral("Wilhelmine-Augusta von Hohenzollern-Sigmaringen");
+    long_.personName = long_.label;
+    long_.packages = {file(QStringLiteral("Wilhelmine-Augusta-ModellTraining-20240420-081500.mireldx"), 120.5, -13)};
+    long_.importedFileNames = {long_.packages[0].path.section(QLatin1Char('/'), -1)};
+    long_.sampleCount = 320;
+    const QList<MireldbFile> singles{file(QStringLiteral("Jo-ModellTraining.mireldb"), 12.34, 2),
+                                     file(QStringLiteral("Bertold.mireldb"), 230.0, 5)};
+    folders.setCollections({ilse, long_});
+    folders.setSingleFiles(singles);
+    folders.setMireldbFiles(ilse.packages + long_.packages + singles);
+    PackageStats stats;
+    stats.sentences = 84;
+    stats.words = 312;
+    stats.testItems = 20;
+    stats.deleted = 3;
+    folders.setPackageStatsEntry(SharedFolder::statsKey(ilse.packages[1]), stats);
+    folders.setMovedNote(QStringLiteral("2 Exporte von Jo lagen in „Downloads“ und wurden in den Mac-Ordner verschoben."));
+}
+
+// The training card, for phones of which only some run turbo; with the data list when
+// the fixture has training data.
+ScreenPage trainingCardPage(ScreenFixture &fixture, bool running, bool withData = false)
 {
     const SizeInputs inputs{{{QStringLiteral("CD34"), 3.5, QStringLiteral("iPhone13,2")}},
                             3.5,
@@ -157,7 +202,17 @@ ScreenPage trainingCardPage(ScreenFixture &fixture, bool running)
     values.reasons = {sizeUnavailableReason(ModelSize::base, inputs), sizeUnavailableReason(ModelSize::small, inputs),
                       sizeUnavailableReason(ModelSize::turbo, inputs)};
     values.running = running;
-    auto *card = new TrainingCard(nullptr, {});
+    QWidget *dataList = nullptr;
+    if (withData) {
+        fillTrainingData(fixture);
+        auto *list = new TrainingDataList(&fixture.sharedFolder(), {});
+        list->setSelection(QStringLiteral("ilse"), std::nullopt);
+        list->setRunning(running);
+        // Ilse's packages opened, as after a click on the chevron.
+        list->collectionRows().first()->expandButton()->click();
+        dataList = list;
+    }
+    auto *card = new TrainingCard(dataList, {});
     card->sizeSection()->setValues(values);
     card->setModelName(QStringLiteral("Wilhelmine-Augusta-V12"));
     return {windowPage(header(fixture), {cardBackground(card)}), {}};
@@ -171,6 +226,14 @@ void addExpertScreens(ScreenRegistry &registry)
                       fixture.setSetupReady(true);
                       fixture.sharedFolder().setNoFolderMode(true);
                       return trainingCardPage(fixture, false);
+                  }});
+    registry.add({QStringLiteral("training-card-data"), [](ScreenFixture &fixture) {
+                      fixture.setSetupReady(true);
+                      return trainingCardPage(fixture, false, true);
+                  }});
+    registry.add({QStringLiteral("training-card-data-running"), [](ScreenFixture &fixture) {
+                      fixture.setSetupReady(true);
+                      return trainingCardPage(fixture, true, true);
                   }});
     registry.add({QStringLiteral("training-card-running"), [](ScreenFixture &fixture) {
                       fixture.setSetupReady(true);
