@@ -5,13 +5,14 @@
 #include "sharedfolder/FolderSearch.h"
 #include "sharedfolder/views/FolderSearchButtons.h"
 
+#include "platform/Settings.h"
+
 #include "ManagerUnderTest.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 
 using namespace Halvora;
 
@@ -21,8 +22,8 @@ class FolderCardTest : public HalvoraTest::TempDirTest {
 protected:
     void SetUp() override
     {
-        m_folders = std::make_unique<HalvoraTest::ManagerUnderTest>(
-            std::make_unique<QSettings>(path(QStringLiteral("folders.ini")), QSettings::IniFormat));
+        m_settings = std::make_unique<Settings>(path(QStringLiteral("folders.ini")));
+        m_folders = std::make_unique<HalvoraTest::ManagerUnderTest>(*m_settings);
         m_search = std::make_unique<FolderSearch>(path(QStringLiteral("home")), nullptr);
     }
     FolderCard::Actions actions()
@@ -48,6 +49,7 @@ protected:
         return false;
     }
 
+    std::unique_ptr<Settings> m_settings;
     std::unique_ptr<HalvoraTest::ManagerUnderTest> m_folders;
     std::unique_ptr<FolderSearch> m_search;
     QStringList m_calls;

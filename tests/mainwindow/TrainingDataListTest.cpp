@@ -2,12 +2,13 @@
 // the chevron only opens, and nothing reacts while a training runs.
 #include "mainwindow/TrainingDataList.h"
 
+#include "platform/Settings.h"
+
 #include "ManagerUnderTest.h"
 #include "TestSupport.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QToolButton>
 
 using namespace Halvora;
@@ -18,8 +19,8 @@ class TrainingDataListTest : public HalvoraTest::TempDirTest {
 protected:
     void SetUp() override
     {
-        m_folders = std::make_unique<HalvoraTest::ManagerUnderTest>(
-            std::make_unique<QSettings>(path(QStringLiteral("folders.ini")), QSettings::IniFormat));
+        m_settings = std::make_unique<Settings>(path(QStringLiteral("folders.ini")));
+        m_folders = std::make_unique<HalvoraTest::ManagerUnderTest>(*m_settings);
         Collection ilse;
         ilse.key = QStringLiteral("ilse");
         ilse.label = QStringLiteral("Ilse");
@@ -36,6 +37,7 @@ protected:
                 [this] { m_calls << QStringLiteral("picker"); }, [this] { m_calls << QStringLiteral("follow"); }};
     }
 
+    std::unique_ptr<Settings> m_settings;
     std::unique_ptr<HalvoraTest::ManagerUnderTest> m_folders;
     MireldbFile m_single;
     QStringList m_calls;
