@@ -186,6 +186,63 @@ const QHash<QString, Draw> &symbols()
              p.setBrush(c);
              p.drawEllipse(QRectF(10.6, 6.6, 2.8, 2.8));
          }},
+        {QStringLiteral("person.fill"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawEllipse(QRectF(7.5, 2.5, 9, 9));
+             p.drawRoundedRect(QRectF(3.5, 13.5, 17, 9), 4.5, 4.5);
+         }},
+        {QStringLiteral("plus.circle"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.8));
+             p.drawEllipse(QRectF(3, 3, 18, 18));
+             p.drawLine(QPointF(12, 7.5), QPointF(12, 16.5));
+             p.drawLine(QPointF(7.5, 12), QPointF(16.5, 12));
+         }},
+        {QStringLiteral("ellipsis"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             for (qreal x : {3.0, 10.5, 18.0})
+                 p.drawEllipse(QRectF(x, 10.5, 3, 3));
+         }},
+        {QStringLiteral("folder"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.7));
+             QPainterPath folder(QPointF(2.5, 19));
+             folder.lineTo(2.5, 5.5);
+             folder.lineTo(9, 5.5);
+             folder.lineTo(11, 8);
+             folder.lineTo(21.5, 8);
+             folder.lineTo(21.5, 19);
+             folder.closeSubpath();
+             p.drawPath(folder);
+         }},
+        {QStringLiteral("laptopcomputer"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.7));
+             p.drawRoundedRect(QRectF(4.5, 5, 15, 10.5), 1.5, 1.5);
+             p.drawLine(QPointF(1.5, 18.5), QPointF(22.5, 18.5));
+         }},
+        {QStringLiteral("ipad"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.7));
+             p.drawRoundedRect(QRectF(4, 2.5, 16, 19), 2.5, 2.5);
+             p.drawLine(QPointF(10.5, 19), QPointF(13.5, 19));
+         }},
+        {QStringLiteral("iphone"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.7));
+             p.drawRoundedRect(QRectF(6.5, 2, 11, 20), 2.5, 2.5);
+             p.drawLine(QPointF(10.5, 4.5), QPointF(13.5, 4.5));
+         }},
+        {QStringLiteral("questionmark.circle"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.8));
+             p.drawEllipse(QRectF(3, 3, 18, 18));
+             text(p, c, QRectF(3, 3, 18, 18), QStringLiteral("?"), 13);
+         }},
         {QStringLiteral("chevron.right"),
          [](QPainter &p, const QColor &c) {
              p.setPen(strokePen(c, 2.4));

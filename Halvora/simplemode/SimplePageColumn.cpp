@@ -27,7 +27,11 @@ SimplePageColumn::SimplePageColumn(QWidget *parent)
     centre->setSpacing(0);
     m_column->setMaximumWidth(maximumWidth);
     m_column->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    centre->addWidget(m_column, 1, Qt::AlignHCenter | Qt::AlignTop);
+    // Stretches on both sides rather than an alignment: an aligned item gets only its
+    // preferred height, which for wrapping text is not the height at the column's width.
+    centre->addStretch(1);
+    centre->addWidget(m_column);
+    centre->addStretch(1);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->setSpacing(spacing);
     m_stack->setAlignment(Qt::AlignTop);
