@@ -95,9 +95,13 @@ PeoplePickerView::PeoplePickerView(QList<Entry> entries, Pick onPick, std::funct
     rows->setSpacing(10);
     stack->addWidget(m_rows);
 
-    QPushButton *add = styledButton(QStringLiteral("Profil hinzufügen …"), ButtonStyle::link);
+    const QColor linkColor = Color::themeOrange();
+    QPushButton *add = styledButton(QStringLiteral("Profil hinzufügen …"), ButtonStyle::link, linkColor);
     add->setFont(systemFont(add->font(), 15));
-    setButtonSymbol(add, QStringLiteral("plus.circle"));
+    // The symbol in the link's colour, not the palette's button text.
+    const int side = add->fontMetrics().height() - 2;
+    add->setIcon(QIcon(symbolImage(QStringLiteral("plus.circle"), linkColor, side, add->devicePixelRatioF())));
+    add->setIconSize(QSize(side, side));
     connect(add, &QPushButton::clicked, this, [this] {
         if (m_onNewPerson)
             m_onNewPerson();
