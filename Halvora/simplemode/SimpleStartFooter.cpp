@@ -9,22 +9,6 @@
 
 namespace Halvora {
 
-QString startFooterTitle(qsizetype plannedSizes, bool runBoth)
-{
-    return plannedSizes >= 2 && runBoth ? QStringLiteral("Beide Modelle trainieren") : QStringLiteral("Training starten");
-}
-
-bool footerShowsStart(bool showPeoplePicker, qsizetype knownPeople)
-{
-    return !(showPeoplePicker && knownPeople >= 2);
-}
-
-bool showsStartFooter(const StartFooterConditions &c)
-{
-    return c.setupReady && c.folderChosen && c.collectionSelected && c.onLastStep && !c.previewGallery && !c.running &&
-           !c.hasError && !c.resultWaiting;
-}
-
 SimpleStartFooter::SimpleStartFooter(const QString &title, bool canStart, bool showsStart,
                                      std::function<void()> onStart, std::function<void()> onAdvanced, QWidget *parent)
     : QWidget(parent),

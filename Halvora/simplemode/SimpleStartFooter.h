@@ -9,27 +9,9 @@ class QPushButton;
 
 namespace Halvora {
 
-// "Beide Modelle trainieren" when two or more sizes are planned and all of them are to be
-// trained, else "Training starten".
-QString startFooterTitle(qsizetype plannedSizes, bool runBoth);
-// The people picker with two or more people is a choice to make first, not a start.
-bool footerShowsStart(bool showPeoplePicker, qsizetype knownPeople);
-
-// When the bottom bar of the simple mode holds the start footer at all.
-struct StartFooterConditions {
-    bool setupReady = false;
-    bool folderChosen = false;
-    bool collectionSelected = false;
-    bool onLastStep = false;
-    bool previewGallery = false;
-    bool running = false;
-    bool hasError = false;
-    bool resultWaiting = false;
-};
-bool showsStartFooter(const StartFooterConditions &conditions);
-
 // The bottom bar's start button in simple mode: one large orange button, as wide as the
-// page column above it at most. The window's bar brings padding and background.
+// page column above it at most. The window's bar brings padding and background; the
+// window decides title, whether a start is allowed and whether the button shows.
 class SimpleStartFooter : public QWidget {
     Q_OBJECT
 public:

@@ -7,46 +7,6 @@
 
 using namespace Halvora;
 
-TEST(SimpleStartFooter, TitleAndVisibility)
-{
-    const std::tuple<qsizetype, bool, const char *> titles[] = {
-        {0, true, "Training starten"},
-        {1, true, "Training starten"},
-        {2, true, "Beide Modelle trainieren"},
-        {3, true, "Beide Modelle trainieren"},
-        {2, false, "Training starten"},
-    };
-    for (const auto &[sizes, runBoth, title] : titles) {
-        SCOPED_TRACE(title);
-        EXPECT_EQ(startFooterTitle(sizes, runBoth), QString::fromUtf8(title));
-    }
-    EXPECT_TRUE(footerShowsStart(false, 5));
-    EXPECT_TRUE(footerShowsStart(true, 1));
-    EXPECT_FALSE(footerShowsStart(true, 2));
-}
-
-TEST(SimpleStartFooter, ShownOnlyOnTheStartScreen)
-{
-    const StartFooterConditions ready{true, true, true, true, false, false, false, false};
-    EXPECT_TRUE(showsStartFooter(ready));
-    bool StartFooterConditions::*const blockers[] = {
-        &StartFooterConditions::setupReady, &StartFooterConditions::folderChosen,
-        &StartFooterConditions::collectionSelected, &StartFooterConditions::onLastStep};
-    for (auto field : blockers) {
-        StartFooterConditions c = ready;
-        c.*field = false;
-        EXPECT_FALSE(showsStartFooter(c));
-    }
-    bool StartFooterConditions::*const hiders[] = {&StartFooterConditions::previewGallery,
-                                                   &StartFooterConditions::running, &StartFooterConditions::hasError,
-                                                   &StartFooterConditions::resultWaiting};
-    for (auto field : hiders) {
-        StartFooterConditions c = ready;
-        c.*field = true;
-        EXPECT_FALSE(showsStartFooter(c));
-    }
-}
-
 TEST(SimpleStartFooter, ButtonStaysInTheColumnAndStartsOncePerClick)
 {
     struct Case {

@@ -173,7 +173,8 @@ SimpleStartInputs twoPhones()
 
 ScreenPage startPage(SimpleStartInputs inputs)
 {
-    const QString title = startFooterTitle(inputs.plan.size(), inputs.runBoth);
+    const QString title = inputs.plan.size() >= 2 && inputs.runBoth ? QStringLiteral("Beide Modelle trainieren")
+                                                                     : QStringLiteral("Training starten");
     auto *view = new SimpleStartView(std::move(inputs));
     auto *footer = new SimpleStartFooter(title, true, true, [] {}, [] {});
     return {withFooter(windowPage(nullptr, {view}), footer), {}};
@@ -193,7 +194,7 @@ void addSimpleScreens(ScreenRegistry &registry)
                       SimpleStartInputs in = twoPhones();
                       in.runBoth = false;
                       auto *view = new SimpleStartView(in);
-                      auto *footer = new SimpleStartFooter(startFooterTitle(in.plan.size(), in.runBoth), false, true,
+                      auto *footer = new SimpleStartFooter(QStringLiteral("Training starten"), false, true,
                                                            [] {}, [] {});
                       return ScreenPage{withFooter(windowPage(nullptr, {view}), footer), {}};
                   }});
