@@ -8,13 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QStorageInfo>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -215,29 +212,6 @@ void backupModel(const QString &backupRoot, const QString &modelFolder, const QS
 
 // --- Models in a shared folder ---
 
-std::optional<ModelSize> modelSizeOfFolder(const QString &modelFolder)
-{
-    QFile file(modelFolder + QStringLiteral("/config.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    if (!document.isObject())
-        return std::nullopt;
-    const QJsonValue value = document.object().value(QStringLiteral("d_model"));
-    if (!value.isDouble())
-        return std::nullopt;
-    const double number = value.toDouble();
-    if (number != std::floor(number))
-        return std::nullopt;
-    if (number == 512)
-        return ModelSize::base;
-    if (number == 768)
-        return ModelSize::small;
-    if (number == 1280)
-        return ModelSize::turbo;
-    return std::nullopt;
-}
-
 void pruneSharedFolderModels(const QString &sharedFolder, int keep, const LogSink &sink, const QStringList &placedNow)
 {
     using ModelFolders::Model;
@@ -264,7 +238,7 @@ void pruneSharedFolderModels(const QString &sharedFolder, int keep, const LogSin
         QList<ModelSize> sizesSeen;
         QList<bool> isNewestOfSize;
         for (const Model &model : group) {
-            const std::optional<ModelSize> size = modelSizeOfFolder(model.path);
+            const std::optional<ModelSize> size = modelSizeFromConfig(model.path);
             const bool first = size && !sizesSeen.contains(*size);
             if (first)
                 sizesSeen.append(*size);

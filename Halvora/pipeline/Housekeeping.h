@@ -34,9 +34,6 @@ void backupModel(const QString &backupRoot, const QString &modelFolder, const QS
 
 // --- Models in a shared folder ---
 
-// The size written in a model folder's "config.json" ("d_model" 512, 768 or 1280).
-std::optional<ModelSize> modelSizeOfFolder(const QString &modelFolder);
-
 // Moves each person's older models in `sharedFolder` to the Trash with their practice
 // files. Kept: the `keep` newest by version then date, the newest of each size, and every
 // folder in `placedNow` (what this run has just placed).

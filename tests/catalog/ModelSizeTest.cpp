@@ -193,6 +193,7 @@ TEST_F(ModelSizeConfig, ReadsDModel)
         {R"({"d_model": 512})", ModelSize::base},
         {R"({"d_model": 768, "other": 1})", ModelSize::small},
         {R"({"d_model": 1280})", ModelSize::turbo},
+        {R"({"d_model": 1280.0})", ModelSize::turbo},
         {R"({"d_model": 1024})", std::nullopt},
         {R"({"d_model": "512"})", std::nullopt},
         {R"({"d_model": 512.5})", std::nullopt},

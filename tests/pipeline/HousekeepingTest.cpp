@@ -274,24 +274,6 @@ protected:
     QString mac() const { return path(QStringLiteral("Mac")); }
 };
 
-TEST_F(SharedFolderPruningTest, ModelSizeComesFromTheConfigurationFile)
-{
-    const QString folder = path(QStringLiteral("m"));
-    const QList<std::pair<QByteArray, std::optional<ModelSize>>> cases{
-        {"{\"d_model\": 512}", ModelSize::base},      {"{\"d_model\": 768}", ModelSize::small},
-        {"{\"d_model\": 1280.0}", ModelSize::turbo},  {"{\"d_model\": 1024}", std::nullopt},
-        {"{\"d_model\": 512.5}", std::nullopt},       {"{\"d_model\": \"512\"}", std::nullopt},
-        {"[512]", std::nullopt},                      {"{kaputt", std::nullopt},
-        {"{}", std::nullopt},
-    };
-    for (const auto &[contents, expected] : cases) {
-        SCOPED_TRACE(contents.toStdString());
-        writeFile(folder + QStringLiteral("/config.json"), contents);
-        EXPECT_EQ(Housekeeping::modelSizeOfFolder(folder), expected);
-    }
-    EXPECT_EQ(Housekeeping::modelSizeOfFolder(path(QStringLiteral("fehlt"))), std::nullopt);
-}
-
 TEST_F(SharedFolderPruningTest, KeepsTheNewestByCountAndTheNewestOfEachSize)
 {
     addModel(QStringLiteral("Bertold"), QStringLiteral("Bertold-V7"), 512);

@@ -53,38 +53,6 @@ ScreenPage trainingPage(ScreenFixture &fixture, const QString &log)
     return {windowPage(header(fixture), {new StageStripCard(&fixture.pipeline()), logPane(log)}), {}};
 }
 
-QList<InfoItem> folderItems()
-{
-    return {
-        {QStringLiteral("icloud"),
-         QStringLiteral("Der Ordner, den du in der Talvo-App unter „Cloud-Abgleich“ als Mac-Ordner eingestellt hast. "
-                        "Nicht der „Ordner zum Teilen“ für Familie und Freunde.")},
-        {QStringLiteral("doc.badge.arrow.up"),
-         QStringLiteral("Jedes Telefon legt dort laufend seine komplette Datenbank ab – genau diese Dateien "
-                        "durchsucht diese App automatisch für Schritt 3, kein manuelles Suchen nötig.")},
-        {QStringLiteral("square.and.arrow.down"),
-         QStringLiteral("Das fertig trainierte Modell wird später automatisch in denselben Ordner gelegt, damit die "
-                        "iPhone-App es beim nächsten Abgleich übernimmt.")},
-    };
-}
-
-QList<InfoItem> trainingItems()
-{
-    return {
-        {QStringLiteral("doc.text"),
-         QStringLiteral("Export-Datei (.mireldb): die komplette Datenbank eines Telefons aus der Talvo-App – alle "
-                        "bisherigen Aufnahmen zusammen mit dem jeweils korrigierten/bestätigten Text dazu. Genau "
-                        "diese Paare (Aufnahme + richtiger Text) sind die Trainingsgrundlage.")},
-        {QStringLiteral("tag"),
-         QStringLiteral("Name des Modells: ergibt sich automatisch aus dem Namen auf dem Telefon und der nächsten "
-                        "Versionsnummer (z.B. „Bertold-V5“) – so lassen sich die Modelle gut vergleichen. Unter "
-                        "diesem Namen liegt es im Mac-Ordner und taucht in der iPhone-App auf.")},
-        {QStringLiteral("play.fill"),
-         QStringLiteral("Training starten: wandelt die Aufnahmen auf, trainiert das Sprachmodell darauf und bereitet "
-                        "es fürs iPhone auf – dauert am längsten (oft 30–90 Minuten).")},
-    };
-}
-
 // A card with only its title row: the title and the info button.
 QWidget *titledCard(const QString &title, InfoButton *button)
 {
@@ -318,8 +286,8 @@ void addExpertScreens(ScreenRegistry &registry)
     registry.add({QStringLiteral("expert-info-popover"), [](ScreenFixture &fixture) {
                       fixture.setSetupReady(true);
                       fixture.sharedFolder().setNoFolderMode(true);
-                      auto *folderInfo = new InfoButton(QStringLiteral("Mac-Ordner"), folderItems());
-                      auto *trainingInfo = new InfoButton(QStringLiteral("Modell trainieren"), trainingItems());
+                      auto *folderInfo = new InfoButton(QStringLiteral("Mac-Ordner"), folderCardInfoItems());
+                      auto *trainingInfo = new InfoButton(QStringLiteral("Modell trainieren"), trainingCardInfoItems());
                       QWidget *page = windowPage(header(fixture), {titledCard(QStringLiteral("Mac-Ordner"), folderInfo),
                                                                    titledCard(QStringLiteral("Modell trainieren"),
                                                                               trainingInfo)});
