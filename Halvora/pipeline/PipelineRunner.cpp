@@ -221,6 +221,9 @@ void PipelineRunner::setRunStartedAt(const OptionalTime &value)
 
 void PipelineRunner::setQueuedSizes(const QList<ModelSize> &value)
 {
+    // Qt compares two empty lists of plain values with a memcmp of a null pointer.
+    if (m_queuedSizes.isEmpty() && value.isEmpty())
+        return;
     assignIfChanged(m_queuedSizes, value, this, &PipelineRunner::queuedSizesChanged);
 }
 

@@ -12,6 +12,7 @@
 #include "pipeline/TaskHandle.h"
 #include "platform/KeepAwake.h"
 #include "records/PracticeFile.h"
+#include "records/TrainingHistory.h"
 #include "catalog/ModelSize.h"
 
 #include <QDateTime>
@@ -285,6 +286,21 @@ public:
     static QStringList readOwnTexts(const QString &manifestPath);
     // One included proposal with a fresh id per practice sentence, in order.
     static QList<ReviewSentence> makeReviewSentences(const QList<PracticeSentence> &sentences);
+
+    // --- Finishing ---
+    // The mean of the test error rates that are known; none without any.
+    std::optional<double> meanTestErrorRate() const;
+    // The minutes of sound of the recordings outside the test list, and how many training
+    // sentences there are; both none when the manifest can't be read.
+    static std::pair<std::optional<double>, std::optional<qint64>> readAudioMinutes(const QString &manifestPath);
+    // The manifest's recordings by kind; all zero when it can't be read.
+    static RunSummary readRunSummary(const QString &manifestPath);
+    static bool historyHasModel(const QList<TrainingHistory::Entry> &entries, const QString &modelName);
+
+    // --- Queued runs ---
+    // Trains the sizes one after the other, each further one under the next free version
+    // of the name; stops at the first run that did not finish cleanly.
+    QCoro::Task<void> runQueuedSizes(TrainingSource source, QString name, QList<ModelSize> sizes);
 
     // Moves the packages of one phone that the import has read completely, except the
     // newest, to the Trash. Reports only through the log; never fails the run.

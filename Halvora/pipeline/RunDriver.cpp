@@ -230,7 +230,9 @@ QCoro::Task<qint32> PipelineRunner::runChild(Child child, QString executable, QS
 
 void PipelineRunner::cancel()
 {
-    if (!m_isRunning)
+    // The finishing stage starts no child and ends the run by itself; a stop there would
+    // only call a finished, placed model stopped.
+    if (!m_isRunning || m_currentStage == PipelineStage::finish)
         return;
     setWasCancelled(true);
     appendLog(QStringLiteral("\n— Training wird abgebrochen … —"));

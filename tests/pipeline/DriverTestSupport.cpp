@@ -42,7 +42,8 @@ DriverTest::DriverTest()
     m_calls = path(QStringLiteral("calls.txt"));
     script(QStringLiteral("convert_mireldb"), "mkdir -p \"$2\"\necho '{\"from\":\"export\"}' > \"$2/manifest.jsonl\"\n");
     script(QStringLiteral("library_import"), kDefaultImport);
-    script(QStringLiteral("train_whisper"), "exit 0\n");
+    // What the finishing stage copies into the phone model.
+    script(QStringLiteral("train_whisper"), "mkdir -p \"$4\"\necho '{}' > \"$4/tokenizer.json\"\necho '{}' > \"$4/config.json\"\n");
 
     // Run in the work folder in place of the conversion environment: leaves a complete
     // phone model wherever the conversion asks.

@@ -14,11 +14,13 @@ const QString kHeader = QStringLiteral("— Übungssätze für schwierige Wörte
 
 class PracticeStageTest : public StageTest {
 protected:
-    // The practice stage's lines, from its header on.
+    // The practice stage's lines, from its header to the finishing stage's.
     QStringList practiceLines() const
     {
         const QStringList lines = logLines();
-        return lines.mid(lines.lastIndexOf(kHeader));
+        const qsizetype start = lines.lastIndexOf(kHeader);
+        const qsizetype end = lines.indexOf(QStringLiteral("— Fertig machen —"), start);
+        return lines.mid(start, end < 0 ? -1 : end - start);
     }
 };
 

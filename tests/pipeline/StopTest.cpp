@@ -147,6 +147,16 @@ TEST_F(StopTest, AChildRecordedAfterTheStopIsStoppedAtOnce)
     EXPECT_EQ(m_runner->currentProcess(), &child);
 }
 
+TEST_F(StopTest, AStopDuringTheFinishingStageIsNotTaken)
+{
+    // The stage starts no child and ends the run itself: the model is placed either way.
+    m_runner->resetForRun({}, ModelSize::base, false);
+    m_runner->setCurrentStage(PipelineStage::finish);
+    m_runner->cancel();
+    EXPECT_FALSE(m_runner->wasCancelled());
+    EXPECT_TRUE(m_runner->log().isEmpty());
+}
+
 TEST_F(StopTest, AStopWhenNoRunIsGoingDoesNothing)
 {
     m_runner->cancel();

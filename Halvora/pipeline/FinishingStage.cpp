@@ -1,0 +1,190 @@
+// The last stage: the phone model completed, the run recorded, tidied, backed up and placed.
+#include "PipelineRunner.h"
+
+#include "platform/FileServices.h"
+#include "records/TrainingHistory.h"
+#include "sharedfolder/SharedFolderManager.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+namespace Halvora {
+
+namespace {
+
+// The manifest's non-empty lines; none when it can't be read.
+std::optional<QStringList> manifestLines(const QString &manifestPath)
+{
+    QFile file(manifestPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QJsonObject lineObject(const QString &line)
+{
+    return QJsonDocument::fromJson(line.toUtf8()).object();
+}
+
+// Replaces `name` in `target` with the trained model's copy; the reason when that fails.
+std::optional<QString> completeWith(const QString &name, const QString &modelFolder, const QString &target)
+{
+    const QString to = target + QLatin1Char('/') + name;
+    if (Files::itemExists(to) && !QFile::remove(to))
+        return QStringLiteral("„%1“ ließ sich nicht ersetzen.").arg(to);
+    QString error;
+    if (!Files::copyItem(modelFolder + QLatin1Char('/') + name, to, &error))
+        return error.isEmpty() ? QStringLiteral("„%1“ ließ sich nicht kopieren.").arg(name) : error;
+    return std::nullopt;
+}
+
+struct Figures {
+    RunSummary summary;
+    std::optional<double> audioMinutes;
+    std::optional<qint64> sentences;
+};
+
+} // namespace
+
+std::optional<double> PipelineRunner::meanTestErrorRate() const
+{
+    double sum = 0;
+    int count = 0;
+    for (const OptionalNumber &rate : {m_testWordsErrorRate, m_testSentencesErrorRate}) {
+        if (rate) {
+            sum += *rate;
+            ++count;
+        }
+    }
+    return count ? std::optional<double>(sum / count) : std::nullopt;
+}
+
+std::pair<std::optional<double>, std::optional<qint64>> PipelineRunner::readAudioMinutes(const QString &manifestPath)
+{
+    const std::optional<QStringList> lines = manifestLines(manifestPath);
+    if (!lines)
+        return {std::nullopt, std::nullopt};
+    qint64 bytes = 0;
+    qint64 sentences = 0;
+    for (const QString &line : *lines) {
+        const QJsonObject entry = lineObject(line);
+        const QJsonValue audio = entry.value(QLatin1String("audio_filepath"));
+        if (!audio.isString())
+            continue;
+        const QJsonValue category = entry.value(QLatin1String("category"));
+        if (category == QJsonValue(QStringLiteral("testSet")))
+            continue;
+        if (category == QJsonValue(QStringLiteral("trainingSentence")))
+            ++sentences;
+        const QFileInfo file(audio.toString());
+        const qint64 size = file.exists() ? file.size() : 0;
+        // The WAV header holds no sound.
+        if (size > 44)
+            bytes += size - 44;
+    }
+    return {bytes >= 1 ? std::optional<double>(double(bytes) / 32000.0 / 60.0) : std::nullopt, sentences};
+}
+
+RunSummary PipelineRunner::readRunSummary(const QString &manifestPath)
+{
+    RunSummary summary;
+    const std::optional<QStringList> lines = manifestLines(manifestPath);
+    if (!lines)
+        return summary;
+    summary.recordings = lines->size();
+    for (const QString &line : *lines) {
+        const QJsonValue category = lineObject(line).value(QLatin1String("category"));
+        if (!category.isString())
+            continue;
+        const QString kind = category.toString();
+        if (kind == QLatin1String("testSet"))
+            ++summary.testCount;
+        else if (kind == QLatin1String("trainingSentence"))
+            ++summary.sentences;
+        else if (kind == QLatin1String("trainingWord"))
+            ++summary.words;
+        else if (kind == QLatin1String("freeSpeech"))
+            ++summary.freeSpeech;
+        else if (kind == QLatin1String("correction"))
+            ++summary.corrections;
+    }
+    return summary;
+}
+
+bool PipelineRunner::historyHasModel(const QList<TrainingHistory::Entry> &entries, const QString &modelName)
+{
+    return std::any_of(entries.cbegin(), entries.cend(),
+                       [&modelName](const TrainingHistory::Entry &entry) { return entry.model == modelName; });
+}
+
+QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::finishingStage(RunContext &run)
+{
+    const QPointer<PipelineRunner> self(this);
+    setCurrentStage(PipelineStage::finish);
+    appendLog(QStringLiteral("\n— Fertig machen —"));
+
+    const QString converted = run.convertedModelFolder;
+    for (const QString &name : {QStringLiteral("tokenizer.json"), QStringLiteral("config.json")}) {
+        if (const std::optional<QString> error = completeWith(name, run.modelFolder(), converted))
+            co_return failRun(run, QStringLiteral("Letzter Schritt fehlgeschlagen: ") + *error);
+    }
+
+    // The manifest may be long and every recording's size is asked for: off the main thread.
+    QFuture<Figures> reading = QtConcurrent::run([manifest = run.manifestPath()] {
+        Figures figures;
+        figures.summary = readRunSummary(manifest);
+        std::tie(figures.audioMinutes, figures.sentences) = readAudioMinutes(manifest);
+        return figures;
+    });
+    const Figures figures = co_await reading;
+    if (!self)
+        co_return StageEnd::ended;
+
+    const std::optional<double> trainMinutes = !run.convertOnly && m_runStartedAt
+        ? std::optional<double>(double(m_runStartedAt->msecsTo(now())) / 60000.0)
+        : std::nullopt;
+    setLastRunSummary(figures.summary);
+
+    QList<TrainingHistory::Entry> history = TrainingHistory::load();
+    TrainingHistory::sortByDate(history);
+    const bool recorded = historyHasModel(history, run.modelName);
+    const bool noRates = !m_finalErrorRate && !m_testWordsErrorRate && !m_testSentencesErrorRate;
+    if (!(run.convertOnly && (recorded || noRates))) {
+        TrainingHistory::FinishedRun finished;
+        finished.model = run.modelName;
+        finished.recordings = figures.summary.recordings;
+        finished.validationError = m_finalErrorRate;
+        finished.testListError = meanTestErrorRate();
+        finished.size = m_trainedSize;
+        finished.audioMinutes = figures.audioMinutes;
+        finished.sentences = figures.sentences;
+        finished.testWordsError = m_testWordsErrorRate;
+        finished.testSentencesError = m_testSentencesErrorRate;
+        finished.trainMinutes = trainMinutes;
+        setPlateauHint(TrainingHistory::record(finished, now().toUTC()));
+    }
+
+    co_await pruneWorkFolders(2, run.modelName);
+    if (!self)
+        co_return StageEnd::ended;
+    appendLog(QStringLiteral("Fertig! Das Modell liegt in: ") + converted);
+    setFinishedFolder(converted);
+    setFinishedModelName(run.modelName);
+    co_await backupModel(converted, run.modelName, 3);
+    if (!self)
+        co_return StageEnd::ended;
+    const QStringList folders = m_folders.foldersForDevices(m_trainedDeviceIDs);
+    for (const QString &folder : folders) {
+        co_await exportToSharedFolder(folder);
+        if (!self)
+            co_return StageEnd::ended;
+    }
+    co_return endRun(run);
+}
+
+} // namespace Halvora

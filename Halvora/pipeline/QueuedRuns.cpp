@@ -1,0 +1,37 @@
+// Several sizes trained one after the other from the same recordings.
+#include "PipelineRunner.h"
+
+#include "records/ModelFolders.h"
+#include "sharedfolder/SharedFolderManager.h"
+
+namespace Halvora {
+
+QCoro::Task<void> PipelineRunner::runQueuedSizes(TrainingSource source, QString name, QList<ModelSize> sizes)
+{
+    if (m_isRunning || sizes.isEmpty())
+        co_return;
+    const QPointer<PipelineRunner> self(this);
+    setQueuedSizes(sizes.mid(1));
+    co_await run(source, name, sizes.first(), false);
+    if (!self)
+        co_return;
+
+    while (!m_queuedSizes.isEmpty()) {
+        QList<ModelSize> queued = m_queuedSizes;
+        const ModelSize size = queued.takeFirst();
+        setQueuedSizes(queued);
+        if (m_errorMessage || m_wasCancelled || !m_finishedFolder)
+            break;
+        const std::optional<ModelFolders::NameVersion> split = ModelFolders::splitNameVersion(name);
+        const QString base = split ? split->name : ModelFolders::sanitizedName(name);
+        const QStringList folders = m_folders.foldersForDevices(m_trainedDeviceIDs);
+        const std::optional<QString> folder = folders.isEmpty() ? m_folders.folderPath() : std::optional<QString>(folders.first());
+        const QString next = ModelFolders::nextModelName(base, folder);
+        co_await run(source, next, size, false);
+        if (!self)
+            co_return;
+    }
+    setQueuedSizes({});
+}
+
+} // namespace Halvora
