@@ -18,6 +18,8 @@ PipelineRunner::PipelineRunner(SharedFolderManager &folders, NetworkMonitor &net
     , m_clock([] { return QDateTime::currentDateTimeUtc(); })
     , m_packageCleanup([this] { m_folders.trashOlderPackages(); })
 {
+    // The log copies of earlier error reports name the user's people: not kept past a start.
+    ErrorReport::removeCopies(ErrorReport::copiesFolder());
 }
 
 PipelineRunner::~PipelineRunner() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pipeline/ErrorReport.h"
 #include "pipeline/ModelPlacement.h"
 #include "pipeline/PipelineError.h"
 #include "pipeline/PipelineRecords.h"
@@ -36,6 +37,7 @@ class QThreadPool;
 namespace Halvora {
 
 class CloudStatus;
+class Desktop;
 class NetworkMonitor;
 class SharedFolderManager;
 
@@ -297,6 +299,19 @@ public:
     static RunSummary readRunSummary(const QString &manifestPath);
     static bool historyHasModel(const QList<TrainingHistory::Entry> &entries, const QString &modelName);
 
+    // --- Error report ---
+    // The desktop the report and the log reveal use; the system's by default (tests).
+    void setDesktop(std::shared_ptr<Desktop> desktop);
+    // What the report says about this machine; read from the system by default (tests).
+    void setMachineFacts(std::function<ErrorReport::MachineFacts()> facts);
+    // The address stored under "support.address", else the maker's.
+    static QString supportAddress();
+    // Opens a mail to support about the run with a private copy of its log, the home
+    // folder written as "~"; without a mail program a "mailto:" link, and the copy shown.
+    void sendErrorReport();
+    // Shows the run's log file in the file manager, when there is one.
+    void revealLogFile();
+
     // --- Queued runs ---
     // Trains the sizes one after the other, each further one under the next free version
     // of the name; stops at the first run that did not finish cleanly.
@@ -468,6 +483,8 @@ private:
     FreeSpaceProbe m_freeSpaceProbe;
     Halvora::UploadWatch::Timing m_uploadTiming;
     std::shared_ptr<CloudStatus> m_cloud;
+    std::shared_ptr<Desktop> m_desktop;
+    std::function<ErrorReport::MachineFacts()> m_machineFacts;
 };
 
 } // namespace Halvora

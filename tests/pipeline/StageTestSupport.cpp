@@ -90,7 +90,7 @@ StageTest::StageTest()
     executable(m_conversionPython, "#!/bin/sh\n" + note + "note conversion \"$@\"\nPYTHONPATH=" + packages
                                        + "/whisperkit exec /usr/bin/python3 \"$@\"\n");
 
-    RunHooks hooks;
+    RunHooks &hooks = m_hooks;
     hooks.trainingPython = [python = m_trainingPython] { return found(python); };
     hooks.conversionPython = [python = m_conversionPython] { return found(python); };
     hooks.physicalMemory = [] { return quint64(16) << 30; };

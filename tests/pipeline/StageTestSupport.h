@@ -42,6 +42,7 @@ protected:
     QList<QStringList> scriptCalls(const QString &script);
     int logIndex(const QString &line) const;
 
+    Halvora::RunHooks m_hooks;
     QString m_trainingPython;
     QString m_conversionPython;
     Halvora::TrainingSource m_source;

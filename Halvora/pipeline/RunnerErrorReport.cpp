@@ -1,0 +1,70 @@
+// The mail to support about a run, and the run log shown in the file manager.
+#include "PipelineRunner.h"
+
+#include "pipeline/ErrorReport.h"
+
+#include "platform/Desktop.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace Halvora {
+
+void PipelineRunner::setDesktop(std::shared_ptr<Desktop> desktop)
+{
+    m_desktop = std::move(desktop);
+}
+
+void PipelineRunner::setMachineFacts(std::function<ErrorReport::MachineFacts()> facts)
+{
+    m_machineFacts = std::move(facts);
+}
+
+QString PipelineRunner::supportAddress()
+{
+    const QString stored = QSettings().value(ErrorReport::supportAddressKey()).toString();
+    return stored.isEmpty() ? ErrorReport::defaultSupportAddress() : stored;
+}
+
+void PipelineRunner::sendErrorReport()
+{
+    const std::shared_ptr<Desktop> desktop = m_desktop ? m_desktop : systemDesktop();
+    const QString home = QDir::homePath();
+    const ErrorReport::RunFacts run{m_errorMessage, m_failedStageName, m_finishedModelName, m_trainedSize};
+
+    std::optional<QString> attachment;
+    if (m_logFilePath) {
+        flushLogFile();
+        QFile log(*m_logFilePath);
+        if (log.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = log.readAll();
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            const QString text = decoder.decode(bytes);
+            if (!decoder.hasError())
+                attachment = ErrorReport::writeCopy(ErrorReport::copiesFolder(), ErrorReport::copyBaseName(run),
+                                                    ErrorReport::withoutHome(text, home));
+        }
+    }
+
+    const ErrorReport::MachineFacts machine = m_machineFacts ? m_machineFacts() : ErrorReport::thisMachine();
+    // Paths in an error message name the user too.
+    const QString body = ErrorReport::withoutHome(ErrorReport::body(run, machine), home);
+    const QString subject = ErrorReport::subject(run);
+    const QString address = supportAddress();
+    if (desktop->composeMail(ErrorReport::mailProgramArguments(address, subject, body, attachment)))
+        return;
+    desktop->openUrl(ErrorReport::mailtoUrl(address, subject, body));
+    if (attachment)
+        desktop->revealFile(*attachment);
+}
+
+void PipelineRunner::revealLogFile()
+{
+    if (!m_logFilePath || !QFileInfo(*m_logFilePath).isFile())
+        return;
+    (m_desktop ? m_desktop : systemDesktop())->revealFile(*m_logFilePath);
+}
+
+} // namespace Halvora

@@ -1,0 +1,133 @@
+// A whole base run, from packages in a generated shared folder to the model placed back in
+// it, against the app's stand-in scripts: its wall time, the share of it the app spends
+// itself (its own processor time, children excluded), and the longest stretch in which the
+// event loop got no turn.
+#include "environment/NetworkMonitor.h"
+#include "pipeline/PipelineRunner.h"
+#include "platform/MacLocation.h"
+#include "platform/Settings.h"
+#include "sharedfolder/SharedFolderManager.h"
+#include "BenchmarkMain.h"
+#include "SharedFolderFixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <sys/resource.h>
+
+namespace {
+
+double ownProcessorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+QCoro::Task<std::optional<QString>> found(QString path)
+{
+    co_return path;
+}
+
+// An interpreter: the system's Python with the app's stand-in packages in front.
+QString interpreter(const QString &file, const QString &packages)
+{
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    out.write("#!/bin/sh\nPYTHONPATH='" + packages.toUtf8() + "' exec /usr/bin/python3 \"$@\"\n");
+    out.close();
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return file;
+}
+
+void wholeBaseRun(benchmark::State &state)
+{
+    qputenv("HALVORA_STANDIN_DELAY", "0");
+    const QString packages = Halvora::resourcePath(QStringLiteral("python/packages"));
+    double wall = 0;
+    double own = 0;
+    qint64 longestStall = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        HalvoraTest::SharedFolderFixture folder(dir.filePath(QStringLiteral("Talvo")));
+        HalvoraTest::PackageContent content;
+        content.sentences = 40;
+        content.words = 40;
+        content.testItems = 10;
+        content.audioBytes = 19244;
+        QStringList sources;
+        Halvora::Settings::TextMap deviceFolders;
+        for (const char *code : {"AB12", "CD34"}) {
+            const HalvoraTest::Phone phone{QStringLiteral("Ilse"), QString::fromLatin1(code)};
+            folder.addDeviceFile(phone);
+            content.deviceID = phone.code;
+            content.idPrefix = phone.itemName();
+            sources.append(folder.addPackage(phone, QDateTime(QDate(2026, 3, 1), QTime(10, 15), Qt::UTC), content));
+            deviceFolders.insert(phone.code, folder.root());
+        }
+        Halvora::Settings settings(dir.filePath(QStringLiteral("settings.ini")));
+        settings.setDeviceFolders(deviceFolders);
+        Halvora::SharedFolderManager folders(settings);
+        Halvora::NetworkMonitor network(Halvora::NetworkMonitor::Backend::None);
+        Halvora::PipelineRunner runner(folders, network);
+        runner.setPackageCleanup([] {});
+        Halvora::RunHooks hooks;
+        hooks.trainingPython = [python = interpreter(dir.filePath(QStringLiteral("python-training")),
+                                                     packages + QStringLiteral("/torch:") + packages + QStringLiteral("/peft"))] {
+            return found(python);
+        };
+        hooks.conversionPython = [python = interpreter(dir.filePath(QStringLiteral("python-conversion")),
+                                                       packages + QStringLiteral("/whisperkit"))] { return found(python); };
+        hooks.keepAwake = [](const QString &) { return Halvora::KeepAwake(); };
+        runner.setRunHooks(hooks);
+
+        // Ticks every 5 ms; a late tick means the loop was kept from turning.
+        QElapsedTimer sinceTick;
+        qint64 stall = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            stall = std::max(stall, sinceTick.restart() - 5);
+        });
+        state.ResumeTiming();
+
+        QElapsedTimer clock;
+        clock.start();
+        const double ownBefore = ownProcessorSeconds();
+        sinceTick.start();
+        ticker.start(5);
+        QCoro::waitFor(runner.run(Halvora::TrainingSource::collection(QStringLiteral("Ilse"), sources),
+                                  QStringLiteral("Ilse-V1"), Halvora::ModelSize::base, false));
+        ticker.stop();
+        wall = double(clock.elapsed()) / 1000.0;
+        own = ownProcessorSeconds() - ownBefore;
+        longestStall = std::max(longestStall, stall);
+
+        state.PauseTiming();
+        if (runner.errorMessage() || !runner.exportedToSharedFolder())
+            state.SkipWithError(("the run did not place its model: " + runner.log().toStdString()).c_str());
+        state.ResumeTiming();
+    }
+    state.counters["wall_s"] = wall;
+    state.counters["app_cpu_s"] = own;
+    state.counters["app_share_%"] = 100.0 * own / wall;
+    state.counters["longest_stall_ms"] = double(longestStall);
+}
+
+BENCHMARK(wholeBaseRun)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runBenchmarks(argc, argv);
+}

@@ -1,0 +1,180 @@
+#include "PipelineTestSupport.h"
+
+#include "pipeline/ErrorReport.h"
+#include "platform/Desktop.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QUrlQuery>
+
+using namespace Halvora;
+
+namespace HalvoraTest {
+namespace {
+
+const ErrorReport::MachineFacts kMachine{QStringLiteral("1.4"), QStringLiteral("77"), QStringLiteral("Debian GNU/Linux 12 (bookworm)"),
+                                         QStringLiteral("ThinkPad X1"), quint64(16) << 30};
+const QString kClosing = QStringLiteral(
+    " GB Arbeitsspeicher\n\nDas Protokoll hängt an dieser E-Mail. Darin können Ordnernamen und Personennamen vorkommen "
+    "(der Benutzername im Pfad ist durch „~“ ersetzt). Aufnahmen und Dateien der Sammlung sind nicht dabei.");
+
+TEST(ErrorReportText, SubjectAndBodySayWhatFailedOrAsk)
+{
+    const struct {
+        const char *name;
+        ErrorReport::RunFacts run;
+        ErrorReport::MachineFacts machine;
+        QString subject;
+        QString body;
+    } cases[] = {
+        {"a failure", {QStringLiteral("Training fehlgeschlagen – siehe Log."), QStringLiteral("Sprachmodell wird trainiert"), std::nullopt, ModelSize::small},
+         kMachine, QStringLiteral("Talvo Training: Fehlerbericht"),
+         QStringLiteral("Hallo,\n\nbeim Training ist ein Fehler aufgetreten.\n\nFehler: Training fehlgeschlagen – siehe Log.\n"
+                        "Schritt: Sprachmodell wird trainiert\nModellgröße: Noch genauer (small)\nApp-Version: 1.4 (77)\n"
+                        "macOS: Debian GNU/Linux 12 (bookworm)\nMac: ThinkPad X1, 16") + kClosing},
+        {"a failure without a stage", {QStringLiteral("Kaputt"), std::nullopt, QStringLiteral("Ilse-V2"), ModelSize::base},
+         {QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("Debian"), QString(), quint64(15.5 * double(quint64(1) << 30))},
+         QStringLiteral("Talvo Training: Fehlerbericht"),
+         QStringLiteral("Hallo,\n\nbeim Training ist ein Fehler aufgetreten.\n\nFehler: Kaputt\nSchritt: –\nModellgröße: Klein (Base)\n"
+                        "App-Version: ? (?)\nmacOS: Debian\nMac: , 16") + kClosing},
+        {"a question", {std::nullopt, std::nullopt, QStringLiteral("Ilse-V2"), ModelSize::turbo}, kMachine,
+         QStringLiteral("Talvo Training: Frage"),
+         QStringLiteral("Hallo,\n\nich habe eine Frage zum Training von Ilse-V2.\n\nModellgröße: Am genauesten (Turbo)\n"
+                        "App-Version: 1.4 (77)\nmacOS: Debian GNU/Linux 12 (bookworm)\nMac: ThinkPad X1, 16") + kClosing},
+        {"a question without a model", {std::nullopt, std::nullopt, std::nullopt, ModelSize::base}, kMachine,
+         QStringLiteral("Talvo Training: Frage"),
+         QStringLiteral("Hallo,\n\nich habe eine Frage zum Training von –.\n\nModellgröße: Klein (Base)\n"
+                        "App-Version: 1.4 (77)\nmacOS: Debian GNU/Linux 12 (bookworm)\nMac: ThinkPad X1, 16") + kClosing},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ErrorReport::subject(c.run), c.subject);
+        EXPECT_EQ(ErrorReport::body(c.run, c.machine), c.body);
+    }
+    EXPECT_EQ(ErrorReport::copyBaseName({std::nullopt, std::nullopt, std::nullopt, ModelSize::small}), QStringLiteral("Talvo-Protokoll-small"));
+    EXPECT_EQ(ErrorReport::withoutHome(QStringLiteral("/home/ilse/a /home/ilse/b"), QStringLiteral("/home/ilse")), QStringLiteral("~/a ~/b"));
+}
+
+TEST(ErrorReportText, TheMailtoLinkEncodesEveryReservedCharacter)
+{
+    const QString subject = QStringLiteral("Talvo Training: Frage");
+    const QString body = QStringLiteral("Fehler: A&B=C+D#E%F ?G\nÜ „x“");
+    const QUrl url = ErrorReport::mailtoUrl(QStringLiteral("support@talvo.app"), subject, body);
+    const QString encoded = url.toString(QUrl::FullyEncoded);
+    EXPECT_TRUE(encoded.startsWith(QStringLiteral("mailto:support@talvo.app?subject="))) << encoded.toStdString();
+    const QString query = encoded.section(QLatin1Char('?'), 1);
+    EXPECT_EQ(query.count(QLatin1Char('&')), 1);
+    EXPECT_EQ(query.count(QLatin1Char('=')), 2);
+    for (const QChar c : {QLatin1Char('+'), QLatin1Char('#'), QLatin1Char(' ')})
+        EXPECT_FALSE(query.contains(c)) << c.toLatin1();
+    QStringList values;
+    for (const QString &item : query.split(QLatin1Char('&')))
+        values.append(QUrl::fromPercentEncoding(item.section(QLatin1Char('='), 1).toUtf8()));
+    EXPECT_EQ(values, (QStringList{subject, body}));
+
+    EXPECT_EQ(ErrorReport::mailProgramArguments(QStringLiteral("a@b"), QStringLiteral("S"), QStringLiteral("-B"), QStringLiteral("/p/x.txt")),
+              (QStringList{"--utf8", "--subject", "S", "--body", "-B", "--attach", "/p/x.txt", "a@b"}));
+}
+
+// Notes what the report asks of the desktop.
+class FakeDesktop : public Desktop {
+public:
+    bool composeMail(const QStringList &arguments) override
+    {
+        mails.append(arguments);
+        return hasMailProgram;
+    }
+    bool openUrl(const QUrl &url) override
+    {
+        urls.append(url);
+        return true;
+    }
+    void revealFile(const QString &path) override { revealed.append(path); }
+
+    bool hasMailProgram = true;
+    QList<QStringList> mails;
+    QList<QUrl> urls;
+    QStringList revealed;
+};
+
+class ErrorReportTest : public RunnerTest {
+protected:
+    ErrorReportTest()
+    {
+        m_runner->setDesktop(m_desktop);
+        m_runner->setMachineFacts([] { return kMachine; });
+        m_runner->resetForRun({}, ModelSize::base, false);
+        QDir().mkpath(path(QStringLiteral("work")));
+        m_runner->openLogFile(path(QStringLiteral("work")), QStringLiteral("Ilse-V1"), false);
+        m_runner->appendLog(QStringLiteral("Manifest: ") + QDir::homePath() + QStringLiteral("/Talvo/a.jsonl und ") + QDir::homePath());
+        m_runner->setErrorMessage(QStringLiteral("Datei ") + QDir::homePath() + QStringLiteral("/x fehlt"));
+    }
+    std::shared_ptr<FakeDesktop> m_desktop = std::make_shared<FakeDesktop>();
+};
+
+TEST_F(ErrorReportTest, TheMailCarriesAPrivateCopyOfTheLogWithTheHomeFolderHidden)
+{
+    m_runner->sendErrorReport();
+
+    ASSERT_EQ(m_desktop->mails.size(), 1);
+    const QStringList mail = m_desktop->mails[0];
+    EXPECT_EQ(mail.last(), ErrorReport::defaultSupportAddress());
+    EXPECT_EQ(mail.value(mail.indexOf(QStringLiteral("--subject")) + 1), QStringLiteral("Talvo Training: Fehlerbericht"));
+    const QString body = mail.value(mail.indexOf(QStringLiteral("--body")) + 1);
+    EXPECT_TRUE(body.contains(QStringLiteral("Fehler: Datei ~/x fehlt\n"))) << body.toStdString();
+    const QString copy = mail.value(mail.indexOf(QStringLiteral("--attach")) + 1);
+    ASSERT_FALSE(copy.isEmpty());
+
+    const QFileInfo file(copy);
+    EXPECT_EQ(file.path(), ErrorReport::copiesFolder());
+    EXPECT_TRUE(file.fileName().startsWith(QStringLiteral("Talvo-Protokoll-base-")));
+    // For the user alone: nothing for the group or others.
+    EXPECT_TRUE(file.permissions().testFlags(QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(int(file.permissions() & 0x00FF), 0);
+    EXPECT_EQ(int(QFileInfo(file.path()).permissions() & 0x00FF), 0);
+    const QByteArray text = readFile(copy);
+    EXPECT_TRUE(text.contains("Manifest: ~/Talvo/a.jsonl und ~\n")) << text.toStdString();
+    EXPECT_FALSE(text.contains(QDir::homePath().toUtf8()));
+    // The run log itself is unchanged.
+    EXPECT_TRUE(logFileBytes().contains(QDir::homePath().toUtf8()));
+    EXPECT_TRUE(m_desktop->urls.isEmpty());
+    EXPECT_TRUE(m_desktop->revealed.isEmpty());
+
+    // A second report gets a fresh copy; the next start clears them.
+    m_runner->sendErrorReport();
+    const QString second = m_desktop->mails[1].value(m_desktop->mails[1].indexOf(QStringLiteral("--attach")) + 1);
+    EXPECT_NE(second, copy);
+    PipelineRunner next(*m_folders, m_network);
+    EXPECT_TRUE(QDir(ErrorReport::copiesFolder()).isEmpty());
+}
+
+TEST_F(ErrorReportTest, WithoutAMailProgramTheLinkOpensAndTheCopyIsShown)
+{
+    m_desktop->hasMailProgram = false;
+    QSettings().setValue(ErrorReport::supportAddressKey(), QStringLiteral("hilfe@example.org"));
+    m_runner->sendErrorReport();
+    QSettings().remove(ErrorReport::supportAddressKey());
+
+    ASSERT_EQ(m_desktop->urls.size(), 1);
+    const QUrl url = m_desktop->urls[0];
+    EXPECT_EQ(url.scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(url.path(), QStringLiteral("hilfe@example.org"));
+    EXPECT_TRUE(QUrlQuery(url).queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded).contains(QStringLiteral("Datei ~/x fehlt")));
+    ASSERT_EQ(m_desktop->revealed.size(), 1);
+    EXPECT_TRUE(m_desktop->revealed[0].startsWith(ErrorReport::copiesFolder() + QStringLiteral("/Talvo-Protokoll-base-")));
+}
+
+TEST_F(ErrorReportTest, TheLogIsShownOnlyWhenItIsThere)
+{
+    ASSERT_TRUE(m_runner->logFilePath().has_value());
+    m_runner->revealLogFile();
+    ASSERT_EQ(m_desktop->revealed, QStringList{*m_runner->logFilePath()});
+    QFile::remove(*m_runner->logFilePath());
+    m_runner->revealLogFile();
+    EXPECT_EQ(m_desktop->revealed.size(), 1);
+}
+
+} // namespace
+} // namespace HalvoraTest
