@@ -35,7 +35,9 @@ protected:
     {
         const QString resources = QCoreApplication::applicationDirPath() + QStringLiteral("/resources");
         const QString packages = resources + QStringLiteral("/python/packages/");
-        qputenv("PYTHONPATH", (packages + QStringLiteral("torch:") + packages + QStringLiteral("peft")).toUtf8());
+        qputenv("PYTHONPATH", (packages + QStringLiteral("torch:") + packages + QStringLiteral("peft:") + packages
+                               + QStringLiteral("whisperkit"))
+                                  .toUtf8());
         qputenv("HALVORA_STANDIN_DELAY", "0");
         qputenv("HF_HOME", path(QStringLiteral("huggingface")).toUtf8());
 
