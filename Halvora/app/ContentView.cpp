@@ -7,10 +7,12 @@
 #include "mainwindow/StageStrip.h"
 #include "sharedfolder/FolderChecks.h"
 #include "sharedfolder/SharedFolderPaths.h"
+#include "sharedfolder/views/AddProfileSheet.h"
 #include "sharedfolder/views/FolderNoticesView.h"
 #include "theme/TalvoTheme.h"
 #include "widgets/StyledButton.h"
 
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QMetaMethod>
@@ -128,6 +130,7 @@ ContentView::ContentView(MainViewModel &model, MainViewActions &actions, QWidget
 
     m_actions.setDialogParent(this);
     connect(&m_actions, &MainViewActions::scrollToBottom, this, &ContentView::scrollToPageBottom);
+    connect(&m_model, &MainViewModel::showAddProfileChanged, this, &ContentView::followAddProfile);
     watch(&m_model);
     watch(m_model.setup());
     watch(m_model.sharedFolder());
@@ -187,6 +190,30 @@ void ContentView::refresh()
     rebuildPage();
     refreshPageTexts();
     refreshFooter();
+}
+
+void ContentView::followAddProfile()
+{
+    if (!m_model.showAddProfile()) {
+        if (m_addProfileSheet) {
+            m_addProfileSheet->hide();
+            m_addProfileSheet->deleteLater();
+        }
+        return;
+    }
+    if (m_addProfileSheet)
+        return;
+    auto *sheet = new QDialog(this);
+    sheet->setModal(true);
+    auto *layout = new QVBoxLayout(sheet);
+    layout->addWidget(new AddProfileSheet(
+        m_model.profileSearch(), m_actions.addProfileKnownFolders(),
+        [this](const QString &folder) { m_actions.useProfileFolder(folder); },
+        [this] { m_actions.chooseProfileFolderMyself(); }, [this] { m_actions.cancelAddProfile(); }, sheet));
+    // Escape closes the sheet like its cancel button.
+    connect(sheet, &QDialog::rejected, &m_actions, &MainViewActions::cancelAddProfile);
+    m_addProfileSheet = sheet;
+    sheet->open();
 }
 
 // --- Footer ---

@@ -2,8 +2,10 @@
 
 #include "app/ContentRules.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
+
 
 class QLabel;
 class QPushButton;
@@ -41,6 +43,8 @@ public:
     QPushButton *startButton() const { return m_start; }
     QWidget *runControls() const { return m_runControls; }
     QPushButton *simpleViewLink() const { return m_simpleViewLink; }
+    // The add-profile sheet while it is open.
+    QDialog *addProfileSheet() const { return m_addProfileSheet; }
 
     // Brings everything in line with the state now; changes call it on the next turn.
     void refresh();
@@ -61,6 +65,8 @@ private:
     QWidget *buildSimpleTrainingPage();
     QWidget *buildExpertPage();
     void scrollToPageBottom();
+    // Opens or closes the add-profile sheet as the state says.
+    void followAddProfile();
 
     MainViewModel &m_model;
     MainViewActions &m_actions;
@@ -86,6 +92,7 @@ private:
     QPushButton *m_stop = nullptr;
     QPushButton *m_start = nullptr;
     QPushButton *m_simpleViewLink = nullptr;
+    QPointer<QDialog> m_addProfileSheet;
 };
 
 } // namespace Halvora

@@ -7,6 +7,8 @@
 #include "sharedfolder/FolderChecks.h"
 #include "sharedfolder/SharedFolderPaths.h"
 
+#include <qcoro/qcorosignal.h>
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -456,7 +458,7 @@ void MainViewActions::applyFolderChoice(const QString &folder, bool skipEmptyChe
     m_model.askAboutUnsharedFolder(folder);
 }
 
-void MainViewActions::adoptFolder(const QString &folder)
+QCoro::Task<void> MainViewActions::adoptFolder(QString folder)
 {
     SharedFolderManager &folders = *m_model.sharedFolder();
     const std::optional<QString> previous = folders.folderPath();
@@ -466,9 +468,15 @@ void MainViewActions::adoptFolder(const QString &folder)
     const SharedFolderManager::FolderChange change = folders.chooseFolder(folder);
     if (change.refused()) {
         m_model.setFolderChoiceProblem(change.reason);
-        return;
+        co_return;
     }
     const QString macFolder = SharedFolder::macFolderOf(folder);
+    // The collections below are the new folder's only once its scan is taken over.
+    QPointer<MainViewActions> self(this);
+    if (folders.isScanning())
+        co_await qCoro(&folders, &SharedFolderManager::scanned);
+    if (!self)
+        co_return;
 
     if (previousCount > 0 && folders.collections().isEmpty() && previous
         && !SharedFolder::isSameFile(*previous, macFolder)) {
@@ -483,7 +491,7 @@ void MainViewActions::adoptFolder(const QString &folder)
         m_model.setAddedWithoutData(MainViewModel::AddedProfile{
             names.isEmpty() ? QStringLiteral("Das Profil") : names.join(QStringLiteral(" und ")),
             SharedFolder::readablePath(macFolder, m_surroundings.home)});
-        return;
+        co_return;
     }
     m_model.setShowPeoplePicker(false);
     selectCollectionForFolder(macFolder);
@@ -557,6 +565,35 @@ void MainViewActions::backToOtherProfile()
     m_model.setAssistantFolderConfirmed(false);
     if (others.size() > 1)
         m_model.setShowPeoplePicker(true);
+}
+
+// --- The add-profile sheet ---
+
+QStringList MainViewActions::addProfileKnownFolders() const
+{
+    QStringList known;
+    for (const KnownPerson &person : m_model.sharedFolder()->knownPeople())
+        known.append(person.folder);
+    if (const std::optional<QString> folder = m_model.sharedFolder()->folderPath())
+        known.append(*folder);
+    return known;
+}
+
+void MainViewActions::useProfileFolder(const QString &folder)
+{
+    m_model.setShowAddProfile(false);
+    QTimer::singleShot(m_surroundings.sheetDelay, this, [this, folder] { applyFolderChoice(folder, false); });
+}
+
+void MainViewActions::chooseProfileFolderMyself()
+{
+    m_model.setShowAddProfile(false);
+    QTimer::singleShot(m_surroundings.sheetDelay, this, [this] { chooseMacFolder(false); });
+}
+
+void MainViewActions::cancelAddProfile()
+{
+    m_model.setShowAddProfile(false);
 }
 
 // --- Dialogs ---

@@ -48,6 +48,8 @@ public:
         // The user's home folder, for the iCloud Drive folder the panels start in.
         QString home;
         std::chrono::milliseconds scrollDelay{200};
+        // How long a follow-up waits for a closing sheet.
+        std::chrono::milliseconds sheetDelay{300};
     };
 
     MainViewActions(MainViewModel &model, Surroundings surroundings, QObject *parent = nullptr);
@@ -96,10 +98,20 @@ public:
     // --- Folder choice ---
     void chooseMacFolder(bool allowCreate);
     void applyFolderChoice(const QString &folder, bool skipEmptyCheck);
-    void adoptFolder(const QString &folder);
+    // Waits for the scan of the new folder before it looks at its collections.
+    QCoro::Task<void> adoptFolder(QString folder);
     void selectCollectionForFolder(const QString &folder);
     void followMovedFolder();
     void backToOtherProfile();
+
+    // --- The add-profile sheet ---
+    // The folders the sheet already knows: every known person's, then the Mac-Ordner.
+    QStringList addProfileKnownFolders() const;
+    // Closes the sheet; a moment later checks the folder it found.
+    void useProfileFolder(const QString &folder);
+    // Closes the sheet; a moment later opens the panel without the create button.
+    void chooseProfileFolderMyself();
+    void cancelAddProfile();
 
     // --- The dialogs the state asks for; each runs on the next turn after its field is set ---
     void presentStopConfirmation();

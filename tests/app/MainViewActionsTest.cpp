@@ -73,6 +73,7 @@ protected:
         s.startDataFolder = [this] { m_calls.append(QStringLiteral("data folder")); };
         s.home = QDir::homePath();
         s.scrollDelay = std::chrono::milliseconds(0);
+        s.sheetDelay = std::chrono::milliseconds(0);
         return s;
     }
 
@@ -363,6 +364,10 @@ TEST_F(MainViewActionsTest, AFolderChoiceIsCheckedInOrder)
         SetUp();
         m_dialogs = ScriptedDialogs();
         actions().applyFolderChoice(c.folder, c.skipEmptyCheck);
+        if (m_folders->isScanning()) {
+            QSignalSpy scanned(m_folders.get(), &SharedFolderManager::scanned);
+            ASSERT_TRUE(scanned.wait(10000));
+        }
         settle();
         EXPECT_EQ(m_dialogs.alerts().size(), c.alertTitle.isEmpty() ? 0 : 1);
         if (!c.alertTitle.isEmpty() && !m_dialogs.alerts().isEmpty()) {
@@ -475,4 +480,68 @@ TEST_F(MainViewActionsTest, StartProblemsReadTheLiveState)
     m_model->setModelName(QStringLiteral("Ilse-V1"));
     EXPECT_TRUE(actions().startAllowed()); // a stale key still counts here
     EXPECT_FALSE(actions().showsStartFooter());
+}
+
+TEST_F(MainViewActionsTest, TheAddProfileSheetChecksItsFolderOnlyAfterItClosed)
+{
+    const QString empty = path(QStringLiteral("Leer"));
+    QDir().mkpath(empty);
+    m_model->openAddProfile();
+    actions().useProfileFolder(empty);
+    EXPECT_FALSE(m_model->showAddProfile());
+    EXPECT_TRUE(m_dialogs.alerts().isEmpty());
+    settle();
+    ASSERT_EQ(m_dialogs.alerts().size(), 1);
+    EXPECT_EQ(m_dialogs.alerts().first().title, QStringLiteral("Hier liegt noch kein Profil"));
+
+    m_model->openAddProfile();
+    actions().chooseProfileFolderMyself();
+    settle();
+    ASSERT_EQ(m_dialogs.folderRequests().size(), 1);
+    EXPECT_FALSE(m_dialogs.folderRequests().first().canCreateFolders);
+}
+
+TEST_F(MainViewActionsTest, AMoveNoteNamingAnExistingCloudFolderIsFollowedWithoutAPanel)
+{
+    const QString name = QStringLiteral("Talvo-Umzug");
+    const QString cloud = QDir::homePath() + QStringLiteral("/Library/Mobile Documents/com~apple~CloudDocs/") + name;
+    SharedFolderFixture moved(cloud);
+    moved.addDeviceFile(m_ilse);
+    moved.addDeviceItem(m_ilse);
+    MoveNote::Content note;
+    note.newPath = QStringLiteral("iCloud Drive \u203a ") + name;
+    m_folders->setFolderPath(macFolder());
+    m_folders->setMoveNote(note);
+
+    actions().followMovedFolder();
+    EXPECT_TRUE(m_dialogs.folderRequests().isEmpty());
+    ASSERT_TRUE(m_folders->folderPath());
+    EXPECT_TRUE(SharedFolder::isSameFile(*m_folders->folderPath(), cloud));
+    QDir(cloud).removeRecursively();
+}
+
+TEST_F(MainViewActionsTest, AProfileWithoutRecordingsKeepsTheFolderInUse)
+{
+    const QString mac = macFolder();
+    SharedFolderFixture(mac).addPackage(m_ilse, QDateTime(QDate(2024, 5, 1), QTime(10, 15), Qt::UTC));
+    QSignalSpy scanned(m_folders.get(), &SharedFolderManager::scanned);
+    ASSERT_FALSE(m_folders->chooseFolder(mac).refused());
+    ASSERT_TRUE(scanned.wait(10000));
+    ASSERT_FALSE(m_folders->collections().isEmpty());
+    m_model->selectCollection(QStringLiteral("ilse"));
+
+    SharedFolderFixture other(path(QStringLiteral("Bertold")));
+    const Phone bertold{QStringLiteral("Bertold"), QStringLiteral("EF56")};
+    other.addDeviceFile(bertold);
+    other.addDeviceItem(bertold);
+    HalvoraTest::await(actions().adoptFolder(other.root()));
+    ASSERT_TRUE(m_folders->folderPath());
+    EXPECT_TRUE(SharedFolder::isSameFile(*m_folders->folderPath(), mac));
+    EXPECT_EQ(m_model->selectedCollection(), QStringLiteral("ilse"));
+    ASSERT_TRUE(m_model->addedWithoutData());
+    EXPECT_EQ(m_model->addedWithoutData()->path, SharedFolder::readablePath(other.root()));
+    settle();
+    ASSERT_EQ(m_dialogs.alerts().size(), 1);
+    EXPECT_EQ(m_dialogs.alerts().first().title, QStringLiteral("„Bertold“ ist hinzugefügt"));
+    EXPECT_FALSE(m_model->addedWithoutData());
 }
