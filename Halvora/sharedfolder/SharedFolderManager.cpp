@@ -23,6 +23,14 @@ namespace {
 
 using SharedFolder::StatsRead;
 
+// A finished watcher is deleted once its signal has returned; owned by the manager
+// meanwhile, so it goes with it even when no event loop runs again (at exit).
+void retire(QObject *watcher, QObject *owner)
+{
+    watcher->setParent(owner);
+    watcher->deleteLater();
+}
+
 // A batch of reads hands its results back about this often, so the views redraw a few
 // times a second while a large folder is read, not once per package.
 constexpr qint64 kStatsReportMilliseconds = 100;
@@ -421,7 +429,7 @@ void SharedFolderManager::scanFinished()
     // Still scanning while the result is taken over: a refresh() from an observer asks
     // for one more scan after it.
     applyScan(result);
-    m_scanWatcher.release()->deleteLater();
+    retire(m_scanWatcher.release(), this);
     if (std::exchange(m_rescan, false))
         startScan();
     else
@@ -505,7 +513,7 @@ void SharedFolderManager::startPackageStats(const SharedFolder::ScanResult &resu
             const auto it = std::find_if(m_statsReads.begin(), m_statsReads.end(),
                                          [reading](const auto &watcher) { return watcher.get() == reading; });
             if (it != m_statsReads.end()) {
-                it->release()->deleteLater();
+                retire(it->release(), this);
                 m_statsReads.erase(it);
             }
         });
