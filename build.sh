@@ -42,8 +42,9 @@ test)
     # The fuzz targets need clang; the tests run each of them briefly over its corpus.
     build build/fuzz fuzzers -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_CXX_FLAGS_RELEASE="-O1 -gline-tables-only" -DHALVORA_FUZZ=ON
+    # The benchmarks are built too (not run), so a change that breaks them shows here.
     build build/test all -DCMAKE_BUILD_TYPE=Debug -DHALVORA_TESTS=ON -DHALVORA_SANITIZE=ON \
-        -DHALVORA_FUZZERS="$PWD/build/fuzz/bin"
+        -DHALVORA_BENCHMARKS=ON -DHALVORA_FUZZERS="$PWD/build/fuzz/bin"
     cd build/test
     exec ctest --output-on-failure --timeout 600 -j "$(nproc)"
     ;;
