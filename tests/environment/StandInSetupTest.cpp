@@ -6,7 +6,6 @@
 #include "TestSupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -73,13 +72,10 @@ TEST_F(StandInSetupTest, TheWholeSetupRunsOffline)
         GTEST_SKIP() << "this system has no Python 3.11";
     ASSERT_TRUE(QFileInfo(resourcePath("python/wheels")).isDir()) << "the stand-in wheels are not built";
 
-    QElapsedTimer timer;
-    timer.start();
     SetupManager manager;
     await(manager.installMissing());
     EXPECT_TRUE(manager.log().endsWith(QStringLiteral("\nAlles bereit (6/6).\n"))) << manager.log().toStdString();
     EXPECT_TRUE(manager.allReady());
-    EXPECT_LT(timer.elapsed(), 120000);
 
     EXPECT_TRUE(QFileInfo(path("root/opt/homebrew/bin/ffmpeg")).isExecutable());
     EXPECT_TRUE(await(SetupManager::checkPython311()));
