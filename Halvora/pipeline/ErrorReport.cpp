@@ -136,14 +136,4 @@ QStringList mailProgramArguments(const QString &address, const QString &subject,
     return arguments;
 }
 
-QString supportAddressKey()
-{
-    return QStringLiteral("support.address");
-}
-
-QString defaultSupportAddress()
-{
-    return QStringLiteral("support@talvo.app");
-}
-
 } // namespace Halvora::ErrorReport

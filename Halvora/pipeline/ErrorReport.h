@@ -54,8 +54,4 @@ QUrl mailtoUrl(const QString &address, const QString &subject, const QString &bo
 QStringList mailProgramArguments(const QString &address, const QString &subject, const QString &body,
                                  const std::optional<QString> &attachment);
 
-// Where the mail goes unless the setting under supportAddressKey() names another address.
-QString defaultSupportAddress();
-QString supportAddressKey(); // "support.address"
-
 } // namespace Halvora::ErrorReport

@@ -304,8 +304,6 @@ public:
     void setDesktop(std::shared_ptr<Desktop> desktop);
     // What the report says about this machine; read from the system by default (tests).
     void setMachineFacts(std::function<ErrorReport::MachineFacts()> facts);
-    // The address stored under "support.address", else the maker's.
-    static QString supportAddress();
     // Opens a mail to support about the run with a private copy of its log, the home
     // folder written as "~"; without a mail program a "mailto:" link, and the copy shown.
     void sendErrorReport();

@@ -4,11 +4,11 @@
 #include "pipeline/ErrorReport.h"
 
 #include "platform/Desktop.h"
+#include "platform/Settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace Halvora {
 
@@ -20,12 +20,6 @@ void PipelineRunner::setDesktop(std::shared_ptr<Desktop> desktop)
 void PipelineRunner::setMachineFacts(std::function<ErrorReport::MachineFacts()> facts)
 {
     m_machineFacts = std::move(facts);
-}
-
-QString PipelineRunner::supportAddress()
-{
-    const QString stored = QSettings().value(ErrorReport::supportAddressKey()).toString();
-    return stored.isEmpty() ? ErrorReport::defaultSupportAddress() : stored;
 }
 
 void PipelineRunner::sendErrorReport()
@@ -52,7 +46,7 @@ void PipelineRunner::sendErrorReport()
     // Paths in an error message name the user too.
     const QString body = ErrorReport::withoutHome(ErrorReport::body(run, machine), home);
     const QString subject = ErrorReport::subject(run);
-    const QString address = supportAddress();
+    const QString address = Settings().supportAddress();
     if (desktop->composeMail(ErrorReport::mailProgramArguments(address, subject, body, attachment)))
         return;
     desktop->openUrl(ErrorReport::mailtoUrl(address, subject, body));

@@ -25,9 +25,9 @@ struct Entry {
 
 // Every key with its name in the store, its kind and the value it reads as when it is
 // missing or holds another kind.
-const std::array<Entry, 12> &table()
+const std::array<Entry, 13> &table()
 {
-    static const std::array<Entry, 12> entries{{
+    static const std::array<Entry, 13> entries{{
         {Key::legacySettingsMigrated, QStringLiteral("settingsMigratedFromLegacyBundleID"), Kind::flag, false},
         {Key::windowSizeVersion, QStringLiteral("ui.windowSizeVersion"), Kind::number, 0},
         {Key::windowFrame, QStringLiteral("NSWindow Frame main"), Kind::bytes, QByteArray()},
@@ -40,6 +40,7 @@ const std::array<Entry, 12> &table()
         {Key::deviceNames, QStringLiteral("SharedFolderManager.deviceNames"), Kind::textMap, QVariantMap()},
         {Key::notSamePerson, QStringLiteral("SharedFolderManager.notSamePerson"), Kind::textList, QStringList()},
         {Key::deviceFolders, QStringLiteral("SharedFolderManager.deviceFolders"), Kind::textMap, QVariantMap()},
+        {Key::supportAddress, QStringLiteral("support.address"), Kind::text, QStringLiteral("support@talvo.app")},
     }};
     return entries;
 }
@@ -216,6 +217,7 @@ void Settings::notify(Key key)
         emit previewGalleryChanged(previewGallery());
         break;
     case Key::dataFolderPath:
+    case Key::supportAddress:
         break; // never written by the app
     case Key::modelSize:
         emit modelSizeChanged(modelSize());
@@ -291,6 +293,12 @@ void Settings::setPreviewGallery(bool on)
 QString Settings::dataFolderPath() const
 {
     return value(Key::dataFolderPath).toString();
+}
+
+QString Settings::supportAddress() const
+{
+    const QString stored = value(Key::supportAddress).toString();
+    return stored.isEmpty() ? defaultValue(Key::supportAddress).toString() : stored;
 }
 
 QString Settings::modelSize() const

@@ -28,6 +28,7 @@ class Settings : public QObject {
     Q_PROPERTY(bool advancedView READ advancedView WRITE setAdvancedView NOTIFY advancedViewChanged)
     Q_PROPERTY(bool previewGallery READ previewGallery WRITE setPreviewGallery NOTIFY previewGalleryChanged)
     Q_PROPERTY(QString dataFolderPath READ dataFolderPath CONSTANT)
+    Q_PROPERTY(QString supportAddress READ supportAddress CONSTANT)
     Q_PROPERTY(QString modelSize READ modelSize WRITE setModelSize NOTIFY modelSizeChanged)
     Q_PROPERTY(QString sharedFolderPath READ sharedFolderPath WRITE setSharedFolderPath NOTIFY sharedFolderPathChanged)
     Q_PROPERTY(bool noFolderMode READ noFolderMode WRITE setNoFolderMode NOTIFY noFolderModeChanged)
@@ -52,6 +53,7 @@ public:
         deviceNames,
         notSamePerson,
         deviceFolders,
+        supportAddress,
     };
     Q_ENUM(Key)
 
@@ -96,6 +98,9 @@ public:
     // "dataFolder.path": a data folder chosen instead of the default; empty when none.
     // The app only reads it.
     QString dataFolderPath() const;
+    // "support.address": where error reports are mailed; an empty one reads as the default.
+    // The app only reads it.
+    QString supportAddress() const;
     // "ModelSize.current": the raw value of the chosen model size.
     QString modelSize() const;
     void setModelSize(const QString &raw);

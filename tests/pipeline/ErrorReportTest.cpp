@@ -2,6 +2,7 @@
 
 #include "pipeline/ErrorReport.h"
 #include "platform/Desktop.h"
+#include "platform/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,7 +121,7 @@ TEST_F(ErrorReportTest, TheMailCarriesAPrivateCopyOfTheLogWithTheHomeFolderHidde
 
     ASSERT_EQ(m_desktop->mails.size(), 1);
     const QStringList mail = m_desktop->mails[0];
-    EXPECT_EQ(mail.last(), ErrorReport::defaultSupportAddress());
+    EXPECT_EQ(mail.last(), QStringLiteral("support@talvo.app"));
     EXPECT_EQ(mail.value(mail.indexOf(QStringLiteral("--subject")) + 1), QStringLiteral("Talvo Training: Fehlerbericht"));
     const QString body = mail.value(mail.indexOf(QStringLiteral("--body")) + 1);
     EXPECT_TRUE(body.contains(QStringLiteral("Fehler: Datei ~/x fehlt\n"))) << body.toStdString();
@@ -153,9 +154,9 @@ TEST_F(ErrorReportTest, TheMailCarriesAPrivateCopyOfTheLogWithTheHomeFolderHidde
 TEST_F(ErrorReportTest, WithoutAMailProgramTheLinkOpensAndTheCopyIsShown)
 {
     m_desktop->hasMailProgram = false;
-    QSettings().setValue(ErrorReport::supportAddressKey(), QStringLiteral("hilfe@example.org"));
+    QSettings().setValue(Settings::name(Settings::Key::supportAddress), QStringLiteral("hilfe@example.org"));
     m_runner->sendErrorReport();
-    QSettings().remove(ErrorReport::supportAddressKey());
+    QSettings().remove(Settings::name(Settings::Key::supportAddress));
 
     ASSERT_EQ(m_desktop->urls.size(), 1);
     const QUrl url = m_desktop->urls[0];
