@@ -14,6 +14,7 @@
 #include <QPromise>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <qcoro/qcorofuture.h>
 
@@ -24,12 +25,6 @@ using HalvoraTest::Phone;
 using HalvoraTest::SharedFolderFixture;
 
 namespace {
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 // One window's state and actions over temporary folders, with scripted dialogs and a
 // 16 GiB machine whose checks answer at once.
@@ -51,6 +46,16 @@ protected:
                                              return new FolderSearch(path(QStringLiteral("nowhere")), nullptr, parent);
                                          }};
         m_model = std::make_unique<MainViewModel>(services);
+    }
+
+    // Lets queued work run, and a folder's scan end and be taken over, as a choice waits for it.
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_folders->isScanning(), 20000);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
     }
 
     MainViewActions::Surroundings surroundings()

@@ -44,6 +44,7 @@ TEST_F(SettingsTest, EveryKeyHasItsNameAndReadsAsItsDefaultWhenMissing)
         {Key::deviceNames, "SharedFolderManager.deviceNames", QVariantMap()},
         {Key::notSamePerson, "SharedFolderManager.notSamePerson", QStringList()},
         {Key::deviceFolders, "SharedFolderManager.deviceFolders", QVariantMap()},
+        {Key::supportAddress, "support.address", QStringLiteral("support@talvo.app")},
     };
     const QMetaEnum keys = QMetaEnum::fromType<Key>();
     ASSERT_EQ(std::size(cases), static_cast<size_t>(keys.keyCount()));
@@ -62,6 +63,11 @@ TEST_F(SettingsTest, EveryKeyHasItsNameAndReadsAsItsDefaultWhenMissing)
     EXPECT_TRUE(settings.dataFolderPath().isEmpty());
     EXPECT_TRUE(settings.notSamePerson().isEmpty());
     EXPECT_TRUE(settings.deviceFolders().isEmpty());
+    EXPECT_EQ(settings.supportAddress(), QStringLiteral("support@talvo.app"));
+
+    // An address left empty by hand still reaches someone.
+    QSettings(file(), QSettings::IniFormat).setValue(QStringLiteral("support.address"), QString());
+    EXPECT_EQ(Settings(file()).supportAddress(), QStringLiteral("support@talvo.app"));
 }
 
 TEST_F(SettingsTest, ValuesSurviveANewInstance)
