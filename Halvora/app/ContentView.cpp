@@ -2,6 +2,7 @@
 
 #include "app/MainViewActions.h"
 #include "app/MainViewModel.h"
+#include "app/SimpleTrainingPage.h"
 #include "mainwindow/CardBackground.h"
 #include "mainwindow/ExpertHeader.h"
 #include "mainwindow/StageStrip.h"
@@ -9,6 +10,7 @@
 #include "sharedfolder/SharedFolderPaths.h"
 #include "sharedfolder/views/AddProfileSheet.h"
 #include "sharedfolder/views/FolderNoticesView.h"
+#include "simplemode/SimpleStartFooter.h"
 #include "theme/TalvoTheme.h"
 #include "widgets/StyledButton.h"
 
@@ -189,6 +191,8 @@ void ContentView::refresh()
     m_header->stepTabs()->refresh();
     rebuildPage();
     refreshPageTexts();
+    if (m_simplePage)
+        m_simplePage->refresh();
     refreshFooter();
 }
 
@@ -229,13 +233,12 @@ void ContentView::buildFooter()
     auto *simple = new QVBoxLayout(m_simpleFooter);
     simple->setContentsMargins(28, 12, 28, 12);
     simple->setSpacing(8);
-    m_simpleStart = styledButton(QStringLiteral("Training starten"), ButtonStyle::prominent, Color::themeOrange(),
-                                 ControlSize::large);
+    m_simpleStartFooter = new SimpleStartFooter(
+        ContentRules::startFooterTitle({}, true), false, true, [this] { m_actions.startPlannedTraining(); },
+        [this] { m_model.setAdvancedView(true); });
+    m_simpleStart = m_simpleStartFooter->startButton();
     m_simpleStart->setObjectName(QStringLiteral("simpleStart"));
-    m_simpleStart->setMaximumWidth(760);
-    m_simpleStart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    simple->addWidget(m_simpleStart, 0, Qt::AlignHCenter);
-    connect(m_simpleStart, &QPushButton::clicked, &m_actions, &MainViewActions::startPlannedTraining);
+    simple->addWidget(m_simpleStartFooter);
     stack->addWidget(m_simpleFooter);
 
     m_expertFooter = new Bar(true, m_footer);
@@ -277,10 +280,9 @@ void ContentView::refreshFooter()
     const bool running = m_model.pipeline()->isRunning();
     const bool allowed = m_actions.startAllowed();
     if (m_shownFooter == Footer::simpleStart) {
-        m_simpleStart->setText(ContentRules::startFooterTitle(m_actions.sizePlan(), m_model.runBoth()));
-        m_simpleStart->setEnabled(allowed);
-        m_simpleStart->setVisible(ContentRules::startFooterShowsStart(
-            m_model.showPeoplePicker(), m_model.sharedFolder()->knownPeople().size()));
+        m_simpleStartFooter->setState(
+            ContentRules::startFooterTitle(m_actions.sizePlan(), m_model.runBoth()), allowed,
+            ContentRules::startFooterShowsStart(m_model.showPeoplePicker(), m_model.sharedFolder()->knownPeople().size()));
     }
     if (m_shownFooter == Footer::expert) {
         m_runControls->setVisible(m_model.setup()->allReady());
@@ -306,6 +308,7 @@ void ContentView::rebuildPage()
     m_pageKey = key;
     m_shownPage = page;
     m_liveTexts.clear();
+    m_simplePage = nullptr;
     if (m_page) {
         m_pageStack->removeWidget(m_page);
         m_page->deleteLater();
@@ -396,33 +399,9 @@ QWidget *ContentView::buildSetupPage(Page page)
 
 QWidget *ContentView::buildSimpleTrainingPage()
 {
-    auto *widget = new QWidget;
-    auto *stack = new QVBoxLayout(widget);
-    stack->setSpacing(16);
-    auto addLive = [this, stack](std::function<QString()> text) {
-        QLabel *label = plainLabel();
-        stack->addWidget(label);
-        m_liveTexts.append({label, std::move(text)});
-    };
-    PipelineRunner *pipeline = m_model.pipeline();
-    if (pipeline->isRunning()) {
-        addLive([this] {
-            const std::optional<Collection> selected = m_model.selectedCollectionEntry();
-            return selected ? selected->personName : QString();
-        });
-        addLive([pipeline] { return pipeline->currentStage() ? title(*pipeline->currentStage()) : QString(); });
-        QPushButton *stop = styledButton(QStringLiteral("Training stoppen"), ButtonStyle::destructive);
-        connect(stop, &QPushButton::clicked, this, [this] { m_model.setShowStopConfirmation(true); });
-        stack->addWidget(stop, 0, Qt::AlignLeft);
-        return widget;
-    }
-    stack->addWidget(titleLabel(pageName(Page::simpleTraining)));
-    addLive([this] { return m_model.modelName(); });
-    addLive([pipeline] { return pipeline->errorMessage().value_or(QString()); });
-    addLive([pipeline] { return pipeline->finishedModelName().value_or(QString()); });
-    addLive([this] { return m_actions.missingPrerequisites().join(QLatin1Char('\n')); });
-    addLive([this] { return m_actions.phoneTargetNote().value_or(QString()); });
-    return widget;
+    auto *page = new SimpleTrainingPage(m_model, m_actions);
+    m_simplePage = page;
+    return page;
 }
 
 QWidget *ContentView::buildExpertPage()

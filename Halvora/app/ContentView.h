@@ -17,6 +17,8 @@ namespace Halvora {
 class HeaderBar;
 class MainViewActions;
 class MainViewModel;
+class SimpleStartFooter;
+class SimpleTrainingPage;
 
 // The window's content: the header bar, the scrolling page between, and the footer bar
 // with the start footer or the run controls. Follows the state and rebuilds the page only
@@ -78,6 +80,7 @@ private:
     QVBoxLayout *m_pageStack = nullptr;
     QWidget *m_page = nullptr;
     QWidget *m_pageBottom = nullptr;
+    QPointer<SimpleTrainingPage> m_simplePage;
     ContentRules::Page m_shownPage = ContentRules::Page::setupPrepare;
     QString m_pageKey;
     // Texts of the page that follow the state without a rebuild.
@@ -86,6 +89,7 @@ private:
     QWidget *m_footer = nullptr;
     ContentRules::Footer m_shownFooter = ContentRules::Footer::none;
     QWidget *m_simpleFooter = nullptr;
+    SimpleStartFooter *m_simpleStartFooter = nullptr;
     QPushButton *m_simpleStart = nullptr;
     QWidget *m_expertFooter = nullptr;
     QWidget *m_runControls = nullptr;

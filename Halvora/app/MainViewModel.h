@@ -130,6 +130,7 @@ public:
     PipelineRunner *pipeline() const { return &m_pipeline; }
     SharedFolderManager *sharedFolder() const { return &m_sharedFolder; }
     DataFolderManager *dataFolder() const { return &m_dataFolder; }
+    Settings &settings() const { return m_settings; }
     FolderSearch *folderSearch() const { return m_folderSearch; }
     FolderSearch *profileSearch() const { return m_profileSearch; }
 

@@ -105,6 +105,9 @@ public:
     PipelineRunner(SharedFolderManager &folders, NetworkMonitor &network, QObject *parent = nullptr);
     ~PipelineRunner() override;
 
+    // Whether the machine is online, which the error screen follows.
+    NetworkMonitor &networkMonitor() const { return m_network; }
+
     // --- Injectable surroundings (tests) ---
     using Clock = std::function<QDateTime()>;
     // The current time: log stamps, progress and run start. The system clock by default.

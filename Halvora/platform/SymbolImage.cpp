@@ -72,6 +72,105 @@ const QHash<QString, Draw> &symbols()
                  p.drawPath(check);
              });
          }},
+        {QStringLiteral("exclamationmark.circle.fill"),
+         [](QPainter &p, const QColor &c) {
+             filledCircle(p, c);
+             cutOut(p, [&] {
+                 p.setPen(strokePen(Qt::black, 2.4));
+                 p.drawLine(QPointF(12, 7), QPointF(12, 13));
+                 p.drawPoint(QPointF(12, 17));
+             });
+         }},
+        {QStringLiteral("exclamationmark.triangle"),
+         [](QPainter &p, const QColor &c) {
+             QPainterPath triangle(QPointF(12, 3));
+             triangle.lineTo(22, 20.5);
+             triangle.lineTo(2, 20.5);
+             triangle.closeSubpath();
+             p.setPen(strokePen(c, 1.8));
+             p.setBrush(Qt::NoBrush);
+             p.drawPath(triangle);
+             p.setPen(strokePen(c, 2.2));
+             p.drawLine(QPointF(12, 9.5), QPointF(12, 14));
+             p.drawPoint(QPointF(12, 17.3));
+         }},
+        {QStringLiteral("stop.circle"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.8));
+             p.drawEllipse(QRectF(3, 3, 18, 18));
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawRoundedRect(QRectF(8.5, 8.5, 7, 7), 1.2, 1.2);
+         }},
+        {QStringLiteral("xmark.octagon.fill"),
+         [](QPainter &p, const QColor &c) {
+             QPolygonF octagon;
+             for (int i = 0; i < 8; ++i) {
+                 const double angle = (22.5 + 45 * i) * M_PI / 180;
+                 octagon << QPointF(12 + 10.5 * std::cos(angle), 12 + 10.5 * std::sin(angle));
+             }
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawPolygon(octagon);
+             cutOut(p, [&] {
+                 p.setPen(strokePen(Qt::black, 2.4));
+                 p.drawLine(QPointF(8.5, 8.5), QPointF(15.5, 15.5));
+                 p.drawLine(QPointF(15.5, 8.5), QPointF(8.5, 15.5));
+             });
+         }},
+        {QStringLiteral("checkmark.shield.fill"),
+         [](QPainter &p, const QColor &c) {
+             QPainterPath shield(QPointF(12, 2));
+             shield.lineTo(20.5, 5.5);
+             shield.cubicTo(20.5, 14, 17, 19, 12, 22);
+             shield.cubicTo(7, 19, 3.5, 14, 3.5, 5.5);
+             shield.closeSubpath();
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawPath(shield);
+             cutOut(p, [&] {
+                 p.setPen(strokePen(Qt::black, 2.2));
+                 QPainterPath check(QPointF(8, 12));
+                 check.lineTo(11, 15);
+                 check.lineTo(16.2, 8.8);
+                 p.drawPath(check);
+             });
+         }},
+        {QStringLiteral("flag.checkered"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.8));
+             p.drawLine(QPointF(5, 3), QPointF(5, 21.5));
+             p.setBrush(Qt::NoBrush);
+             p.drawRect(QRectF(5, 4, 14, 10));
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             for (int row = 0; row < 2; ++row) {
+                 for (int column = 0; column < 3; ++column) {
+                     if ((row + column) % 2 == 0)
+                         p.drawRect(QRectF(5 + column * 14.0 / 3, 4 + row * 5.0, 14.0 / 3, 5));
+                 }
+             }
+         }},
+        {QStringLiteral("envelope"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.8));
+             p.setBrush(Qt::NoBrush);
+             p.drawRoundedRect(QRectF(2.5, 5.5, 19, 13), 2, 2);
+             QPainterPath flap(QPointF(3.5, 6.5));
+             flap.lineTo(12, 13);
+             flap.lineTo(20.5, 6.5);
+             p.drawPath(flap);
+         }},
+        {QStringLiteral("list.bullet.rectangle"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.6));
+             p.setBrush(Qt::NoBrush);
+             p.drawRoundedRect(QRectF(2.5, 4, 19, 16), 2.5, 2.5);
+             for (const double y : {8.5, 12.0, 15.5}) {
+                 p.drawPoint(QPointF(6.8, y));
+                 p.drawLine(QPointF(9.5, y), QPointF(17.5, y));
+             }
+         }},
         {QStringLiteral("xmark.circle.fill"),
          [](QPainter &p, const QColor &c) {
              filledCircle(p, c);

@@ -1,5 +1,6 @@
 #include "PeoplePickerView.h"
 
+#include "RunsLabel.h"
 #include "SimplePageColumn.h"
 #include "SimpleSurface.h"
 #include "platform/SymbolImage.h"
@@ -145,16 +146,11 @@ QWidget *PeoplePickerView::row(const Entry &entry)
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    auto *nameRow = new QHBoxLayout;
-    nameRow->setSpacing(0);
-    QLabel *name = textLabel(entry.name, systemFont(font(), 18, QFont::DemiBold), std::nullopt, TextFlow::wrapping);
-    nameRow->addWidget(name, entry.modelDate ? 0 : 1);
-    if (entry.modelDate) {
-        QLabel *date = textLabel(PeoplePicker::modelDateText(*entry.modelDate), systemFont(font(), 14), secondary,
-                                 TextFlow::wrapping);
-        nameRow->addWidget(date, 1, Qt::AlignBottom);
-    }
-    texts->addLayout(nameRow);
+    // Name and date flow as one text, so a long name wraps with the date after it.
+    QList<TextRun> nameRuns{{entry.name, systemFont(font(), 18, QFont::DemiBold), std::nullopt}};
+    if (entry.modelDate)
+        nameRuns.append({PeoplePicker::modelDateText(*entry.modelDate), systemFont(font(), 14), secondary});
+    texts->addWidget(runsLabel(nameRuns));
     QWidget *path = symbolLabel(QStringLiteral("folder"), secondary, entry.path, QFont::Normal, secondary);
     texts->addWidget(path);
     texts->addWidget(textLabel(entry.detail, systemFont(font(), 13), entry.hasNewData ? blue : secondary,

@@ -1,5 +1,6 @@
 #include "SimpleStartView.h"
 
+#include "RunsLabel.h"
 #include "SimplePageColumn.h"
 #include "SimpleSurface.h"
 #include "theme/SystemColors.h"
@@ -89,6 +90,24 @@ QWidget *stackOf(const QList<QWidget *> &widgets, int spacing)
 SizeInputs SimpleStartInputs::sizeInputs() const
 {
     return {plan, devices, phoneMemoryGB, phoneModel, macMemoryGB, runBoth, size, reasonFor};
+}
+
+bool SimpleStartInputs::showsSameAs(const SimpleStartInputs &o) const
+{
+    const auto reasons = [](const SimpleStartInputs &in) {
+        QList<std::optional<QString>> all;
+        for (ModelSize size : allModelSizes)
+            all.append(in.reasonFor ? in.reasonFor(size) : std::nullopt);
+        return all;
+    };
+    return people == o.people && waitingDeviceNames == o.waitingDeviceNames && selectedKey == o.selectedKey &&
+           personName == o.personName && phoneMemoryGB == o.phoneMemoryGB && devices == o.devices &&
+           unknownDevices == o.unknownDevices && phoneModel == o.phoneModel && plan == o.plan && runBoth == o.runBoth &&
+           freshSummary == o.freshSummary && sampleCount == o.sampleCount && currentModel == o.currentModel &&
+           folderName == o.folderName && folderPath == o.folderPath && folderReadable == o.folderReadable &&
+           folderShared == o.folderShared && syncDevices == o.syncDevices && size == o.size &&
+           macMemoryGB == o.macMemoryGB && problems == o.problems && note == o.note && modelName == o.modelName &&
+           reasons(*this) == reasons(o);
 }
 
 SimpleStartView::SimpleStartView(SimpleStartInputs inputs, QWidget *parent)
@@ -229,21 +248,14 @@ QWidget *SimpleStartView::folderDetails()
     QList<QWidget *> lines;
     QFont strong = base;
     strong.setWeight(QFont::DemiBold);
-    QLabel *title = textLabel(details.title, strong, std::nullopt, TextFlow::wrapping);
+    // Path and "(nicht geteilt)" flow as one text, so the note stays beside the path's end.
+    QList<TextRun> runs{{details.title, strong, std::nullopt}};
+    if (details.suffix)
+        runs.append({*details.suffix, base, secondary});
+    QLabel *title = runsLabel(runs);
     if (details.toolTip)
         setPlainToolTip(title, *details.toolTip);
-    if (details.suffix) {
-        auto *box = new QWidget;
-        auto *row = new QHBoxLayout(box);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
-        row->addWidget(title);
-        row->addWidget(textLabel(*details.suffix, base, secondary), 0, Qt::AlignBottom);
-        row->addStretch(1);
-        lines.append(box);
-    } else {
-        lines.append(title);
-    }
+    lines.append(title);
     const QFont small = systemFont(font(), 13);
     if (details.showsSyncDevices) {
         for (const SyncDevice &device : std::as_const(m_inputs.syncDevices))

@@ -49,6 +49,8 @@ struct SimpleStartInputs {
     QString modelName;
 
     SimpleStart::SizeInputs sizeInputs() const;
+    // Equal in every value shown; the functions are not compared.
+    bool showsSameAs(const SimpleStartInputs &other) const;
 };
 
 // The start screen of the simple mode: what the next training uses, the model sizes and

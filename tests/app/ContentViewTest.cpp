@@ -3,6 +3,7 @@
 #include "app/AppWindow.h"
 #include "app/MainViewActions.h"
 #include "app/MainViewModel.h"
+#include "app/SimpleTrainingPage.h"
 #include "environment/NetworkMonitor.h"
 #include "environment/Requirement.h"
 #include "mainwindow/ExpertHeader.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -206,4 +208,47 @@ TEST_F(ContentViewTest, TheSimpleStartFooterStartsThePlannedTraining)
     m_model->setModelName(QStringLiteral("   "));
     QCoreApplication::processEvents();
     EXPECT_FALSE(m_view->simpleStartButton()->isEnabled());
+}
+
+TEST_F(ContentViewTest, TheSimplePageShowsTheScreenTheStateCallsFor)
+{
+    ilseWithOnePackage();
+    m_window->show();
+    ASSERT_TRUE(waitUntil([this] { return m_setup->allReady() && !m_model->modelName().isEmpty(); }, 10000));
+    const auto settle = [] {
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+    };
+    settle();
+    auto *page = qobject_cast<SimpleTrainingPage *>(m_view->page());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->shownScreen(), SimpleArea::Screen::start);
+    QPointer<QWidget> startScreen = page->mainArea()->screen();
+
+    // A new size is stored; the start screen stays and follows.
+    m_model->setModelSize(ModelSize::small);
+    settle();
+    EXPECT_EQ(m_settings->modelSize(), QStringLiteral("small"));
+    EXPECT_EQ(page->mainArea()->screen(), startScreen.data());
+
+    // A stopped run: the banner above the start screen.
+    m_pipeline->setWasCancelled(true);
+    settle();
+    EXPECT_TRUE(page->mainArea()->showsBanner());
+    EXPECT_EQ(page->shownScreen(), SimpleArea::Screen::start);
+
+    // An error wins over a finished result; leaving the result shows the start again.
+    m_pipeline->setFinishedFolder(path(QStringLiteral("work/Ilse-V1")));
+    m_pipeline->setFinishedModelName(QStringLiteral("Ilse-V1"));
+    m_pipeline->setErrorMessage(QStringLiteral("Kaputt."));
+    settle();
+    EXPECT_EQ(page->shownScreen(), SimpleArea::Screen::error);
+    EXPECT_EQ(m_view->shownFooter(), ContentRules::Footer::none);
+    m_pipeline->setErrorMessage(std::nullopt);
+    settle();
+    EXPECT_EQ(page->shownScreen(), SimpleArea::Screen::result);
+    m_model->dismissResult();
+    settle();
+    EXPECT_EQ(page->shownScreen(), SimpleArea::Screen::start);
+    EXPECT_EQ(m_view->shownFooter(), ContentRules::Footer::simpleStart);
 }

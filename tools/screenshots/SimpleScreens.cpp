@@ -2,16 +2,28 @@
 #include "ScreenPages.h"
 #include "ScreenRegistry.h"
 
+#include "ScreenFixture.h"
+
 #include "simplemode/PeoplePickerView.h"
+#include "simplemode/SimpleErrorContent.h"
+#include "simplemode/SimpleErrorView.h"
+#include "simplemode/SimpleMainArea.h"
+#include "simplemode/SimpleResultView.h"
+#include "simplemode/SimpleRunningView.h"
+#include "theme/SystemColors.h"
+#include "widgets/LogView.h"
 #include "simplemode/SimpleStartFooter.h"
 #include "simplemode/SimpleStartView.h"
 #include "theme/TalvoTheme.h"
 
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Halvora;
 using namespace Halvora::SimpleStart;
+
 
 namespace Screenshots {
 
@@ -180,10 +192,176 @@ ScreenPage startPage(SimpleStartInputs inputs)
     return {withFooter(windowPage(nullptr, {view}), footer), {}};
 }
 
+// --- Running screen ---
+
+SimpleRunningInputs running(std::optional<PipelineStage> stage)
+{
+    SimpleRunningInputs in;
+    in.personName = QStringLiteral("Max");
+    in.subtitle = QStringLiteral("Max-V4 · Small · 1.051 Aufnahmen · danach Turbo");
+    in.currentStage = stage;
+    return in;
+}
+
+ScreenPage runningPage(SimpleRunningInputs inputs, bool details = false)
+{
+    auto *log = new LogView;
+    log->setText(ScreenFixture::sampleLog(40));
+    auto *view = new SimpleRunningView(std::move(inputs), log);
+    if (details)
+        view->toggleDetails();
+    return {windowPage(nullptr, {view}), {}};
+}
+
+// --- Result screen ---
+
+QWidget *placementRows(bool placed)
+{
+    auto *box = new QWidget;
+    auto *stack = new QVBoxLayout(box);
+    stack->setContentsMargins(0, 0, 0, 0);
+    auto *line = new QLabel(placed ? QStringLiteral("Im Ordner Talvo abgelegt als Ilse-V4")
+                                   : QStringLiteral("Das Modell liegt auf diesem Mac."));
+    stack->addWidget(line);
+    return box;
+}
+
+SimpleResult::Content resultContent(int kind)
+{
+    using namespace SimpleResult;
+    Content c;
+    c.modelName = QStringLiteral("Ilse-V4");
+    c.subtitle = QStringLiteral("Trainiert mit 1.051 Aufnahmen (51 Minuten), Modell Turbo.");
+    c.facts = {{QStringLiteral("Modell"), QStringLiteral("Turbo, auf 6 Bit verkleinert (612 MB auf dem iPhone)")},
+               {QStringLiteral("Aufnahmen"), QStringLiteral("1.051, davon 40 nur zum Prüfen")},
+               {QStringLiteral("Darin"), QStringLiteral("800 Sätze, 200 Wörter, 30 freies Sprechen, 21 Korrekturen")},
+               {QStringLiteral("Sprache"), QStringLiteral("51 Minuten")},
+               {QStringLiteral("Training"), QStringLiteral("etwa 1 Stunde 35 Minuten")}};
+    c.steps = {QStringLiteral("Aufnahmen aufbereitet"), QStringLiteral("Sprachmodell trainiert"),
+               QStringLiteral("Fürs iPhone umgewandelt")};
+    c.practiceTitle = QStringLiteral("Übungssätze für Ilse");
+    switch (kind) {
+    case 0: // first model
+        c.words = Metric{QStringLiteral("Einzelne Wörter"), 72.5, std::nullopt, std::nullopt};
+        c.sentences = Metric{QStringLiteral("Ganze Sätze"), 81.2, std::nullopt, std::nullopt};
+        break;
+    case 1: // better than before
+        c.words = Metric{QStringLiteral("Einzelne Wörter"), 88, 6, QStringLiteral("Ilse-V3")};
+        c.sentences = Metric{QStringLiteral("Ganze Sätze"), 91, 0, QStringLiteral("Ilse-V3")};
+        c.verdict = QStringLiteral("Ilse-V4 ist das beste Modell bisher.");
+        c.bars = {{QStringLiteral("Ilse-V2"), 70, false, false}, {QStringLiteral("Ilse-V3"), 86, false, false},
+                  {QStringLiteral("Ilse-V4"), 89.5, true, true}};
+        c.steps.insert(2, QStringLiteral("Mit Ilse-V3 verglichen"));
+        c.steps.append(QStringLiteral("Im Ordner Talvo abgelegt"));
+        c.steps.append(QStringLiteral("Sicherungskopie auf diesem Mac angelegt"));
+        c.comparedTo = QStringLiteral("Ilse-V3");
+        c.better = {{QStringLiteral("Zwiebelkuchen"), {}}, {QStringLiteral("Ich hätte gern noch einen Kaffee."), {}}};
+        c.worse = {};
+        c.hasPractice = true;
+        break;
+    default: // worse
+        c.words = Metric{QStringLiteral("Einzelne Wörter"), 78, -7, QStringLiteral("Ilse-V3")};
+        c.sentences = Metric{QStringLiteral("Ganze Sätze"), 90, 3, QStringLiteral("Ilse-V3")};
+        c.verdict = QStringLiteral("Ilse-V3 bleibt insgesamt das beste Modell. Ilse-V4 erkennt ganze Sätze besser, "
+                                   "einzelne Wörter schlechter.");
+        c.hint = QStringLiteral("Die letzten Trainings haben kaum noch etwas gebracht. Mehr neue Aufnahmen helfen "
+                                "mehr als ein weiteres Training.");
+        c.bars = {{QStringLiteral("Maximiliane-V12"), 0, false, false}, {QStringLiteral("Ilse-V3"), 85.5, true, false},
+                  {QStringLiteral("Ilse-V4"), 84, false, true}};
+        c.comparedTo = QStringLiteral("Ilse-V3");
+        c.better = {{QStringLiteral("Gießkanne"), {}}};
+        c.worse = {{QStringLiteral("Haus"), QStringLiteral("Maus")},
+                   {QStringLiteral("Ein sehr langer Satz, der in der Spalte umbrechen muss, damit man es sieht."),
+                    QStringLiteral("Ein sehr langer Satz der in der Spalte um brechen muss")}};
+        break;
+    }
+    return c;
+}
+
+ScreenPage resultPage(int kind, bool placed, bool details = false)
+{
+    auto *practice = new QLabel(QStringLiteral("Der Zwiebelkuchen steht auf dem Tisch."));
+    auto *view = new SimpleResultView({resultContent(kind), [] {}, [] {}}, placementRows(placed), practice);
+    if (details)
+        view->leftButton()->click();
+    return {windowPage(nullptr, {view}), {}};
+}
+
+// --- Error screen ---
+
+ScreenPage errorPage(SimpleError::Case kind, bool cancelled = false)
+{
+    using namespace SimpleError;
+    Facts facts;
+    facts.errorMessage = QStringLiteral("Das Training ist abgebrochen: Python meldet einen Fehler in Zeile 212.");
+    facts.failedSize = ModelSize::turbo;
+    facts.lastModelName = QStringLiteral("Ilse-V4");
+    facts.folderName = QStringLiteral("Talvo");
+    facts.previousModel = QStringLiteral("Ilse-V3");
+    facts.reasonFor = [](ModelSize) -> std::optional<QString> { return std::nullopt; };
+    switch (kind) {
+    case Case::conversion:
+        facts.canConvertAgain = true;
+        break;
+    case Case::offline:
+        facts.networkError = QStringLiteral("Die Internetverbindung scheint offline zu sein.");
+        facts.isOnline = false;
+        facts.previousModel = std::nullopt;
+        break;
+    case Case::memory:
+        facts.errorMessage = QStringLiteral("Zu wenig Arbeitsspeicher: Turbo braucht 16 GB, dieser Mac hat 8 GB.");
+        break;
+    case Case::other:
+        break;
+    }
+    const Content content = SimpleError::content(facts);
+    SimpleErrorInputs in{content.subtitle, content.whatHappened, content.aboutModel, content.help, content.mainTitle,
+                         [] {}, content.secondTitle, [] {}, [] {}, [] {}};
+    auto *area = new SimpleMainArea(nullptr);
+    area->setCancelled(cancelled);
+    area->showScreen(SimpleArea::Screen::error, new SimpleErrorView(in));
+    return {windowPage(nullptr, {area}), {}};
+}
+
 } // namespace
 
 void addSimpleScreens(ScreenRegistry &registry)
 {
+    using SimpleError::Case;
+    registry.add({QStringLiteral("simple-running-before"), [](ScreenFixture &) { return runningPage(running(std::nullopt)); }});
+    registry.add({QStringLiteral("simple-running-learning"), [](ScreenFixture &) {
+                      SimpleRunningInputs in = running(PipelineStage::train);
+                      in.progress = 0.42;
+                      in.remaining = QStringLiteral("1 Stunde 12 Minuten");
+                      in.epoch = TrainEpoch{3, 8};
+                      return runningPage(in);
+                  }});
+    registry.add({QStringLiteral("simple-running-learning-waiting"), [](ScreenFixture &) {
+                      SimpleRunningInputs in = running(PipelineStage::train);
+                      in.personName = QString();
+                      return runningPage(in, true);
+                  }});
+    registry.add({QStringLiteral("simple-running-phone"), [](ScreenFixture &) {
+                      SimpleRunningInputs in = running(PipelineStage::convertToDevice);
+                      in.epoch = TrainEpoch{6, 8};
+                      in.endedEarly = true;
+                      return runningPage(in);
+                  }});
+    registry.add({QStringLiteral("simple-running-finish-cancelling"), [](ScreenFixture &) {
+                      SimpleRunningInputs in = running(PipelineStage::finish);
+                      in.personName = QStringLiteral("Ilse");
+                      in.isCancelling = true;
+                      return runningPage(in, true);
+                  }});
+    registry.add({QStringLiteral("simple-result-first"), [](ScreenFixture &) { return resultPage(0, false); }});
+    registry.add({QStringLiteral("simple-result-better"), [](ScreenFixture &) { return resultPage(1, true); }});
+    registry.add({QStringLiteral("simple-result-better-details"), [](ScreenFixture &) { return resultPage(1, true, true); }});
+    registry.add({QStringLiteral("simple-result-worse"), [](ScreenFixture &) { return resultPage(2, false); }});
+    registry.add({QStringLiteral("simple-result-worse-details"), [](ScreenFixture &) { return resultPage(2, false, true); }});
+    registry.add({QStringLiteral("simple-error-conversion"), [](ScreenFixture &) { return errorPage(Case::conversion); }});
+    registry.add({QStringLiteral("simple-error-offline"), [](ScreenFixture &) { return errorPage(Case::offline); }});
+    registry.add({QStringLiteral("simple-error-memory"), [](ScreenFixture &) { return errorPage(Case::memory); }});
+    registry.add({QStringLiteral("simple-error-other"), [](ScreenFixture &) { return errorPage(Case::other, true); }});
     registry.add({QStringLiteral("simple-people-one"), [](ScreenFixture &) { return pickerPage(1); }});
     registry.add({QStringLiteral("simple-people-two"), [](ScreenFixture &) { return pickerPage(2); }});
     registry.add({QStringLiteral("simple-people-many"), [](ScreenFixture &) { return pickerPage(5); }});

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class QLabel;
+class QWidget;
+
+namespace Halvora {
+
+// One piece of a text that flows as one paragraph: its own font and colour.
+struct TextRun {
+    QString text;
+    QFont font;
+    std::optional<QColor> color;
+};
+
+// The runs as markup, each escaped, so a name from the phone never becomes markup itself.
+QString runsMarkup(const QList<TextRun> &runs);
+
+// A wrapping label of the runs: they wrap as one text, so a second run follows the first
+// where it ends instead of standing apart in a column of its own.
+QLabel *runsLabel(const QList<TextRun> &runs);
+
+// A symbol before a wrapping text in `font`, the symbol on the text's first line.
+QWidget *symbolText(const QString &symbol, const QColor &symbolColor, const QString &text, const QFont &font,
+                    std::optional<QColor> textColor = std::nullopt);
+
+} // namespace Halvora
