@@ -3,7 +3,9 @@
 #include "app/AppWindow.h"
 #include "app/MainViewActions.h"
 #include "app/MainViewModel.h"
+#include "app/SimpleInputs.h"
 #include "app/SimpleTrainingPage.h"
+#include "simplemode/SimpleErrorView.h"
 #include "environment/NetworkMonitor.h"
 #include "environment/Requirement.h"
 #include "mainwindow/ExpertHeader.h"
@@ -251,4 +253,43 @@ TEST_F(ContentViewTest, TheSimplePageShowsTheScreenTheStateCallsFor)
     settle();
     EXPECT_EQ(page->shownScreen(), SimpleArea::Screen::start);
     EXPECT_EQ(m_view->shownFooter(), ContentRules::Footer::simpleStart);
+}
+
+TEST_F(ContentViewTest, ErrorActionsCountFromTheFailedRunAndNeverActSilently)
+{
+    SimpleTrainingPage page(*m_model, *m_actions);
+    m_model->setModelSize(ModelSize::base);
+    m_pipeline->setTrainedSize(ModelSize::turbo);
+    m_pipeline->setLastModelName(QStringLiteral("Ilse-V4"));
+    m_pipeline->setErrorMessage(QStringLiteral("Zu wenig Arbeitsspeicher für Turbo."));
+    m_pipeline->setNetworkError(std::nullopt);
+    const SimpleErrorInputs inputs = page.errorInputs();
+    EXPECT_EQ(inputs.subtitle, QStringLiteral("Ilse-V4 · Turbo"));
+    EXPECT_EQ(inputs.mainTitle, QStringLiteral("Small trainieren"));
+
+    // No training data chosen: nothing starts, the user is told why, the error stays.
+    inputs.onMain();
+    EXPECT_EQ(m_dialogs.alerts().size(), 1);
+    EXPECT_EQ(m_pipeline->errorMessage(), QStringLiteral("Zu wenig Arbeitsspeicher für Turbo."));
+    EXPECT_EQ(m_model->modelSize(), ModelSize::base);
+    EXPECT_FALSE(m_pipeline->isRunning());
+
+    m_pipeline->setNetworkError(QStringLiteral("offline"));
+    page.errorInputs().onBack();
+    EXPECT_EQ(m_pipeline->errorMessage(), std::nullopt);
+    EXPECT_EQ(m_pipeline->networkError(), std::nullopt);
+}
+
+TEST_F(ContentViewTest, OtherProfileAndRemovalGoThroughTheKnownPeople)
+{
+    ilseWithOnePackage();
+    const qsizetype known = m_folders->knownPeople().size();
+    EXPECT_FALSE(SimpleInputs::removeKnownPerson(*m_folders, QStringLiteral("niemand|/nirgends")));
+    EXPECT_EQ(m_folders->knownPeople().size(), known);
+
+    // With fewer than two people "Anderes Profil …" adds one instead of offering a choice.
+    m_model->setShowPeoplePicker(false);
+    SimpleInputs::openOtherProfile(*m_model);
+    EXPECT_TRUE(m_model->showAddProfile());
+    EXPECT_FALSE(m_model->showPeoplePicker());
 }
