@@ -290,12 +290,7 @@ void SimpleTrainingPage::trainSmallerSize(ModelSize size)
 
 void SimpleTrainingPage::mailSupport()
 {
-    // STAND-IN: the pipeline's error report mail is not built yet; until it is, the
-    // button shows where the run's log lies.
-    const std::optional<QString> log = m_model.pipeline()->logFilePath();
-    m_actions.dialogs().alert(this, AlertText{QStringLiteral("Mail an Support"),
-                                              log ? QStringLiteral("Das Protokoll des Trainings liegt hier: ") + *log
-                                                  : QStringLiteral("Zu diesem Training gibt es kein Protokoll.")});
+    m_model.pipeline()->sendErrorReport();
 }
 
 void SimpleTrainingPage::followStartScreen(bool cameIntoView)
