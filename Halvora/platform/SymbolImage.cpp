@@ -498,6 +498,251 @@ const QHash<QString, Draw> &symbols()
              check.lineTo(16.5, 9);
              p.drawPath(check);
          }},
+        {QStringLiteral("xmark.octagon.fill"),
+         [](QPainter &p, const QColor &c) {
+             QPolygonF octagon;
+             for (int i = 0; i < 8; ++i) {
+                 const double angle = (i * 45 + 22.5) * M_PI / 180;
+                 octagon << QPointF(12 + 10.5 * std::cos(angle), 12 + 10.5 * std::sin(angle));
+             }
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawPolygon(octagon);
+             cutOut(p, [&] {
+                 p.setPen(strokePen(Qt::black, 2.4));
+                 p.drawLine(QPointF(8.5, 8.5), QPointF(15.5, 15.5));
+                 p.drawLine(QPointF(15.5, 8.5), QPointF(8.5, 15.5));
+             });
+         }},
+        {QStringLiteral("icloud.and.arrow.up"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.8));
+             QPainterPath cloud(QPointF(7, 19.5));
+             cloud.arcTo(QRectF(2, 11, 9, 9), 270, -180);
+             cloud.arcTo(QRectF(6, 5, 11, 11), 160, -150);
+             cloud.arcTo(QRectF(14, 10.5, 8, 9), 90, -180);
+             cloud.closeSubpath();
+             p.drawPath(cloud);
+             p.drawLine(QPointF(12, 17), QPointF(12, 10.5));
+             p.drawLine(QPointF(9.5, 13), QPointF(12, 10.5));
+             p.drawLine(QPointF(14.5, 13), QPointF(12, 10.5));
+         }},
+        {QStringLiteral("icloud.and.arrow.up.fill"),
+         [](QPainter &p, const QColor &c) {
+             QPainterPath cloud(QPointF(7, 19.5));
+             cloud.arcTo(QRectF(2, 11, 9, 9), 270, -180);
+             cloud.arcTo(QRectF(6, 5, 11, 11), 160, -150);
+             cloud.arcTo(QRectF(14, 10.5, 8, 9), 90, -180);
+             cloud.closeSubpath();
+             p.setPen(strokePen(c, 1.2));
+             p.setBrush(c);
+             p.drawPath(cloud);
+             cutOut(p, [&] {
+                 p.setPen(strokePen(Qt::black, 2.0));
+                 p.drawLine(QPointF(12, 17), QPointF(12, 10.5));
+                 p.drawLine(QPointF(9.5, 13), QPointF(12, 10.5));
+                 p.drawLine(QPointF(14.5, 13), QPointF(12, 10.5));
+             });
+         }},
+        {QStringLiteral("exclamationmark.icloud.fill"),
+         [](QPainter &p, const QColor &c) {
+             QPainterPath cloud(QPointF(7, 19.5));
+             cloud.arcTo(QRectF(2, 11, 9, 9), 270, -180);
+             cloud.arcTo(QRectF(6, 5, 11, 11), 160, -150);
+             cloud.arcTo(QRectF(14, 10.5, 8, 9), 90, -180);
+             cloud.closeSubpath();
+             p.setPen(strokePen(c, 1.2));
+             p.setBrush(c);
+             p.drawPath(cloud);
+             cutOut(p, [&] {
+                 p.setPen(strokePen(Qt::black, 2.2));
+                 p.drawLine(QPointF(12, 9.5), QPointF(12, 13.5));
+                 p.drawPoint(QPointF(12, 16.8));
+             });
+         }},
+        {QStringLiteral("checkmark.seal.fill"),
+         [](QPainter &p, const QColor &c) {
+             QPainterPath seal;
+             for (int i = 0; i <= 24; ++i) {
+                 const double angle = i * M_PI / 12;
+                 const double radius = i % 2 ? 8.8 : 10.8;
+                 const QPointF point(12 + radius * std::cos(angle), 12 + radius * std::sin(angle));
+                 if (i == 0)
+                     seal.moveTo(point);
+                 else
+                     seal.lineTo(point);
+             }
+             p.setPen(strokePen(c, 1.2));
+             p.setBrush(c);
+             p.drawPath(seal);
+             cutOut(p, [&] {
+                 p.setPen(strokePen(Qt::black, 2.4));
+                 p.setBrush(Qt::NoBrush);
+                 QPainterPath check(QPointF(7.8, 12.3));
+                 check.lineTo(10.8, 15.3);
+                 check.lineTo(16.3, 8.8);
+                 p.drawPath(check);
+             });
+         }},
+        {QStringLiteral("chart.line.downtrend.xyaxis"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.8));
+             p.drawLine(QPointF(3, 3), QPointF(3, 21));
+             p.drawLine(QPointF(3, 21), QPointF(21, 21));
+             QPainterPath line(QPointF(6, 6.5));
+             line.lineTo(10.5, 11.5);
+             line.lineTo(13.5, 9);
+             line.lineTo(20, 16.5);
+             p.drawPath(line);
+             p.drawLine(QPointF(20, 16.5), QPointF(16.5, 16.2));
+             p.drawLine(QPointF(20, 16.5), QPointF(19.7, 13));
+         }},
+        {QStringLiteral("checklist"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.8));
+             for (const double y : {5.5, 12.0, 18.5}) {
+                 QPainterPath check(QPointF(2.5, y));
+                 check.lineTo(4.5, y + 2);
+                 check.lineTo(8, y - 2);
+                 p.drawPath(check);
+                 p.drawLine(QPointF(11, y), QPointF(21.5, y));
+             }
+         }},
+        {QStringLiteral("flag.checkered"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.8));
+             p.drawLine(QPointF(4.5, 2.5), QPointF(4.5, 22));
+             p.drawRect(QRectF(4.5, 3.5, 16, 10));
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             for (int row = 0; row < 2; ++row) {
+                 for (int column = 0; column < 4; ++column) {
+                     if ((row + column) % 2 == 0)
+                         p.drawRect(QRectF(4.5 + column * 4, 3.5 + row * 5, 4, 5));
+                 }
+             }
+         }},
+        {QStringLiteral("exclamationmark.bubble"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.7));
+             QPainterPath bubble;
+             bubble.addRoundedRect(QRectF(2.5, 3, 19, 14), 4, 4);
+             p.drawPath(bubble);
+             p.drawLine(QPointF(7, 17), QPointF(6, 21.5));
+             p.drawLine(QPointF(6, 21.5), QPointF(11.5, 17));
+             p.setPen(strokePen(c, 2.2));
+             p.drawLine(QPointF(12, 6.5), QPointF(12, 11));
+             p.drawPoint(QPointF(12, 14));
+         }},
+        {QStringLiteral("text.badge.checkmark"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.8));
+             p.drawLine(QPointF(2.5, 6), QPointF(14, 6));
+             p.drawLine(QPointF(2.5, 11), QPointF(11, 11));
+             p.drawLine(QPointF(2.5, 16), QPointF(8.5, 16));
+             p.setPen(strokePen(c, 2.2));
+             QPainterPath check(QPointF(12, 16));
+             check.lineTo(15, 19.5);
+             check.lineTo(21.5, 11);
+             p.drawPath(check);
+         }},
+        {QStringLiteral("paperplane"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.7));
+             QPainterPath plane(QPointF(2.5, 10.5));
+             plane.lineTo(21.5, 3);
+             plane.lineTo(14.5, 21.5);
+             plane.lineTo(11, 13.5);
+             plane.closeSubpath();
+             p.drawPath(plane);
+             p.drawLine(QPointF(11, 13.5), QPointF(21.5, 3));
+         }},
+        {QStringLiteral("arrow.left.arrow.right"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.8));
+             p.drawLine(QPointF(3, 8), QPointF(20, 8));
+             p.drawLine(QPointF(16, 4), QPointF(20, 8));
+             p.drawLine(QPointF(16, 12), QPointF(20, 8));
+             p.drawLine(QPointF(4, 16), QPointF(21, 16));
+             p.drawLine(QPointF(8, 12), QPointF(4, 16));
+             p.drawLine(QPointF(8, 20), QPointF(4, 16));
+         }},
+        {QStringLiteral("arrow.right"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 2.0));
+             p.drawLine(QPointF(3.5, 12), QPointF(20, 12));
+             p.drawLine(QPointF(13.5, 5.5), QPointF(20, 12));
+             p.drawLine(QPointF(13.5, 18.5), QPointF(20, 12));
+         }},
+        {QStringLiteral("arrow.up.circle.fill"),
+         [](QPainter &p, const QColor &c) {
+             filledCircle(p, c);
+             cutOut(p, [&] {
+                 p.setPen(strokePen(Qt::black, 2.4));
+                 p.drawLine(QPointF(12, 17), QPointF(12, 7.5));
+                 p.drawLine(QPointF(8, 11.5), QPointF(12, 7.5));
+                 p.drawLine(QPointF(16, 11.5), QPointF(12, 7.5));
+             });
+         }},
+        {QStringLiteral("arrow.down.circle.fill"),
+         [](QPainter &p, const QColor &c) {
+             filledCircle(p, c);
+             cutOut(p, [&] {
+                 p.setPen(strokePen(Qt::black, 2.4));
+                 p.drawLine(QPointF(12, 7), QPointF(12, 16.5));
+                 p.drawLine(QPointF(8, 12.5), QPointF(12, 16.5));
+                 p.drawLine(QPointF(16, 12.5), QPointF(12, 16.5));
+             });
+         }},
+        {QStringLiteral("circle.dashed"),
+         [](QPainter &p, const QColor &c) {
+             QPen pen = strokePen(c, 1.8);
+             pen.setCapStyle(Qt::FlatCap);
+             pen.setDashPattern({2.6, 2.2});
+             p.setPen(pen);
+             p.drawEllipse(QRectF(3, 3, 18, 18));
+         }},
+        {QStringLiteral("externaldrive"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.7));
+             p.drawRoundedRect(QRectF(2.5, 7, 19, 10), 2.5, 2.5);
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawEllipse(QPointF(17.5, 12), 1.2, 1.2);
+         }},
+        {QStringLiteral("stop.circle"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.8));
+             p.drawEllipse(QRectF(3, 3, 18, 18));
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawRoundedRect(QRectF(8.5, 8.5, 7, 7), 1, 1);
+         }},
+        {QStringLiteral("envelope"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.7));
+             p.drawRoundedRect(QRectF(2.5, 5, 19, 14), 2, 2);
+             QPainterPath flap(QPointF(3, 6));
+             flap.lineTo(12, 13);
+             flap.lineTo(21, 6);
+             p.drawPath(flap);
+         }},
+        {QStringLiteral("doc.text.magnifyingglass"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.6));
+             QPainterPath page(QPointF(12, 21.5));
+             page.lineTo(4, 21.5);
+             page.lineTo(4, 2.5);
+             page.lineTo(12.5, 2.5);
+             page.lineTo(17, 7);
+             page.lineTo(17, 10);
+             p.drawPath(page);
+             p.drawLine(QPointF(7, 8), QPointF(12, 8));
+             p.drawLine(QPointF(7, 11.5), QPointF(11, 11.5));
+             p.drawEllipse(QRectF(12.5, 12.5, 6, 6));
+             p.setPen(strokePen(c, 2.0));
+             p.drawLine(QPointF(17.6, 17.6), QPointF(21.5, 21.5));
+         }},
         {QStringLiteral("sparkle"),
          [](QPainter &p, const QColor &c) {
              QPainterPath star(QPointF(12, 2));

@@ -33,6 +33,7 @@ public:
     Halvora::SetupManager &setup() const { return *m_setup; }
     HalvoraTest::ManagerUnderTest &sharedFolder() const { return *m_sharedFolder; }
     Halvora::PipelineRunner &pipeline() const { return *m_pipeline; }
+    Halvora::NetworkMonitor &network() const { return *m_network; }
 
     // Every requirement ready (or every one missing).
     void setSetupReady(bool ready);

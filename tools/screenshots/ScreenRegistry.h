@@ -38,6 +38,7 @@ private:
 
 void addKitScreens(ScreenRegistry &registry);
 void addExpertScreens(ScreenRegistry &registry);
+void addResultScreens(ScreenRegistry &registry);
 void addSimpleScreens(ScreenRegistry &registry);
 
 } // namespace Screenshots

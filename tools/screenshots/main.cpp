@@ -93,6 +93,7 @@ int main(int argc, char **argv)
     ScreenRegistry registry;
     addKitScreens(registry);
     addExpertScreens(registry);
+    addResultScreens(registry);
     addSimpleScreens(registry);
 
     const Look looks[] = {{"light", QApplication::style()->standardPalette()},

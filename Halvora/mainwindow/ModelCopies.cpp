@@ -1,0 +1,37 @@
+#include "ModelCopies.h"
+
+#include "pipeline/PipelineRunner.h"
+
+namespace Halvora {
+
+ModelCopies::ModelCopies(QObject *parent) : QObject(parent)
+{
+}
+
+ModelCopies *ModelCopies::of(PipelineRunner *pipeline)
+{
+    if (!pipeline)
+        return nullptr;
+    if (auto *copies = pipeline->findChild<ModelCopies *>(QString(), Qt::FindDirectChildrenOnly))
+        return copies;
+    return new ModelCopies(pipeline);
+}
+
+bool ModelCopies::start(const std::function<QCoro::Task<>()> &copy)
+{
+    if (m_busy)
+        return false;
+    setBusy(true);
+    QCoro::connect(copy(), this, [this] { setBusy(false); });
+    return true;
+}
+
+void ModelCopies::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    emit busyChanged(busy);
+}
+
+} // namespace Halvora

@@ -1,0 +1,165 @@
+#include "ResultPlacementBlock.h"
+
+#include "ModelCopies.h"
+#include "ResultLabels.h"
+#include "UploadStatus.h"
+#include "environment/NetworkMonitor.h"
+#include "pipeline/PipelineRunner.h"
+#include "theme/SystemColors.h"
+#include "widgets/BoxLayouts.h"
+#include "widgets/Spinner.h"
+#include "widgets/StyledButton.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace Halvora {
+
+namespace {
+
+// The result screen sets its block in 15 points.
+constexpr TextStyle blockStyle = TextStyle::title3;
+
+// A coroutine of its own, so that what it uses lives in its frame, not in a lambda's.
+QCoro::Task<> placeFinishedModel(QPointer<PipelineRunner> pipeline, QString folder)
+{
+    if (pipeline)
+        co_await pipeline->exportToSharedFolder(folder);
+}
+
+} // namespace
+
+ResultPlacementBlock::ResultPlacementBlock(PipelineRunner *pipeline, NetworkMonitor *network, Actions actions,
+                                           QWidget *parent)
+    : QWidget(parent),
+      m_pipeline(pipeline),
+      m_network(network),
+      m_copies(ModelCopies::of(pipeline)),
+      m_actions(std::move(actions)),
+      m_stack(new QVBoxLayout(this))
+{
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->setSpacing(6);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    if (pipeline) {
+        connect(pipeline, &PipelineRunner::exportedToSharedFolderChanged, this, &ResultPlacementBlock::refresh);
+        connect(pipeline, &PipelineRunner::finishedFolderChanged, this, &ResultPlacementBlock::refresh);
+        connect(pipeline, &PipelineRunner::saveErrorChanged, this, &ResultPlacementBlock::refresh);
+        connect(pipeline, &PipelineRunner::trainedDeviceIDsChanged, this, &ResultPlacementBlock::refresh);
+        // The upload status follows the state itself; only its coming and going matters here.
+        connect(pipeline, &PipelineRunner::uploadStateChanged, this, [this] {
+            if (m_rows.step == PlacementStep::uploadStatus) {
+                if (!m_pipeline->uploadState())
+                    refresh();
+            } else if (m_pipeline->uploadState()) {
+                refresh();
+            }
+        });
+    }
+    if (m_copies)
+        connect(m_copies, &ModelCopies::busyChanged, this, &ResultPlacementBlock::refresh);
+    refresh();
+}
+
+void ResultPlacementBlock::setInputs(const Inputs &inputs)
+{
+    m_inputs = inputs;
+    refresh();
+}
+
+void ResultPlacementBlock::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        refresh();
+}
+
+void ResultPlacementBlock::refresh()
+{
+    clearLayout(m_stack);
+    m_place = m_finder = m_saveElsewhere = nullptr;
+    m_upload = nullptr;
+    if (!m_pipeline)
+        return;
+    const std::optional<QString> target = m_actions.trainedModelFolder ? m_actions.trainedModelFolder() : std::nullopt;
+    const std::optional<QString> finished = m_pipeline->finishedFolder();
+    PlacementFacts facts;
+    facts.exported = m_pipeline->exportedToSharedFolder();
+    facts.backupExists = m_inputs.backupExists;
+    facts.hasUploadState = m_pipeline->uploadState().has_value();
+    facts.hasFinishedFolder = finished.has_value();
+    facts.hasTargetFolder = target.has_value();
+    facts.hasSaveError = m_pipeline->saveError().has_value();
+    m_rows = placementRows(facts);
+
+    const QColor green = Color::systemGreen.resolved(this);
+    const QColor secondary = secondaryColor(palette());
+    if (m_rows.placed) {
+        m_stack->addWidget(styledSymbolLabel(QStringLiteral("checkmark.circle.fill"), green,
+                                             placedInFolderText(m_inputs.folderName, m_inputs.modelName), blockStyle,
+                                             QFont::Normal, green));
+    }
+    if (m_rows.backup) {
+        m_stack->addWidget(styledSymbolLabel(QStringLiteral("checkmark.circle.fill"), green, PlacementTexts::backupMade,
+                                             blockStyle, QFont::Normal, green));
+    }
+    switch (m_rows.step) {
+    case PlacementStep::none:
+        break;
+    case PlacementStep::uploadStatus:
+        m_upload = new UploadStatusView(m_pipeline, m_network);
+        m_stack->addWidget(m_upload);
+        break;
+    case PlacementStep::phoneTakesOver:
+        m_stack->addWidget(noteLabel(PlacementTexts::phoneTakesOver, blockStyle, secondary));
+        break;
+    case PlacementStep::placeButton: {
+        const bool busy = m_copies && m_copies->isBusy();
+        auto *row = rowLayout(8);
+        m_place = styledButton(PlacementTexts::place, ButtonStyle::prominent, Color::themeOrange());
+        setButtonSymbol(m_place, QStringLiteral("icloud.and.arrow.up"));
+        m_place->setEnabled(!busy);
+        const QString folder = *target;
+        connect(m_place, &QPushButton::clicked, this, [this, folder] {
+            if (!m_pipeline || !m_copies)
+                return;
+            QPointer<PipelineRunner> pipeline = m_pipeline;
+            m_copies->start([pipeline, folder] { return placeFinishedModel(pipeline, folder); });
+        });
+        row->addWidget(m_place);
+        if (busy)
+            row->addWidget(new Spinner(ControlSize::small));
+        row->addStretch(1);
+        m_stack->addLayout(row);
+        break;
+    }
+    }
+    if (m_rows.finderButton) {
+        m_finder = styledButton(PlacementTexts::showInFinder, ButtonStyle::bordered);
+        setButtonSymbol(m_finder, QStringLiteral("folder"));
+        const QString folder = *finished;
+        connect(m_finder, &QPushButton::clicked, this, [this, folder] {
+            if (m_actions.revealInFileManager)
+                m_actions.revealInFileManager(folder);
+        });
+        m_stack->addWidget(m_finder, 0, Qt::AlignLeft);
+    }
+    if (m_rows.saveElsewhereButton) {
+        m_saveElsewhere = Halvora::saveElsewhereButton(std::nullopt, this);
+        connect(m_saveElsewhere, &QPushButton::clicked, this, [this] {
+            if (m_actions.saveElsewhere)
+                m_actions.saveElsewhere();
+        });
+        m_stack->addWidget(m_saveElsewhere, 0, Qt::AlignLeft);
+    }
+    if (m_rows.saveError) {
+        const QColor red = Color::systemRed.resolved(this);
+        m_stack->addWidget(styledSymbolLabel(QStringLiteral("xmark.octagon.fill"), red, *m_pipeline->saveError(),
+                                             blockStyle, QFont::Normal, red));
+    }
+}
+
+} // namespace Halvora
