@@ -116,14 +116,17 @@ def step_delay():
 _UMASK = os.umask(0)
 os.umask(_UMASK)
 
-def atomic_write_bytes(path, data, durable=True):
+def atomic_write_chunks(path, chunks, durable=True):
+    """Writes the chunks under a temporary name beside path and renames it into place, so
+    path is either the old file or the whole new one."""
     folder = os.path.dirname(os.path.abspath(path))
     os.makedirs(folder, exist_ok=True)
     fd, tmp = tempfile.mkstemp(prefix=".tmp-", dir=folder)
     try:
         os.fchmod(fd, 0o666 & ~_UMASK)
         with os.fdopen(fd, "wb") as out:
-            out.write(data)
+            for chunk in chunks:
+                out.write(chunk)
             if durable:
                 out.flush()
                 os.fsync(out.fileno())
@@ -134,6 +137,10 @@ def atomic_write_bytes(path, data, durable=True):
         except OSError:
             pass
         raise
+
+
+def atomic_write_bytes(path, data, durable=True):
+    atomic_write_chunks(path, (data,), durable)
 
 
 def atomic_write_json(path, obj, indent=2, durable=True):

@@ -10,9 +10,10 @@ import math
 import os
 import struct
 import sys
-import tempfile
 
 import torch
+
+import script_support
 
 DTYPES = {
     "F64": torch.float64, "F32": torch.float32, "F16": torch.float16, "BF16": torch.bfloat16,
@@ -22,9 +23,6 @@ DTYPES = {
 NAMES = {dtype: name for name, dtype in DTYPES.items()}
 # A header beyond this is not a model file but damage; refusing it keeps memory bounded.
 MAX_HEADER = 100 * 1024 * 1024
-
-_UMASK = os.umask(0)
-os.umask(_UMASK)
 
 if sys.byteorder != "little":  # the format stores little-endian values
     raise ImportError("safetensors_file needs a little-endian machine")
@@ -158,20 +156,4 @@ def _chunks(tensors, metadata):
 
 def save(tensors, path, metadata=None):
     """Writes the file under a temporary name and renames it into place."""
-    folder = os.path.dirname(os.path.abspath(path))
-    os.makedirs(folder, exist_ok=True)
-    fd, tmp = tempfile.mkstemp(prefix=".tmp-", suffix=".safetensors", dir=folder)
-    try:
-        os.fchmod(fd, 0o666 & ~_UMASK)
-        with os.fdopen(fd, "wb") as out:
-            for chunk in _chunks(tensors, metadata):
-                out.write(chunk)
-            out.flush()
-            os.fsync(out.fileno())
-        os.replace(tmp, path)
-    except BaseException:
-        try:
-            os.unlink(tmp)
-        except OSError:
-            pass
-        raise
+    script_support.atomic_write_chunks(path, _chunks(tensors, metadata))
