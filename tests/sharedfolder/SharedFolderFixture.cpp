@@ -61,11 +61,11 @@ QByteArray wavFile(int total)
     return wav + samples;
 }
 
-QJsonObject sample(const QString &id, const char *text, const char *category, const QJsonObject &audio)
+QJsonObject sample(const QString &id, const QString &text, const QString &category, const QJsonObject &audio)
 {
     return QJsonObject{{QStringLiteral("id"), id},
-                       {QStringLiteral("text"), QString::fromUtf8(text)},
-                       {QStringLiteral("category"), QString::fromLatin1(category)},
+                       {QStringLiteral("text"), text},
+                       {QStringLiteral("category"), category},
                        {QStringLiteral("createdAt"), QStringLiteral("2024-05-01T18:30:00Z")},
                        {QStringLiteral("audio"), audio}};
 }
@@ -93,12 +93,22 @@ QByteArray packageDocument(const PackageContent &content)
                             {QStringLiteral("data"), QString::fromLatin1(wavFile(content.audioBytes).toBase64())}};
     const QString prefix = content.idPrefix.isEmpty() ? QStringLiteral("p") : content.idPrefix;
     QJsonArray samples;
-    for (int i = 0; i < content.sentences; ++i)
-        samples.append(sample(prefix + QStringLiteral("-s%1").arg(i), kSentences[i % 3], "trainingSentence", audio));
-    for (int i = 0; i < content.words; ++i)
-        samples.append(sample(prefix + QStringLiteral("-w%1").arg(i), kWords[i % 5], "trainingWord", audio));
-    for (int i = 0; i < content.testItems; ++i)
-        samples.append(sample(prefix + QStringLiteral("-t%1").arg(i), kTests[i % 2], "testSet", audio));
+    const auto generated = [&](int count, const auto &texts, const char *category, const char *tag) {
+        for (int i = 0; i < count; ++i)
+            samples.append(sample(prefix + QLatin1Char('-') + QLatin1String(tag) + QString::number(i),
+                                  QString::fromUtf8(texts[i % std::size(texts)]), QString::fromLatin1(category), audio));
+    };
+    if (content.recordings.isEmpty()) {
+        generated(content.sentences, kSentences, "trainingSentence", "s");
+        generated(content.words, kWords, "trainingWord", "w");
+        generated(content.testItems, kTests, "testSet", "t");
+    }
+    for (qsizetype i = 0; i < content.recordings.size(); ++i) {
+        const Recording &recording = content.recordings[i];
+        const QJsonObject own{{QStringLiteral("encoding"), QStringLiteral("wav")},
+                              {QStringLiteral("data"), QString::fromLatin1(recording.wav.toBase64())}};
+        samples.append(sample(prefix + QStringLiteral("-r%1").arg(i), recording.text, recording.category, own));
+    }
 
     QJsonObject device;
     if (content.deviceID)

@@ -30,6 +30,13 @@ struct Phone {
     QString itemName() const;
 };
 
+// A recording as the phone sends it: what was read, its category, the WAV file.
+struct Recording {
+    QString text;
+    QString category;
+    QByteArray wav;
+};
+
 // What one package document holds, in the documented phone format.
 struct PackageContent {
     int sentences = 2;
@@ -45,6 +52,8 @@ struct PackageContent {
     int audioBytes = 64;
     // Makes the sample ids (and so the document) unique; the file name when empty.
     QString idPrefix;
+    // Real recordings instead of the generated sentences, words and tests.
+    QList<Recording> recordings;
 };
 
 // The package document: "format", "version", "complete", "device", "samples" with
