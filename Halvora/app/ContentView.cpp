@@ -1,15 +1,13 @@
 #include "ContentView.h"
 
+#include "app/ExpertPage.h"
 #include "app/MainViewActions.h"
 #include "app/MainViewModel.h"
 #include "app/SimpleTrainingPage.h"
-#include "mainwindow/CardBackground.h"
 #include "mainwindow/ExpertHeader.h"
-#include "mainwindow/StageStrip.h"
 #include "sharedfolder/FolderChecks.h"
 #include "sharedfolder/SharedFolderPaths.h"
 #include "sharedfolder/views/AddProfileSheet.h"
-#include "sharedfolder/views/FolderNoticesView.h"
 #include "simplemode/SimpleStartFooter.h"
 #include "theme/TalvoTheme.h"
 #include "widgets/StyledButton.h"
@@ -299,8 +297,6 @@ void ContentView::rebuildPage()
 {
     const Page page = m_actions.mainPage();
     QString key = QString::number(int(page));
-    if (page == Page::expert)
-        key += m_model.setup()->allReady() ? QStringLiteral("+body") : QString();
     if (page == Page::simpleTraining)
         key += m_model.pipeline()->isRunning() ? QStringLiteral("+running") : QString();
     if (key == m_pageKey && m_page)
@@ -309,6 +305,7 @@ void ContentView::rebuildPage()
     m_shownPage = page;
     m_liveTexts.clear();
     m_simplePage = nullptr;
+    m_expertPage = nullptr;
     if (m_page) {
         m_pageStack->removeWidget(m_page);
         m_page->deleteLater();
@@ -333,15 +330,20 @@ void ContentView::rebuildPage()
         m_page = buildSimpleTrainingPage();
         break;
     case Page::expert:
-        m_page = buildExpertPage();
+        m_expertPage = new ExpertPage(m_model, m_actions);
+        m_page = m_expertPage;
         break;
     }
     m_page->setObjectName(QStringLiteral("page"));
     m_pageStack->insertWidget(0, m_page);
+    // Shown now, not on the next turn, so what follows sees the new page.
+    m_page->show();
 }
 
 void ContentView::refreshPageTexts()
 {
+    if (m_expertPage)
+        m_expertPage->refresh();
     for (const auto &[label, text] : m_liveTexts) {
         const QString value = text();
         label->setText(value);
@@ -402,83 +404,6 @@ QWidget *ContentView::buildSimpleTrainingPage()
     auto *page = new SimpleTrainingPage(m_model, m_actions);
     m_simplePage = page;
     return page;
-}
-
-QWidget *ContentView::buildExpertPage()
-{
-    auto *widget = new QWidget;
-    auto *stack = new QVBoxLayout(widget);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(12);
-    auto liveIn = [this](QVBoxLayout *into, std::function<QString()> text) {
-        QLabel *label = plainLabel();
-        into->addWidget(label);
-        m_liveTexts.append({label, std::move(text)});
-    };
-
-    auto *prerequisites = new QWidget;
-    auto *prerequisitesStack = new QVBoxLayout(prerequisites);
-    prerequisitesStack->setContentsMargins(18, 14, 18, 14);
-    prerequisitesStack->addWidget(titleLabel(QStringLiteral("Voraussetzungen")));
-    liveIn(prerequisitesStack, [this] {
-        return m_model.setup()->allReady() ? QString() : m_actions.missingPrerequisites().join(QLatin1Char('\n'));
-    });
-    stack->addWidget(cardBackground(prerequisites));
-    if (!m_model.setup()->allReady())
-        return widget;
-
-    auto *folder = new QWidget;
-    auto *folderStack = new QVBoxLayout(folder);
-    folderStack->setContentsMargins(18, 14, 18, 14);
-    folderStack->setSpacing(10);
-    folderStack->addWidget(titleLabel(QStringLiteral("Mac-Ordner")));
-    liveIn(folderStack, [this] {
-        const std::optional<QString> path = m_model.sharedFolder()->folderPath();
-        return path ? SharedFolder::readablePath(*path) : QString();
-    });
-    auto *notices = new FolderNoticesView(m_model.sharedFolder(), [this] { m_actions.followMovedFolder(); });
-    notices->setDialogs(&m_actions.dialogs());
-    folderStack->addWidget(notices);
-    QPushButton *choose = styledButton(QStringLiteral("Ordner wählen …"), ButtonStyle::bordered);
-    connect(choose, &QPushButton::clicked, this, [this] { m_actions.chooseMacFolder(true); });
-    folderStack->addWidget(choose, 0, Qt::AlignLeft);
-    stack->addWidget(cardBackground(folder));
-
-    auto *training = new QWidget;
-    auto *trainingStack = new QVBoxLayout(training);
-    trainingStack->setContentsMargins(18, 14, 18, 14);
-    trainingStack->setSpacing(10);
-    trainingStack->addWidget(titleLabel(QStringLiteral("Training")));
-    liveIn(trainingStack, [this] { return m_model.modelName(); });
-    liveIn(trainingStack, [this] {
-        QStringList lines = m_actions.missingPrerequisites();
-        if (const std::optional<QString> problem = m_actions.dataProblem())
-            lines.append(*problem);
-        return lines.join(QLatin1Char('\n'));
-    });
-    liveIn(trainingStack, [this] { return m_model.pipeline()->errorMessage().value_or(QString()); });
-    auto *strip = new StageStrip;
-    trainingStack->addWidget(strip);
-    stack->addWidget(cardBackground(training));
-    QPointer<StageStrip> guardedStrip(strip);
-    auto *dummy = plainLabel();
-    dummy->hide();
-    trainingStack->addWidget(dummy);
-    m_liveTexts.append({dummy, [this, guardedStrip] {
-                            if (guardedStrip) {
-                                const PipelineRunner &pipeline = *m_model.pipeline();
-                                StageStripValues values;
-                                values.stages = QList<PipelineStage>(allPipelineStages.cbegin(), allPipelineStages.cend());
-                                values.state = [this](PipelineStage stage) { return m_actions.stageState(stage); };
-                                values.current = pipeline.currentStage();
-                                values.finished = pipeline.finishedFolder().has_value();
-                                values.progress = pipeline.trainProgress();
-                                values.remaining = pipeline.trainRemainingTime();
-                                guardedStrip->setValues(values);
-                            }
-                            return QString();
-                        }});
-    return widget;
 }
 
 } // namespace Halvora

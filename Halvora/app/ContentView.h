@@ -14,6 +14,7 @@ class QVBoxLayout;
 
 namespace Halvora {
 
+class ExpertPage;
 class HeaderBar;
 class MainViewActions;
 class MainViewModel;
@@ -40,6 +41,8 @@ public:
     QScrollArea *scrollArea() const { return m_scroll; }
     QWidget *pageBottom() const { return m_pageBottom; }
     QWidget *page() const { return m_page; }
+    // The expert page while it is shown.
+    ExpertPage *expertPage() const { return m_expertPage; }
     QPushButton *simpleStartButton() const { return m_simpleStart; }
     QPushButton *stopButton() const { return m_stop; }
     QPushButton *startButton() const { return m_start; }
@@ -65,7 +68,6 @@ private:
     void refreshPageTexts();
     QWidget *buildSetupPage(ContentRules::Page page);
     QWidget *buildSimpleTrainingPage();
-    QWidget *buildExpertPage();
     void scrollToPageBottom();
     // Opens or closes the add-profile sheet as the state says.
     void followAddProfile();
@@ -83,6 +85,7 @@ private:
     QPointer<SimpleTrainingPage> m_simplePage;
     ContentRules::Page m_shownPage = ContentRules::Page::setupPrepare;
     QString m_pageKey;
+    ExpertPage *m_expertPage = nullptr;
     // Texts of the page that follow the state without a rebuild.
     QList<std::pair<QLabel *, std::function<QString()>>> m_liveTexts;
 

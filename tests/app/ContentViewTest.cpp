@@ -1,6 +1,7 @@
 #include "app/ContentView.h"
 
 #include "app/AppWindow.h"
+#include "app/ExpertPage.h"
 #include "app/MainViewActions.h"
 #include "app/MainViewModel.h"
 #include "app/SimpleInputs.h"
@@ -139,6 +140,9 @@ TEST_F(ContentViewTest, TheStartButtonTrainsAndTheWindowShowsTheEnd)
     QCoreApplication::processEvents();
     EXPECT_EQ(m_model->modelName(), QStringLiteral("Ilse-V1"));
     EXPECT_EQ(m_view->shownPage(), ContentRules::Page::expert);
+    ASSERT_NE(m_view->expertPage(), nullptr);
+    ASSERT_NE(m_view->expertPage()->body(), nullptr);
+    EXPECT_TRUE(m_view->expertPage()->body()->isVisibleTo(m_window.get()));
     EXPECT_TRUE(m_view->headerBar()->stepTabs()->isVisibleTo(m_window.get()));
     ASSERT_TRUE(m_view->runControls()->isVisibleTo(m_window.get()));
     ASSERT_TRUE(m_view->startButton()->isEnabled());
@@ -184,6 +188,10 @@ TEST_F(ContentViewTest, BarsFollowThePage)
     EXPECT_EQ(m_view->shownFooter(), ContentRules::Footer::expert);
     EXPECT_FALSE(m_view->runControls()->isVisibleTo(m_window.get()));
     EXPECT_TRUE(m_view->simpleViewLink()->isVisibleTo(m_window.get()));
+    // Only the prerequisites: no folder card, no training.
+    ASSERT_NE(m_view->expertPage(), nullptr);
+    QWidget *body = m_view->expertPage()->body();
+    EXPECT_TRUE(!body || !body->isVisibleTo(m_window.get()));
 
     QTest::mouseClick(m_view->simpleViewLink(), Qt::LeftButton);
     EXPECT_FALSE(m_settings->advancedView());
