@@ -34,4 +34,10 @@ void ModelCopies::setBusy(bool busy)
     emit busyChanged(busy);
 }
 
+QCoro::Task<> placeFinishedModel(QPointer<PipelineRunner> pipeline, QString folder)
+{
+    if (pipeline)
+        co_await pipeline->exportToSharedFolder(folder);
+}
+
 } // namespace Halvora

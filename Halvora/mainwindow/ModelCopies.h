@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QString>
 
 #include <qcoro/qcorotask.h>
 
@@ -34,5 +36,9 @@ private:
 
     bool m_busy = false;
 };
+
+// Places the runner's finished model into `folder`; what it reports lands in the runner.
+// A coroutine of its own, so that what it uses lives in its frame, not in a caller's lambda.
+QCoro::Task<> placeFinishedModel(QPointer<PipelineRunner> pipeline, QString folder);
 
 } // namespace Halvora

@@ -23,13 +23,6 @@ namespace {
 // The result screen sets its block in 15 points.
 constexpr TextStyle blockStyle = TextStyle::title3;
 
-// A coroutine of its own, so that what it uses lives in its frame, not in a lambda's.
-QCoro::Task<> placeFinishedModel(QPointer<PipelineRunner> pipeline, QString folder)
-{
-    if (pipeline)
-        co_await pipeline->exportToSharedFolder(folder);
-}
-
 } // namespace
 
 ResultPlacementBlock::ResultPlacementBlock(PipelineRunner *pipeline, NetworkMonitor *network, Actions actions,

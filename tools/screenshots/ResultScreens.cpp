@@ -1,13 +1,24 @@
 // What a finished run shows: the placement block of the simple result screen in its
-// faces, the upload states.
+// faces, the expert page's training section through a run, its result panel with the
+// comparison and the practice sentences, the upload states, and the saved models.
 #include "ScreenFixture.h"
 #include "ScreenPages.h"
 #include "ScreenRegistry.h"
 
 #include "environment/NetworkMonitor.h"
+#include "mainwindow/HardWordsList.h"
+#include "mainwindow/ResultPanel.h"
 #include "mainwindow/ResultPlacementBlock.h"
+#include "mainwindow/SavedModelsList.h"
+#include "mainwindow/TrainingCard.h"
+#include "mainwindow/TrainingSection.h"
 #include "pipeline/PipelineRunner.h"
+#include "records/ModelFolders.h"
+#include "widgets/DisclosureGroup.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 
 using namespace Halvora;
 
@@ -29,17 +40,122 @@ void finishRun(PipelineRunner &pipeline)
     pipeline.setFinishedModelName(modelName);
 }
 
+QString macFolder(ScreenFixture &fixture)
+{
+    return fixture.home() + QStringLiteral("/Talvo-Wilhelmine");
+}
+
 // The placement block as the result screen holds it.
 ScreenPage placementPage(ScreenFixture &fixture, bool hasMacFolder, bool backup)
 {
     ResultPlacementBlock::Actions actions;
     std::optional<QString> target;
     if (hasMacFolder)
-        target = fixture.home() + QStringLiteral("/Talvo-Wilhelmine");
+        target = macFolder(fixture);
     actions.trainedModelFolder = [target] { return target; };
     auto *block = new ResultPlacementBlock(&fixture.pipeline(), &fixture.network(), actions);
     block->setInputs({hasMacFolder ? QStringLiteral("Talvo-Wilhelmine") : QStringLiteral("–"), modelName, backup});
     return {windowPage(nullptr, {block}), {}};
+}
+
+// A run that found hard words, proposed sentences and beat its predecessor on words.
+void fillResult(PipelineRunner &pipeline)
+{
+    finishRun(pipeline);
+    pipeline.setFinalErrorRate(7.43);
+    pipeline.setTestWordsErrorRate(8.5);
+    pipeline.setTestSentencesErrorRate(6.25);
+    ModelComparison comparison;
+    comparison.oldName = QStringLiteral("Wilhelmine-Augusta-V11");
+    comparison.newName = modelName;
+    comparison.count = 120;
+    comparison.oldScores = {12.0, 9.1, 10.4};
+    comparison.newScores = {8.5, 9.8, std::nullopt};
+    comparison.items = {
+        {QStringLiteral("Bitte die Quittung aufheben"), QStringLiteral("Bitte die Quittung aufheben"),
+         QStringLiteral("Bitte die Kittung aufheben"), false, true},
+        {QStringLiteral("Rhabarberkuchen mit Sahne"), QStringLiteral("Rabarba Kuchen mit Sahne"),
+         QStringLiteral("Rhabarberkuchen mit Sahne"), true, false},
+        {QStringLiteral("Guten Morgen"), QStringLiteral("Guten Morgen"), QStringLiteral("Guten Morgen"), true, true},
+    };
+    pipeline.setComparison(comparison);
+    pipeline.setPlateauHint(QStringLiteral("Die letzten drei Modelle sind kaum noch besser geworden – mehr Aufnahmen "
+                                           "helfen jetzt mehr als ein weiteres Training."));
+    QList<HardWord> words;
+    for (const char *word : {"Quittung", "Rhabarber", "Eichhörnchen"}) {
+        HardWord hard;
+        hard.word = QString::fromUtf8(word);
+        words.append(hard);
+    }
+    pipeline.setHardWords(words);
+    pipeline.setReviewSentences({
+        {QUuid::createUuid(), QStringLiteral("Die Quittung liegt auf dem Küchentisch."), QStringLiteral("Quittung"), true},
+        {QUuid::createUuid(), QStringLiteral("Im Garten wächst der Rhabarber."), QStringLiteral("Rhabarber"), false},
+        {QUuid::createUuid(), QStringLiteral("Ein Eichhörnchen springt über den Zaun und verschwindet im Wald."),
+         QStringLiteral("Eichhörnchen"), true},
+        {QUuid::createUuid(), QStringLiteral("Heute regnet es den ganzen Tag."), QString(), true},
+    });
+    pipeline.setPracticeSource(QStringLiteral("Satzsammlung"));
+}
+
+ScreenPage resultPage(ScreenFixture &fixture, bool hasMacFolder, bool openSentences)
+{
+    ResultPanel::Actions actions;
+    std::optional<QString> target;
+    if (hasMacFolder)
+        target = macFolder(fixture);
+    actions.trainedModelFolder = [target] { return target; };
+    auto *panel = new ResultPanel(&fixture.pipeline(), &fixture.network(), actions);
+    panel->practice()->reviewGroup()->setExpanded(openSentences);
+    return {windowPage(nullptr, {panel}), {}};
+}
+
+void writeFile(const QString &path, const QByteArray &contents)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(contents);
+}
+
+// Backups of V9 and V10, V10 in the Mac folder, and a trained but unconverted V11.
+SavedModelsList *savedModels(ScreenFixture &fixture)
+{
+    const QString data = fixture.home() + QStringLiteral("/data");
+    const QString person = QStringLiteral("Wilhelmine-Augusta");
+    for (const char *name : {"Wilhelmine-Augusta-V9", "Wilhelmine-Augusta-V10"}) {
+        const QString folder = data + QStringLiteral("/Sicherung/") + person + QLatin1Char('/') + QString::fromUtf8(name);
+        for (const QString &file : ModelFolders::requiredFiles())
+            writeFile(folder + QLatin1Char('/') + file, "x");
+    }
+    writeFile(data + QStringLiteral("/work/Wilhelmine-Augusta-V11/model/model.safetensors"), "w");
+    writeFile(data + QStringLiteral("/work/Wilhelmine-Augusta-V11/model/config.json"), R"({"d_model": 768})");
+    const QString mac = macFolder(fixture);
+    for (const QString &file : ModelFolders::requiredFiles())
+        writeFile(mac + QStringLiteral("/WhisperModelle/") + person + QStringLiteral("/Wilhelmine-Augusta-V10/") + file, "x");
+
+    auto *list = new SavedModelsList(&fixture.pipeline(), {});
+    list->setInputs({data, person, mac, mac});
+    while (list->isScanning())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return list;
+}
+
+// The expert page's training section with a small training card.
+ScreenPage sectionPage(ScreenFixture &fixture, const QStringList &problems, bool withSavedModels = false)
+{
+    auto *card = new TrainingCard(nullptr, {});
+    card->setModelName(modelName);
+    TrainingSection::Parts parts;
+    parts.trainingCard = card;
+    if (withSavedModels)
+        parts.savedModels = savedModels(fixture);
+    TrainingSection::Actions actions;
+    actions.startProblems = [problems] { return problems; };
+    const QString mac = macFolder(fixture);
+    actions.result.trainedModelFolder = [mac] { return std::optional<QString>(mac); };
+    auto *section = new TrainingSection(&fixture.pipeline(), &fixture.network(), parts, actions);
+    return {windowPage(nullptr, {section}), {}};
 }
 
 } // namespace
@@ -82,6 +198,74 @@ void addResultScreens(ScreenRegistry &registry)
                       fixture.pipeline().setExportedToSharedFolder(true);
                       fixture.pipeline().setUploadState(ModelUploadState::uploaded());
                       return placementPage(fixture, false, true);
+                  }});
+
+    registry.add({QStringLiteral("result-finished"), [](ScreenFixture &fixture) {
+                      fillResult(fixture.pipeline());
+                      return resultPage(fixture, true, true);
+                  }});
+    registry.add({QStringLiteral("result-no-folder-failed"), [](ScreenFixture &fixture) {
+                      finishRun(fixture.pipeline());
+                      fixture.pipeline().setFinalErrorRate(11.04);
+                      fixture.pipeline().setSaveError(
+                          QStringLiteral("Kopieren fehlgeschlagen: Auf dem Zielvolume ist nicht genug Platz."));
+                      return resultPage(fixture, false, false);
+                  }});
+    registry.add({QStringLiteral("result-uploading"), [](ScreenFixture &fixture) {
+                      fillResult(fixture.pipeline());
+                      fixture.pipeline().setExportedToSharedFolder(true);
+                      fixture.pipeline().setUploadState(ModelUploadState::uploading(37, 148));
+                      return resultPage(fixture, true, false);
+                  }});
+    registry.add({QStringLiteral("result-upload-failed"), [](ScreenFixture &fixture) {
+                      finishRun(fixture.pipeline());
+                      fixture.pipeline().setExportedToSharedFolder(true);
+                      fixture.pipeline().setUploadState(ModelUploadState::failed(QStringLiteral("Zeitüberschreitung")));
+                      fixture.network().applyReachability(QNetworkInformation::Reachability::Disconnected);
+                      return resultPage(fixture, true, false);
+                  }});
+    registry.add({QStringLiteral("result-uploaded"), [](ScreenFixture &fixture) {
+                      finishRun(fixture.pipeline());
+                      fixture.pipeline().setExportedToSharedFolder(true);
+                      fixture.pipeline().setUploadState(ModelUploadState::uploaded());
+                      return resultPage(fixture, true, false);
+                  }});
+
+    registry.add({QStringLiteral("section-before-run"), [](ScreenFixture &fixture) {
+                      return sectionPage(fixture,
+                                         {QStringLiteral("Es fehlt noch: Python 3.11, ffmpeg."),
+                                          QStringLiteral("Keine Trainingsdaten gewählt – bitte oben eine Sammlung oder "
+                                                         "Datei auswählen.")});
+                  }});
+    registry.add({QStringLiteral("section-saved-models"), [](ScreenFixture &fixture) {
+                      fixture.pipeline().setSaveError(QStringLiteral(
+                          "Das Modell ist unvollständig – es fehlen: tokenizer.json"));
+                      return sectionPage(fixture, {}, true);
+                  }});
+    registry.add({QStringLiteral("section-running"), [](ScreenFixture &fixture) {
+                      fixture.pipeline().setIsRunning(true);
+                      fixture.pipeline().setCurrentStage(PipelineStage::train);
+                      fixture.pipeline().appendLog(ScreenFixture::sampleLog(30));
+                      return sectionPage(fixture, {});
+                  }});
+    registry.add({QStringLiteral("section-cancelled"), [](ScreenFixture &fixture) {
+                      fixture.pipeline().appendLog(ScreenFixture::sampleLog(12));
+                      fixture.pipeline().setWasCancelled(true);
+                      return sectionPage(fixture, {});
+                  }});
+    registry.add({QStringLiteral("section-error"), [](ScreenFixture &fixture) {
+                      fixture.pipeline().appendLog(ScreenFixture::sampleLog(12));
+                      fixture.pipeline().openLogFile(fixture.home(), modelName, false);
+                      fixture.pipeline().setErrorMessage(QStringLiteral(
+                          "Training fehlgeschlagen (Exit-Code 1): RuntimeError: MPS backend out of memory"));
+                      return sectionPage(fixture, {});
+                  }});
+    registry.add({QStringLiteral("section-finished"), [](ScreenFixture &fixture) {
+                      fixture.pipeline().appendLog(ScreenFixture::sampleLog(12));
+                      fillResult(fixture.pipeline());
+                      fixture.pipeline().setExportedToSharedFolder(true);
+                      fixture.pipeline().setUploadState(ModelUploadState::uploaded());
+                      return sectionPage(fixture, {});
                   }});
 }
 
