@@ -161,6 +161,8 @@ void TrainingSection::rebuildNotes()
         connect(m_sendReport, &QPushButton::clicked, this, [this] {
             if (m_actions.sendErrorReport)
                 m_actions.sendErrorReport();
+            else if (m_pipeline)
+                m_pipeline->sendErrorReport();
         });
         buttons->addWidget(m_sendReport);
         if (m_blocks.revealLog) {
@@ -170,6 +172,8 @@ void TrainingSection::rebuildNotes()
             connect(m_revealLog, &QPushButton::clicked, this, [this] {
                 if (m_actions.revealLogFile)
                     m_actions.revealLogFile();
+                else if (m_pipeline)
+                    m_pipeline->revealLogFile();
             });
             buttons->addWidget(m_revealLog);
         }

@@ -36,6 +36,7 @@ public:
         // Read again on every refresh.
         std::function<QStringList()> startProblems;
         ResultPanel::Actions result;
+        // Empty: the runner's own error report and log file reveal.
         std::function<void()> sendErrorReport;
         std::function<void()> revealLogFile;
     };
