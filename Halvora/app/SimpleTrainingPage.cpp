@@ -7,6 +7,8 @@
 #include "platform/Dialogs.h"
 #include "sharedfolder/views/FolderNoticesView.h"
 #include "simplemode/PeoplePickerView.h"
+#include "mainwindow/ResultPlacementBlock.h"
+#include "platform/Desktop.h"
 #include "simplemode/SimpleErrorView.h"
 #include "simplemode/RunsLabel.h"
 #include "simplemode/SimpleResultView.h"
@@ -152,9 +154,10 @@ QWidget *SimpleTrainingPage::buildScreen(Screen screen)
         const SimpleResult::Sources sources = SimpleInputs::resultSources(m_model, name);
         SimpleResultInputs inputs{SimpleResult::content(sources), [this] { m_model.dismissResult(); },
                                   [this] { mailSupport(); }};
-        m_placementKey = placementKey(sources);
-        m_result = new SimpleResultView(std::move(inputs), placementBlock(name, sources.folderName, sources.backupExists),
-                                        practiceBlock());
+        m_practiceKey = practiceKey();
+        m_placement = placementBlock();
+        m_placement->setInputs({sources.folderName, name, sources.backupExists});
+        m_result = new SimpleResultView(std::move(inputs), m_placement, practiceBlock());
         return m_result;
     }
     }
@@ -173,11 +176,14 @@ void SimpleTrainingPage::refreshScreen(Screen screen)
         const QString name = m_model.pipeline()->finishedModelName().value_or(QString());
         const SimpleResult::Sources sources = SimpleInputs::resultSources(m_model, name);
         SimpleResult::Content content = SimpleResult::content(sources);
-        const QString key = placementKey(sources);
-        if (content != m_result->inputs().content || key != m_placementKey) {
-            m_placementKey = key;
+        if (m_placement)
+            m_placement->setInputs({sources.folderName, name, sources.backupExists});
+        const QString practice = practiceKey();
+        if (content != m_result->inputs().content || practice != m_practiceKey) {
+            QWidget *newPractice = practice != m_practiceKey ? practiceBlock() : nullptr;
+            m_practiceKey = practice;
             m_result->setInputs({std::move(content), [this] { m_model.dismissResult(); }, [this] { mailSupport(); }},
-                                placementBlock(name, sources.folderName, sources.backupExists), practiceBlock());
+                                nullptr, newPractice);
         }
     } else if (screen == Screen::error && m_error) {
         SimpleErrorInputs inputs = errorInputs();
@@ -186,37 +192,21 @@ void SimpleTrainingPage::refreshScreen(Screen screen)
     }
 }
 
-QString SimpleTrainingPage::placementKey(const SimpleResult::Sources &sources) const
+QString SimpleTrainingPage::practiceKey() const
 {
-    const PipelineRunner &pipeline = *m_model.pipeline();
-    return QStringList{sources.folderName, QString::number(sources.exportedToSharedFolder),
-                       QString::number(sources.backupExists), pipeline.saveError().value_or(QString()),
-                       QString::number(pipeline.reviewSentences().size())}
-        .join(QLatin1Char('\n'));
+    QStringList texts;
+    for (const ReviewSentence &sentence : m_model.pipeline()->reviewSentences())
+        texts.append(sentence.text);
+    return texts.join(QLatin1Char('\n'));
 }
 
-// STAND-IN: the placement block with its place, show and save buttons and the upload
-// lines is built elsewhere; until it is here, this slot says only where the model lies.
-QWidget *SimpleTrainingPage::placementBlock(const QString &modelName, const QString &folderName, bool backupExists)
+ResultPlacementBlock *SimpleTrainingPage::placementBlock()
 {
-    auto *block = new QWidget;
-    auto *stack = new QVBoxLayout(block);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(6);
-    const QColor green = Color::systemGreen.resolved(this);
-    const QFont body = systemFont(font(), 15);
-    if (m_model.pipeline()->exportedToSharedFolder())
-        stack->addWidget(symbolText(QStringLiteral("checkmark.circle.fill"), green,
-                                    QStringLiteral("Im Ordner ") + folderName + QStringLiteral(" abgelegt als ") + modelName,
-                                    body, green));
-    if (backupExists)
-        stack->addWidget(symbolText(QStringLiteral("checkmark.circle.fill"), green,
-                                    QStringLiteral("Sicherungskopie auf diesem Mac angelegt"), body, green));
-    if (const std::optional<QString> error = m_model.pipeline()->saveError()) {
-        const QColor red = Color::systemRed.resolved(this);
-        stack->addWidget(symbolText(QStringLiteral("xmark.octagon.fill"), red, *error, body, red));
-    }
-    return block;
+    ResultPlacementBlock::Actions actions;
+    actions.trainedModelFolder = [this] { return m_model.trainedModelFolder(); };
+    actions.saveElsewhere = [this] { m_model.openPicker(MainViewModel::PickerKind::exportDestination); };
+    actions.revealInFileManager = [](const QString &folder) { systemDesktop()->revealFile(folder); };
+    return new ResultPlacementBlock(m_model.pipeline(), &m_model.pipeline()->networkMonitor(), actions);
 }
 
 // STAND-IN: the practice sentences block with its editing is built elsewhere; until it

@@ -18,6 +18,7 @@ class Dialogs;
 class MainViewActions;
 class MainViewModel;
 class PeoplePickerView;
+class ResultPlacementBlock;
 class SimpleErrorView;
 class SimpleResultView;
 class SimpleRunningView;
@@ -48,9 +49,9 @@ public:
 
 private:
     // The result screen's two slots: where the model lies, and the practice sentences.
-    QWidget *placementBlock(const QString &modelName, const QString &folderName, bool backupExists);
+    ResultPlacementBlock *placementBlock();
     QWidget *practiceBlock();
-    QString placementKey(const SimpleResult::Sources &sources) const;
+    QString practiceKey() const;
 
     QWidget *buildScreen(SimpleArea::Screen screen);
     // The run's log with its outline, for the running screen's details.
@@ -70,8 +71,9 @@ private:
     QPointer<PeoplePickerView> m_picker;
     QPointer<SimpleErrorView> m_error;
     QPointer<SimpleResultView> m_result;
-    // What the result screen's slots showed when they were built.
-    QString m_placementKey;
+    QPointer<ResultPlacementBlock> m_placement;
+    // The practice sentences the result screen's slot shows.
+    QString m_practiceKey;
 
     struct Watched {
         ModelSize size = ModelSize::base;

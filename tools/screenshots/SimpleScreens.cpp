@@ -4,6 +4,8 @@
 
 #include "ScreenFixture.h"
 
+#include "mainwindow/ResultPlacementBlock.h"
+#include "pipeline/PipelineRunner.h"
 #include "simplemode/PeoplePickerView.h"
 #include "simplemode/SimpleErrorContent.h"
 #include "simplemode/SimpleErrorView.h"
@@ -215,15 +217,21 @@ ScreenPage runningPage(SimpleRunningInputs inputs, bool details = false)
 
 // --- Result screen ---
 
-QWidget *placementRows(bool placed)
+// The placement block as the window gives it: placed in the phone's Mac folder, or not
+// placed and the phone has no Mac folder.
+QWidget *placementRows(ScreenFixture &fixture, bool placed)
 {
-    auto *box = new QWidget;
-    auto *stack = new QVBoxLayout(box);
-    stack->setContentsMargins(0, 0, 0, 0);
-    auto *line = new QLabel(placed ? QStringLiteral("Im Ordner Talvo abgelegt als Ilse-V4")
-                                   : QStringLiteral("Das Modell liegt auf diesem Mac."));
-    stack->addWidget(line);
-    return box;
+    PipelineRunner &pipeline = fixture.pipeline();
+    pipeline.setFinishedFolder(fixture.home() + QStringLiteral("/work/Ilse-V4/model"));
+    pipeline.setFinishedModelName(QStringLiteral("Ilse-V4"));
+    pipeline.setExportedToSharedFolder(placed);
+    ResultPlacementBlock::Actions actions;
+    const std::optional<QString> target =
+        placed ? std::optional<QString>(fixture.home() + QStringLiteral("/Talvo")) : std::nullopt;
+    actions.trainedModelFolder = [target] { return target; };
+    auto *block = new ResultPlacementBlock(&pipeline, &fixture.network(), actions);
+    block->setInputs({placed ? QStringLiteral("Talvo") : QStringLiteral("–"), QStringLiteral("Ilse-V4"), placed});
+    return block;
 }
 
 SimpleResult::Content resultContent(int kind)
@@ -278,10 +286,10 @@ SimpleResult::Content resultContent(int kind)
     return c;
 }
 
-ScreenPage resultPage(int kind, bool placed, bool details = false)
+ScreenPage resultPage(ScreenFixture &fixture, int kind, bool placed, bool details = false)
 {
     auto *practice = new QLabel(QStringLiteral("Der Zwiebelkuchen steht auf dem Tisch."));
-    auto *view = new SimpleResultView({resultContent(kind), [] {}, [] {}}, placementRows(placed), practice);
+    auto *view = new SimpleResultView({resultContent(kind), [] {}, [] {}}, placementRows(fixture, placed), practice);
     if (details)
         view->leftButton()->click();
     return {windowPage(nullptr, {view}), {}};
@@ -353,11 +361,11 @@ void addSimpleScreens(ScreenRegistry &registry)
                       in.isCancelling = true;
                       return runningPage(in, true);
                   }});
-    registry.add({QStringLiteral("simple-result-first"), [](ScreenFixture &) { return resultPage(0, false); }});
-    registry.add({QStringLiteral("simple-result-better"), [](ScreenFixture &) { return resultPage(1, true); }});
-    registry.add({QStringLiteral("simple-result-better-details"), [](ScreenFixture &) { return resultPage(1, true, true); }});
-    registry.add({QStringLiteral("simple-result-worse"), [](ScreenFixture &) { return resultPage(2, false); }});
-    registry.add({QStringLiteral("simple-result-worse-details"), [](ScreenFixture &) { return resultPage(2, false, true); }});
+    registry.add({QStringLiteral("simple-result-first"), [](ScreenFixture &f) { return resultPage(f, 0, false); }});
+    registry.add({QStringLiteral("simple-result-better"), [](ScreenFixture &f) { return resultPage(f, 1, true); }});
+    registry.add({QStringLiteral("simple-result-better-details"), [](ScreenFixture &f) { return resultPage(f, 1, true, true); }});
+    registry.add({QStringLiteral("simple-result-worse"), [](ScreenFixture &f) { return resultPage(f, 2, false); }});
+    registry.add({QStringLiteral("simple-result-worse-details"), [](ScreenFixture &f) { return resultPage(f, 2, false, true); }});
     registry.add({QStringLiteral("simple-error-conversion"), [](ScreenFixture &) { return errorPage(Case::conversion); }});
     registry.add({QStringLiteral("simple-error-offline"), [](ScreenFixture &) { return errorPage(Case::offline); }});
     registry.add({QStringLiteral("simple-error-memory"), [](ScreenFixture &) { return errorPage(Case::memory); }});
