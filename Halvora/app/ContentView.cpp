@@ -5,11 +5,19 @@
 #include "app/MainViewModel.h"
 #include "app/SimpleTrainingPage.h"
 #include "mainwindow/ExpertHeader.h"
+#include "mainwindow/FolderCardContent.h"
+#include "mainwindow/PrerequisitesContent.h"
 #include "sharedfolder/FolderChecks.h"
 #include "sharedfolder/SharedFolderPaths.h"
 #include "sharedfolder/views/AddProfileSheet.h"
+#include "simplemode/PreviewGallery.h"
+#include "simplemode/SetupFolderContent.h"
+#include "simplemode/SetupFolderExtra.h"
+#include "simplemode/SetupWizardContent.h"
+#include "simplemode/SimpleSetupView.h"
 #include "simplemode/SimpleStartFooter.h"
 #include "theme/TalvoTheme.h"
+#include "widgets/LogView.h"
 #include "widgets/StyledButton.h"
 
 #include <QDialog>
@@ -54,45 +62,6 @@ private:
     bool m_lineOnTop;
 };
 
-// Shows text from outside as it is, never as markup.
-QLabel *plainLabel(const QString &text = {}, QWidget *parent = nullptr)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
-QLabel *titleLabel(const QString &text)
-{
-    QLabel *label = plainLabel(text);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    label->setFont(font);
-    return label;
-}
-
-QString pageName(Page page)
-{
-    switch (page) {
-    case Page::gallery:
-        return QStringLiteral("Vorschau der Bildschirme");
-    case Page::setupPrepare:
-        return QStringLiteral("Einrichtung: Vorbereiten");
-    case Page::setupFolder:
-        return QStringLiteral("Einrichtung: Mac-Ordner");
-    case Page::setupDone:
-        return QStringLiteral("Einrichtung: Fertig");
-    case Page::simpleTraining:
-        return QStringLiteral("Training");
-    case Page::expert:
-        return QStringLiteral("Fachansicht");
-    }
-    return {};
-}
-
 } // namespace
 
 ContentView::ContentView(MainViewModel &model, MainViewActions &actions, QWidget *parent)
@@ -135,6 +104,8 @@ ContentView::ContentView(MainViewModel &model, MainViewActions &actions, QWidget
     watch(m_model.setup());
     watch(m_model.sharedFolder());
     watch(m_model.pipeline());
+    // The wizard's folder page reads where the search found phone folders.
+    watch(m_model.folderSearch());
     for (Requirement *requirement : m_model.setup()->requirements())
         watch(requirement);
     refresh();
@@ -188,6 +159,8 @@ void ContentView::refresh()
     m_header->setShowsTabs(m_actions.showsStepTabs());
     m_header->stepTabs()->refresh();
     rebuildPage();
+    if (m_setupView)
+        m_setupView->setValues(setupValues());
     refreshPageTexts();
     if (m_simplePage)
         m_simplePage->refresh();
@@ -296,35 +269,33 @@ void ContentView::refreshFooter()
 void ContentView::rebuildPage()
 {
     const Page page = m_actions.mainPage();
-    QString key = QString::number(int(page));
+    // The wizard stays one view through its pages, so its details stay open.
+    const bool setupPage = page == Page::setupPrepare || page == Page::setupFolder || page == Page::setupDone;
+    QString key = setupPage ? QStringLiteral("setup") : QString::number(int(page));
     if (page == Page::simpleTraining)
         key += m_model.pipeline()->isRunning() ? QStringLiteral("+running") : QString();
-    if (key == m_pageKey && m_page)
+    if (key == m_pageKey && m_page) {
+        m_shownPage = page;
         return;
+    }
     m_pageKey = key;
     m_shownPage = page;
     m_liveTexts.clear();
     m_simplePage = nullptr;
     m_expertPage = nullptr;
+    m_setupView = nullptr;
     if (m_page) {
         m_pageStack->removeWidget(m_page);
         m_page->deleteLater();
     }
     switch (page) {
-    case Page::gallery: {
-        auto *gallery = new QWidget;
-        auto *stack = new QVBoxLayout(gallery);
-        stack->addWidget(titleLabel(pageName(page)));
-        QPushButton *close = styledButton(QStringLiteral("Schließen"), ButtonStyle::bordered);
-        connect(close, &QPushButton::clicked, this, [this] { m_model.setPreviewGallery(false); });
-        stack->addWidget(close, 0, Qt::AlignLeft);
-        m_page = gallery;
+    case Page::gallery:
+        m_page = new PreviewGallery([this] { m_model.setPreviewGallery(false); });
         break;
-    }
     case Page::setupPrepare:
     case Page::setupFolder:
     case Page::setupDone:
-        m_page = buildSetupPage(page);
+        m_page = buildSetupPage();
         break;
     case Page::simpleTraining:
         m_page = buildSimpleTrainingPage();
@@ -351,52 +322,89 @@ void ContentView::refreshPageTexts()
     }
 }
 
-// Stand-ins for the wizard, start and running screens of the simple mode until their views
-// exist: the page's name, what it would tell, and its way on.
-QWidget *ContentView::buildSetupPage(Page page)
+// --- Setup wizard ---
+
+SimpleSetup::Values ContentView::setupValues() const
 {
-    auto *widget = new QWidget;
-    auto *stack = new QVBoxLayout(widget);
-    stack->setSpacing(12);
-    stack->addWidget(titleLabel(pageName(page)));
-    auto addLive = [this, stack](std::function<QString()> text) {
-        QLabel *label = plainLabel();
-        stack->addWidget(label);
-        m_liveTexts.append({label, std::move(text)});
+    using namespace SimpleSetup;
+    SetupManager &setup = *m_model.setup();
+    SharedFolderManager &folders = *m_model.sharedFolder();
+    Values values;
+    values.step = stepOfAssistant(m_actions.assistantStep());
+    QList<RequirementStatus> statuses;
+    for (const Requirement *requirement : setup.requirements()) {
+        statuses.append(requirement->status());
+        values.items.append({simpleRequirementTitle(requirement->title()), itemState(requirement->status())});
+    }
+    values.isChecking = isCheckingPrerequisites(m_model.showRequirementDetails(), setup.isRunning(), statuses);
+    values.isInstalling = setup.isRunning();
+    for (const SystemCheck &check : m_model.systemChecks())
+        values.checks.append({check.title, check.detail, check.isOK});
+    values.macOSUpdate = setup.allReady() ? std::nullopt : setup.pendingMacOSUpdate();
+
+    const std::optional<QString> folder = folders.folderPath();
+    values.folderPath = ContentRules::setupFolderPath(
+        folder ? std::optional<QString>(SharedFolder::readablePath(*folder)) : std::nullopt,
+        folder && SharedFolder::looksLikeMacFolder(*folder));
+    values.noFolderMode = folders.noFolderMode();
+    values.folderSearch = m_model.folderSearch();
+    values.folderElsewhere = currentFolderIsEmpty(folder, folder && SharedFolder::hasPhoneData(*folder))
+        && !m_model.folderSearch()->otherFolders(folder).isEmpty();
+    values.folderNote = folders.correctionNote();
+    for (const Collection &collection : folders.collections())
+        values.people.append(setupPerson(collection, m_model.selectedCollection()));
+    if (values.step == Step::folder && !folders.knownPeople().isEmpty())
+        values.backLabel = m_model.backToPeopleLabel();
+    return values;
+}
+
+QWidget *ContentView::buildSetupPage()
+{
+    SimpleSetup::Actions actions;
+    actions.onInstall = [this] { m_actions.startInstall([this] { m_model.setAssistantActive(true); }); };
+    actions.onNoFolder = [this] {
+        m_model.setAssistantActive(true);
+        m_model.sharedFolder()->chooseNoFolder();
     };
-    auto addButton = [this, stack](const QString &text, std::function<void()> action) {
-        QPushButton *button = styledButton(text, ButtonStyle::bordered);
-        connect(button, &QPushButton::clicked, this, std::move(action));
-        stack->addWidget(button, 0, Qt::AlignLeft);
+    actions.onChooseFolder = [this] {
+        m_model.setAssistantActive(true);
+        m_actions.chooseMacFolder(true);
     };
-    if (page == Page::setupPrepare) {
-        addLive([this] { return m_actions.missingPrerequisites().join(QLatin1Char('\n')); });
-    } else if (page == Page::setupFolder) {
-        addLive([this] {
-            const std::optional<QString> folder = m_model.sharedFolder()->folderPath();
-            return ContentRules::setupFolderPath(
-                       folder ? std::optional<QString>(SharedFolder::readablePath(*folder)) : std::nullopt,
-                       folder && SharedFolder::looksLikeMacFolder(*folder))
-                .value_or(QString());
-        });
-        addLive([this] { return m_model.sharedFolder()->correctionNote().value_or(QString()); });
-        addButton(QStringLiteral("Ordner wählen …"), [this] {
+    actions.onRescan = [this] { m_model.sharedFolder()->refresh(); };
+    actions.onSelectPerson = [this](const QString &key) { m_model.selectCollection(key); };
+    actions.onFolderNext = [this] {
+        const QList<Collection> &collections = m_model.sharedFolder()->collections();
+        if (!m_model.selectedCollection() && !collections.isEmpty())
+            m_model.selectCollection(collections.first().key);
+        m_model.setAssistantFolderConfirmed(true);
+    };
+    actions.onBack = [this] { m_actions.backToOtherProfile(); };
+    actions.onFinish = [this] { m_model.markAssistantDone(); };
+    actions.onAdvanced = [this] { m_model.setAdvancedView(true); };
+
+    SetupManager *setup = m_model.setup();
+    auto log = [setup] {
+        auto *view = new LogView;
+        view->setFixedHeight(160);
+        view->setText(setup->log());
+        QObject::connect(setup, &SetupManager::logChanged, view, [view, setup] { view->setText(setup->log()); });
+        return view;
+    };
+    auto extra = [this] {
+        SetupFolderExtra::Actions extraActions;
+        extraActions.useFoundFolder = [this](const QString &folder) {
+            m_model.setAssistantActive(true);
+            m_actions.applyFolderChoice(folder, false);
+        };
+        extraActions.chooseSelf = [this] {
             m_model.setAssistantActive(true);
             m_actions.chooseMacFolder(true);
-        });
-        addButton(QStringLiteral("Weiter"), [this] {
-            const QList<Collection> &collections = m_model.sharedFolder()->collections();
-            if (!m_model.selectedCollection() && !collections.isEmpty())
-                m_model.selectCollection(collections.first().key);
-            m_model.setAssistantFolderConfirmed(true);
-        });
-        if (m_model.backToPeopleLabel())
-            addButton(*m_model.backToPeopleLabel(), [this] { m_actions.backToOtherProfile(); });
-    } else {
-        addButton(QStringLiteral("Fertig"), [this] { m_model.markAssistantDone(); });
-    }
-    addButton(QStringLiteral("Fachansicht"), [this] { m_model.setAdvancedView(true); });
-    return widget;
+        };
+        extraActions.chooseOther = [this] { m_actions.chooseMacFolder(true); };
+        return new SetupFolderExtra(m_model.sharedFolder(), m_model.folderSearch(), extraActions);
+    };
+    m_setupView = new SimpleSetupView(setupValues(), std::move(actions), log, extra);
+    return m_setupView;
 }
 
 QWidget *ContentView::buildSimpleTrainingPage()

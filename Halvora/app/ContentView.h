@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ContentRules.h"
+#include "simplemode/SimpleSetupView.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -50,6 +51,8 @@ public:
     QPushButton *simpleViewLink() const { return m_simpleViewLink; }
     // The add-profile sheet while it is open.
     QDialog *addProfileSheet() const { return m_addProfileSheet; }
+    // The setup wizard while it is on screen.
+    SimpleSetupView *setupView() const { return m_setupView; }
 
     // Brings everything in line with the state now; changes call it on the next turn.
     void refresh();
@@ -66,7 +69,8 @@ private:
     void refreshFooter();
     void rebuildPage();
     void refreshPageTexts();
-    QWidget *buildSetupPage(ContentRules::Page page);
+    SimpleSetup::Values setupValues() const;
+    QWidget *buildSetupPage();
     QWidget *buildSimpleTrainingPage();
     void scrollToPageBottom();
     // Opens or closes the add-profile sheet as the state says.
@@ -83,6 +87,7 @@ private:
     QWidget *m_page = nullptr;
     QWidget *m_pageBottom = nullptr;
     QPointer<SimpleTrainingPage> m_simplePage;
+    QPointer<SimpleSetupView> m_setupView;
     ContentRules::Page m_shownPage = ContentRules::Page::setupPrepare;
     QString m_pageKey;
     ExpertPage *m_expertPage = nullptr;

@@ -410,6 +410,24 @@ void MainViewActions::convertSavedModel(const QString &modelName, ModelSize size
     });
 }
 
+// --- Toolchain ---
+
+void MainViewActions::startInstall(const std::function<void()> &preAction)
+{
+    if (m_model.setup()->pendingMacOSUpdate() && !m_model.updateWarningAccepted()) {
+        m_model.holdBackInstall([this, preAction] { runInstall(preAction); });
+        return;
+    }
+    runInstall(preAction);
+}
+
+void MainViewActions::runInstall(const std::function<void()> &preAction)
+{
+    if (preAction)
+        preAction();
+    m_model.setup()->installMissing();
+}
+
 // --- Folder choice ---
 
 QString MainViewActions::iCloudDriveFolder() const

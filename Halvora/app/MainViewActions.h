@@ -95,6 +95,12 @@ public:
     // The source a conversion of `modelName` places for: its person's collection.
     TrainingSource conversionSource(const QString &modelName) const;
 
+    // --- Toolchain ---
+    // Installs what is missing. While a macOS update waits and its warning was not
+    // accepted, the start (with its pre-action) is held back behind the update question;
+    // otherwise the pre-action runs and the installation starts.
+    void startInstall(const std::function<void()> &preAction = {});
+
     // --- Folder choice ---
     void chooseMacFolder(bool allowCreate);
     void applyFolderChoice(const QString &folder, bool skipEmptyCheck);
@@ -143,6 +149,8 @@ private:
                                             QList<ModelSize> sizes);
     // Runs the handler when the derived phone memory or model changed.
     void checkSelectedPhone();
+    // The pre-action, then the installation as a task of its own.
+    void runInstall(const std::function<void()> &preAction);
     // The first folder of the chosen phones, else the shared folder.
     std::optional<QString> versionFolder() const;
 

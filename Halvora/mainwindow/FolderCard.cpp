@@ -96,11 +96,12 @@ void FolderCard::refresh()
             text->setFont(styledFont(text->font(), TextStyle::caption));
         m_rows->addWidget(label);
     }
-    const QList<SubfolderEntry> entries = subfolderEntries(*m_folders);
-    if (!entries.isEmpty()) {
-        m_warning = buildWarning(entries);
+    m_warning = Halvora::subfolderWarning(m_folders, [this] {
+        if (m_actions.chooseMacFolder)
+            m_actions.chooseMacFolder(true);
+    });
+    if (m_warning)
         m_rows->addWidget(m_warning);
-    }
     const std::optional<QString> current = searchPanelCurrent(m_folders->noFolderMode(), folder);
     m_panel->setCurrent(current, currentFolderIsEmpty(folder, folder && SharedFolder::hasPhoneData(*folder)));
 }
@@ -138,24 +139,28 @@ QWidget *FolderCard::buildPathRow()
     return box;
 }
 
-QWidget *FolderCard::buildWarning(const QList<SubfolderEntry> &entries)
+QWidget *subfolderWarning(SharedFolderManager *folders, const std::function<void()> &chooseOther)
 {
+    const QList<SubfolderEntry> entries = folders ? subfolderEntries(*folders) : QList<SubfolderEntry>();
+    if (entries.isEmpty())
+        return nullptr;
     auto *box = new RoundedBox(10, [](const QWidget *widget) { return Color::systemOrange.resolved(widget); }, 0.12);
     box->stack()->setSpacing(8);
-    const QColor orange = Color::systemOrange.resolved(this);
+    const QColor orange = Color::systemOrange.resolved(box);
     box->stack()->addWidget(symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), orange,
                                         subfolderWarningText(entries), QFont::Medium));
     auto *buttons = rowLayout();
-    QPushButton *useRoot = styledButton(useRootButtonTitle(entries), ButtonStyle::prominent, Color::accent.resolved(this));
-    connect(useRoot, &QPushButton::clicked, this, [this] {
-        if (m_folders)
-            m_folders->fixFoldersInsideSubfolders();
+    QPushButton *useRoot = styledButton(useRootButtonTitle(entries), ButtonStyle::prominent, Color::accent.resolved(box));
+    QPointer<SharedFolderManager> guarded(folders);
+    QObject::connect(useRoot, &QPushButton::clicked, box, [guarded] {
+        if (guarded)
+            guarded->fixFoldersInsideSubfolders();
     });
     buttons->addWidget(useRoot);
     QPushButton *choose = styledButton(FolderCardTexts::chooseOther, ButtonStyle::bordered);
-    connect(choose, &QPushButton::clicked, this, [this] {
-        if (m_actions.chooseMacFolder)
-            m_actions.chooseMacFolder(true);
+    QObject::connect(choose, &QPushButton::clicked, box, [chooseOther] {
+        if (chooseOther)
+            chooseOther();
     });
     buttons->addWidget(choose);
     buttons->addStretch(1);

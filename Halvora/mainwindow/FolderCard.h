@@ -40,7 +40,6 @@ public:
 
 private:
     QWidget *buildPathRow();
-    QWidget *buildWarning(const QList<SubfolderEntry> &entries);
 
     QPointer<SharedFolderManager> m_folders;
     QPointer<FolderSearch> m_search;
@@ -51,5 +50,9 @@ private:
     QWidget *m_warning = nullptr;
     FolderSearchPanel *m_panel;
 };
+
+// The orange box about saved folders that point into subfolders of their Mac folder, with
+// the way back to the folder above; null when there is nothing to warn about.
+QWidget *subfolderWarning(SharedFolderManager *folders, const std::function<void()> &chooseOther);
 
 } // namespace Halvora

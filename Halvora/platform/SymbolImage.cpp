@@ -358,6 +358,31 @@ const QHash<QString, Draw> &symbols()
              chevron.lineTo(19, 9);
              p.drawPath(chevron);
          }},
+        {QStringLiteral("chevron.left"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 2.4));
+             QPainterPath chevron(QPointF(15, 5));
+             chevron.lineTo(8, 12);
+             chevron.lineTo(15, 19);
+             p.drawPath(chevron);
+         }},
+        {QStringLiteral("magnifyingglass"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 2.2));
+             p.drawEllipse(QRectF(3.5, 3.5, 12.5, 12.5));
+             p.drawLine(QPointF(14.5, 14.5), QPointF(20.5, 20.5));
+         }},
+        {QStringLiteral("eye"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(strokePen(c, 1.7));
+             QPainterPath lid(QPointF(2, 12));
+             lid.quadTo(12, 1.5, 22, 12);
+             lid.quadTo(12, 22.5, 2, 12);
+             p.drawPath(lid);
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawEllipse(QRectF(8.5, 8.5, 7, 7));
+         }},
         {QStringLiteral("exclamationmark.circle"),
          [](QPainter &p, const QColor &c) {
              p.setPen(strokePen(c, 1.8));

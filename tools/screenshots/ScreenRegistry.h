@@ -40,5 +40,6 @@ void addKitScreens(ScreenRegistry &registry);
 void addExpertScreens(ScreenRegistry &registry);
 void addResultScreens(ScreenRegistry &registry);
 void addSimpleScreens(ScreenRegistry &registry);
+void addSetupScreens(ScreenRegistry &registry);
 
 } // namespace Screenshots

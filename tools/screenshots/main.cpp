@@ -95,6 +95,7 @@ int main(int argc, char **argv)
     addExpertScreens(registry);
     addResultScreens(registry);
     addSimpleScreens(registry);
+    addSetupScreens(registry);
 
     const Look looks[] = {{"light", QApplication::style()->standardPalette()},
                           {"dark", darkPalette()}};

@@ -1,0 +1,215 @@
+#include "app/AppWindow.h"
+#include "app/ContentView.h"
+#include "app/MainViewActions.h"
+#include "app/MainViewModel.h"
+#include "environment/NetworkMonitor.h"
+#include "environment/Requirement.h"
+#include "platform/Dialogs.h"
+#include "sharedfolder/views/FolderSearchButtons.h"
+#include "simplemode/SimpleSetupView.h"
+
+#include "ManagerUnderTest.h"
+#include "SharedFolderFixture.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Halvora;
+using HalvoraTest::Phone;
+using HalvoraTest::SharedFolderFixture;
+
+namespace {
+
+// The real window whose one requirement is missing until the wizard installs it.
+class SetupWizardPageTest : public HalvoraTest::TempDirTest {
+protected:
+    void SetUp() override
+    {
+        m_settings = Settings::temporary();
+        m_folders = std::make_unique<HalvoraTest::ManagerUnderTest>(*m_settings);
+        m_folders->setDownloadsLocation([] { return QString(); });
+        Requirement::Operations operations;
+        operations.check = [this]() -> QCoro::Task<bool> { co_return m_installed; };
+        operations.install = [this](ShellRunner::LineSink log) -> QCoro::Task<bool> {
+            ++m_installs;
+            log(QStringLiteral("Python wird installiert"));
+            m_installed = true;
+            co_return true;
+        };
+        m_requirement = new Requirement(QStringLiteral("python"), QStringLiteral("Python 3.11 (fürs Training)"), {}, {},
+                                        {}, operations);
+        m_setup = std::make_unique<SetupManager>(QList<Requirement *>{m_requirement});
+        m_dataFolder = std::make_unique<DataFolderManager>();
+        m_network = std::make_unique<NetworkMonitor>(NetworkMonitor::Backend::None);
+        m_pipeline = std::make_unique<PipelineRunner>(*m_folders, *m_network);
+
+        MainViewModel::Services services{*m_setup, *m_pipeline, *m_folders, *m_dataFolder, *m_settings,
+                                         [this](QObject *parent) {
+                                             return new FolderSearch(path(QStringLiteral("nowhere")), nullptr, parent);
+                                         }};
+        m_window = std::make_unique<AppWindow>(*m_settings);
+        m_model = new MainViewModel(services, m_window.get());
+        MainViewActions::Surroundings s;
+        s.dialogs = &m_dialogs;
+        s.physicalMemory = [] { return quint64(16) << 30; };
+        s.systemChecks = []() -> QCoro::Task<QList<SystemCheck>> {
+            co_return QList<SystemCheck>{SystemCheck::memory(quint64(16) << 30)};
+        };
+        s.updateProbe = []() -> QCoro::Task<void> { co_return; };
+        s.startDataFolder = [] {};
+        s.openSoftwareUpdate = [this] { ++m_softwareUpdates; };
+        s.home = QDir::homePath();
+        m_actions = new MainViewActions(*m_model, s, m_window.get());
+        m_view = new ContentView(*m_model, *m_actions);
+        m_window->setContent(m_view);
+    }
+
+    void TearDown() override { m_window.reset(); }
+
+    static bool waitUntil(const std::function<bool()> &done, int ms = 10000)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!done() && !deadline.hasExpired())
+            QTest::qWait(10);
+        return done();
+    }
+
+    SimpleSetupView *wizard() const { return m_view->setupView(); }
+
+    QPushButton *wizardButton(const QString &text) const
+    {
+        return wizard() ? wizard()->button(text) : nullptr;
+    }
+
+    // Shows the window and waits until the first check found the requirement missing.
+    void openOnThePreparationPage()
+    {
+        m_window->show();
+        ASSERT_TRUE(waitUntil([this] { return wizardButton(QStringLiteral("Einrichten")) != nullptr; }));
+        EXPECT_EQ(m_view->shownPage(), ContentRules::Page::setupPrepare);
+    }
+
+    // Ilse's Mac folder with one package.
+    QString ilsesFolder()
+    {
+        SharedFolderFixture mac(path(QStringLiteral("Mac")));
+        const Phone ilse{QStringLiteral("Ilse"), QStringLiteral("AB12")};
+        mac.addDeviceFile(ilse);
+        mac.addDeviceItem(ilse);
+        HalvoraTest::PackageContent content;
+        content.sentences = 6;
+        content.complete = true;
+        mac.addPackage(ilse, QDateTime(QDate(2024, 5, 1), QTime(10, 15), Qt::UTC), content);
+        return mac.root();
+    }
+
+    bool m_installed = false;
+    int m_installs = 0;
+    int m_softwareUpdates = 0;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<HalvoraTest::ManagerUnderTest> m_folders;
+    Requirement *m_requirement = nullptr;
+    std::unique_ptr<SetupManager> m_setup;
+    std::unique_ptr<DataFolderManager> m_dataFolder;
+    std::unique_ptr<NetworkMonitor> m_network;
+    std::unique_ptr<PipelineRunner> m_pipeline;
+    std::unique_ptr<AppWindow> m_window;
+    MainViewModel *m_model = nullptr;
+    MainViewActions *m_actions = nullptr;
+    ContentView *m_view = nullptr;
+};
+
+} // namespace
+
+TEST_F(SetupWizardPageTest, TheWizardInstallsFindsThePersonAndHandsOverToTraining)
+{
+    openOnThePreparationPage();
+    const SimpleSetup::Values prepared = wizard()->values();
+    ASSERT_EQ(prepared.items.size(), 1);
+    EXPECT_EQ(prepared.items.first().title, QStringLiteral("Python 3.11"));
+    EXPECT_EQ(prepared.items.first().state, SimpleSetup::ItemState::todo());
+    EXPECT_EQ(prepared.checks.size(), 1);
+    EXPECT_FALSE(m_model->assistantActive());
+
+    wizardButton(QStringLiteral("Einrichten"))->click();
+    ASSERT_TRUE(waitUntil([this] { return m_view->shownPage() == ContentRules::Page::setupFolder; }));
+    EXPECT_EQ(m_installs, 1);
+    EXPECT_TRUE(m_model->assistantActive());
+    // The log of the installation is what "Details" shows.
+    wizard()->setShowDetails(true);
+    EXPECT_TRUE(qobject_cast<QPlainTextEdit *>(wizard()->logContent())->toPlainText().contains(
+        QStringLiteral("Python wird installiert")));
+
+    // No folder yet: the automatic search offers to choose one by hand.
+    EXPECT_EQ(wizard()->values().folderPath, std::nullopt);
+    auto *search = wizard()->findChild<FolderSearchButtons *>();
+    ASSERT_NE(search, nullptr);
+    m_dialogs.queueFolder(ilsesFolder());
+    search->chooseSelfButton()->click();
+    ASSERT_TRUE(waitUntil([this] { return wizard() && wizard()->values().people.size() == 1; }));
+    const SimpleSetup::Values found = wizard()->values();
+    EXPECT_TRUE(found.folderPath.has_value());
+    EXPECT_EQ(found.people.first().name, QStringLiteral("Ilse"));
+    // The recordings join the detail once the package statistics are in.
+    EXPECT_TRUE(found.people.first().detail.startsWith(QStringLiteral("1 Paket")));
+    EXPECT_EQ(found.backLabel, std::nullopt);
+    ASSERT_TRUE(wizardButton(QStringLiteral("Weiter"))->isEnabled());
+
+    // "Weiter" takes the only person, the closing page follows, then the training.
+    wizardButton(QStringLiteral("Weiter"))->click();
+    ASSERT_TRUE(waitUntil([this] { return m_view->shownPage() == ContentRules::Page::setupDone; }));
+    EXPECT_EQ(m_model->selectedCollection(), QStringLiteral("ilse"));
+    wizardButton(QStringLiteral("Zum Training"))->click();
+    ASSERT_TRUE(waitUntil([this] { return m_view->shownPage() == ContentRules::Page::simpleTraining; }));
+    EXPECT_EQ(m_view->setupView(), nullptr);
+    EXPECT_EQ(m_view->shownFooter(), ContentRules::Footer::simpleStart);
+}
+
+TEST_F(SetupWizardPageTest, AWaitingMacOSUpdateIsAskedAboutBeforeInstalling)
+{
+    m_setup->setPendingMacOSUpdate(QStringLiteral("macOS Sonoma 14.6"));
+    openOnThePreparationPage();
+    EXPECT_EQ(wizard()->values().macOSUpdate, QStringLiteral("macOS Sonoma 14.6"));
+
+    // "Softwareupdate öffnen": nothing installs and the wizard stays unused.
+    m_dialogs.queueConfirmation(false);
+    wizardButton(QStringLiteral("Einrichten"))->click();
+    ASSERT_TRUE(waitUntil([this] { return m_softwareUpdates == 1; }));
+    ASSERT_EQ(m_dialogs.confirmations().size(), 1);
+    EXPECT_EQ(m_dialogs.confirmations().first().title, QStringLiteral("Zuerst macOS aktualisieren?"));
+    EXPECT_EQ(m_installs, 0);
+    EXPECT_FALSE(m_model->assistantActive());
+    EXPECT_FALSE(m_model->hasPendingInstallStart());
+
+    // "Trotzdem installieren": the held-back start runs with its pre-action.
+    m_dialogs.queueConfirmation(true);
+    wizardButton(QStringLiteral("Einrichten"))->click();
+    ASSERT_TRUE(waitUntil([this] { return m_view->shownPage() == ContentRules::Page::setupFolder; }));
+    EXPECT_EQ(m_installs, 1);
+    EXPECT_TRUE(m_model->assistantActive());
+    EXPECT_TRUE(m_model->updateWarningAccepted());
+    // Once the setup is ready the update is no longer announced.
+    EXPECT_EQ(wizard()->values().macOSUpdate, std::nullopt);
+}
+
+TEST_F(SetupWizardPageTest, WorkingWithoutAFolderWaitsForData)
+{
+    m_installed = true;
+    m_window->show();
+    ASSERT_TRUE(waitUntil([this] { return m_view->shownPage() == ContentRules::Page::setupFolder; }));
+    wizardButton(QStringLiteral("Ohne Mac-Ordner arbeiten (AirDrop)"))->click();
+    ASSERT_TRUE(waitUntil([this] { return wizard() && wizard()->values().noFolderMode; }));
+    EXPECT_TRUE(m_model->assistantActive());
+    EXPECT_TRUE(m_folders->noFolderMode());
+    ASSERT_NE(wizardButton(QStringLiteral("Neu suchen")), nullptr);
+    EXPECT_FALSE(wizardButton(QStringLiteral("Weiter"))->isEnabled());
+    wizardButton(QStringLiteral("Neu suchen"))->click();
+    EXPECT_EQ(m_view->shownPage(), ContentRules::Page::setupFolder);
+}
