@@ -3,7 +3,11 @@
 #include "app/MainViewActions.h"
 #include "app/MainViewModel.h"
 #include "mainwindow/CardBackground.h"
-#include "mainwindow/StageStrip.h"
+#include "environment/DataFolder.h"
+#include "mainwindow/SavedModelsList.h"
+#include "mainwindow/TrainingSection.h"
+#include "pipeline/PipelineRunner.h"
+#include "sharedfolder/SharedFolderManager.h"
 #include "sharedfolder/SharedFolderPaths.h"
 #include "sharedfolder/views/FolderNoticesView.h"
 #include "widgets/StyledButton.h"
@@ -111,18 +115,41 @@ void ExpertPage::buildBody()
     });
     stack->addWidget(cardBackground(training));
 
-    // The training section: the run's progress now; its results follow the strip.
+    // The training section: the saved models, the run's progress, log and banners, and
+    // its result.
     m_trainingSection = new QVBoxLayout;
     m_trainingSection->setSpacing(cardSpacing);
-    m_trainingSection->addWidget(new StageStripCard(m_model.pipeline()));
-    auto *errorBox = new QWidget;
-    auto *errorStack = new QVBoxLayout(errorBox);
-    errorStack->setContentsMargins(0, 0, 0, 0);
-    addLiveText(errorStack, [this] { return m_model.pipeline()->errorMessage().value_or(QString()); });
-    m_trainingSection->addWidget(errorBox);
+    TrainingSection::Parts parts;
+    m_savedModels = new SavedModelsList(
+        m_model.pipeline(), {[this](const QString &name, ModelSize size) { m_actions.convertSavedModel(name, size); }});
+    parts.savedModels = m_savedModels;
+    TrainingSection::Actions sectionActions;
+    sectionActions.startProblems = [this] {
+        return startProblems(m_actions.missingPrerequisites(), m_actions.dataProblem());
+    };
+    sectionActions.result.trainedModelFolder = [this] { return m_model.trainedModelFolder(); };
+    sectionActions.result.saveElsewhere = [this] {
+        m_model.openPicker(MainViewModel::PickerKind::exportDestination);
+    };
+    m_section = new TrainingSection(m_model.pipeline(), &m_model.pipeline()->networkMonitor(), parts, sectionActions);
+    m_trainingSection->addWidget(m_section);
     stack->addLayout(m_trainingSection);
 
     m_stack->addWidget(m_body);
+}
+
+SavedModelsList::Inputs ExpertPage::savedModelsInputs() const
+{
+    SavedModelsList::Inputs inputs;
+    inputs.dataFolder = dataFolderPath();
+    if (const std::optional<Collection> collection = m_model.selectedCollectionEntry())
+        inputs.personName = collection->personName;
+    const SharedFolderManager &folders = *m_model.sharedFolder();
+    const QStringList phoneFolders = folders.foldersForDevices(m_model.currentDeviceIDs());
+    if (!phoneFolders.isEmpty())
+        inputs.targetFolder = phoneFolders.first();
+    inputs.phoneFolder = inputs.targetFolder ? inputs.targetFolder : folders.folderPath();
+    return inputs;
 }
 
 void ExpertPage::refresh()
@@ -136,6 +163,10 @@ void ExpertPage::refresh()
         const QString value = text();
         label->setText(value);
         label->setVisible(!value.isEmpty());
+    }
+    if (m_section && ready) {
+        m_savedModels->setInputs(savedModelsInputs());
+        m_section->refresh();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/AppWindow.h"
 #include "app/ExpertPage.h"
+#include "mainwindow/TrainingSection.h"
 #include "app/MainViewActions.h"
 #include "app/MainViewModel.h"
 #include "app/SimpleInputs.h"
@@ -167,6 +168,13 @@ TEST_F(ContentViewTest, TheStartButtonTrainsAndTheWindowShowsTheEnd)
     }
     EXPECT_FALSE(m_view->stopButton()->isVisibleTo(m_window.get()));
     EXPECT_EQ(m_view->startButton()->text(), QStringLiteral("Training starten"));
+    // The training section kept the run's log in place of the start problems, and shows
+    // the result of a finished model.
+    TrainingSection *section = m_view->expertPage()->trainingSectionView();
+    ASSERT_NE(section, nullptr);
+    EXPECT_TRUE(section->blocks().log);
+    EXPECT_FALSE(section->blocks().startProblems);
+    EXPECT_EQ(section->resultPanel()->isVisibleTo(m_window.get()), m_pipeline->finishedFolder().has_value());
 }
 
 TEST_F(ContentViewTest, BarsFollowThePage)
