@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "sharedfolder/views/FolderNoticesView.h"
 #include "simplemode/PeoplePickerView.h"
+#include "mainwindow/HardWordsList.h"
 #include "mainwindow/ResultPlacementBlock.h"
 #include "platform/Desktop.h"
 #include "simplemode/SimpleErrorView.h"
@@ -154,10 +155,10 @@ QWidget *SimpleTrainingPage::buildScreen(Screen screen)
         const SimpleResult::Sources sources = SimpleInputs::resultSources(m_model, name);
         SimpleResultInputs inputs{SimpleResult::content(sources), [this] { m_model.dismissResult(); },
                                   [this] { mailSupport(); }};
-        m_practiceKey = practiceKey();
         m_placement = placementBlock();
         m_placement->setInputs({sources.folderName, name, sources.backupExists});
-        m_result = new SimpleResultView(std::move(inputs), m_placement, practiceBlock());
+        m_practice = new HardWordsList(m_model.pipeline(), [this] { return m_model.trainedModelFolder(); });
+        m_result = new SimpleResultView(std::move(inputs), m_placement, m_practice);
         return m_result;
     }
     }
@@ -178,26 +179,15 @@ void SimpleTrainingPage::refreshScreen(Screen screen)
         SimpleResult::Content content = SimpleResult::content(sources);
         if (m_placement)
             m_placement->setInputs({sources.folderName, name, sources.backupExists});
-        const QString practice = practiceKey();
-        if (content != m_result->inputs().content || practice != m_practiceKey) {
-            QWidget *newPractice = practice != m_practiceKey ? practiceBlock() : nullptr;
-            m_practiceKey = practice;
-            m_result->setInputs({std::move(content), [this] { m_model.dismissResult(); }, [this] { mailSupport(); }},
-                                nullptr, newPractice);
-        }
+        if (m_practice)
+            m_practice->refresh();
+        if (content != m_result->inputs().content)
+            m_result->setInputs({std::move(content), [this] { m_model.dismissResult(); }, [this] { mailSupport(); }});
     } else if (screen == Screen::error && m_error) {
         SimpleErrorInputs inputs = errorInputs();
         if (!inputs.showsSameAs(m_error->inputs()))
             m_error->setInputs(std::move(inputs));
     }
-}
-
-QString SimpleTrainingPage::practiceKey() const
-{
-    QStringList texts;
-    for (const ReviewSentence &sentence : m_model.pipeline()->reviewSentences())
-        texts.append(sentence.text);
-    return texts.join(QLatin1Char('\n'));
 }
 
 ResultPlacementBlock *SimpleTrainingPage::placementBlock()
@@ -207,19 +197,6 @@ ResultPlacementBlock *SimpleTrainingPage::placementBlock()
     actions.saveElsewhere = [this] { m_model.openPicker(MainViewModel::PickerKind::exportDestination); };
     actions.revealInFileManager = [](const QString &folder) { systemDesktop()->revealFile(folder); };
     return new ResultPlacementBlock(m_model.pipeline(), &m_model.pipeline()->networkMonitor(), actions);
-}
-
-// STAND-IN: the practice sentences block with its editing is built elsewhere; until it
-// is here, this slot lists the sentences proposed.
-QWidget *SimpleTrainingPage::practiceBlock()
-{
-    auto *block = new QWidget;
-    auto *stack = new QVBoxLayout(block);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(4);
-    for (const ReviewSentence &sentence : m_model.pipeline()->reviewSentences())
-        stack->addWidget(textLabel(sentence.text, systemFont(font(), 15), std::nullopt, TextFlow::wrapping));
-    return block;
 }
 
 SimpleErrorInputs SimpleTrainingPage::errorInputs()

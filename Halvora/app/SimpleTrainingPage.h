@@ -17,6 +17,7 @@ namespace Halvora {
 class Dialogs;
 class MainViewActions;
 class MainViewModel;
+class HardWordsList;
 class PeoplePickerView;
 class ResultPlacementBlock;
 class SimpleErrorView;
@@ -48,10 +49,8 @@ public:
     void mailSupport();
 
 private:
-    // The result screen's two slots: where the model lies, and the practice sentences.
+    // The result screen's slot of where the model lies.
     ResultPlacementBlock *placementBlock();
-    QWidget *practiceBlock();
-    QString practiceKey() const;
 
     QWidget *buildScreen(SimpleArea::Screen screen);
     // The run's log with its outline, for the running screen's details.
@@ -72,8 +71,7 @@ private:
     QPointer<SimpleErrorView> m_error;
     QPointer<SimpleResultView> m_result;
     QPointer<ResultPlacementBlock> m_placement;
-    // The practice sentences the result screen's slot shows.
-    QString m_practiceKey;
+    QPointer<HardWordsList> m_practice;
 
     struct Watched {
         ModelSize size = ModelSize::base;
