@@ -1,6 +1,10 @@
 #include "PreviewGallery.h"
 
+#include "SimpleErrorView.h"
+#include "SimpleResultView.h"
+#include "SimpleRunningView.h"
 #include "SimpleSetupView.h"
+#include "platform/SymbolImage.h"
 #include "theme/SystemColors.h"
 #include "widgets/RoundedBox.h"
 #include "widgets/StyledButton.h"
@@ -102,13 +106,42 @@ QWidget *PreviewGallery::buildSample(Page page)
         return new SimpleSetupView(sampleSetupValues(page), actions,
                                    [palette] { return captionText(GalleryTexts::setupLog, palette); });
     }
-    // The running, result and error screens join the gallery as they are built.
-    auto *waiting = new QWidget;
-    auto *stack = new QVBoxLayout(waiting);
+    switch (page) {
+    case Page::running:
+        return new SimpleRunningView(sampleRunningInputs(), captionText(GalleryTexts::runLog, palette()));
+    case Page::result: {
+        SimpleResultInputs inputs;
+        inputs.content = sampleResultContent();
+        inputs.onBack = [this] { close(); };
+        inputs.onSupport = [] {};
+        return new SimpleResultView(inputs, placementSample(), nullptr);
+    }
+    case Page::errorConversion:
+    case Page::errorMemory: {
+        SimpleErrorInputs inputs = sampleErrorInputs(page);
+        inputs.onBack = [this] { close(); };
+        return new SimpleErrorView(inputs);
+    }
+    default:
+        return new QWidget;
+    }
+}
+
+// Three green lines: placed in the folder, backed up on this Mac, uploaded.
+QWidget *PreviewGallery::placementSample() const
+{
+    auto *block = new QWidget;
+    auto *stack = new QVBoxLayout(block);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->addWidget(captionText(pageTitle(page), palette()));
-    stack->addStretch(1);
-    return waiting;
+    stack->setSpacing(6);
+    const QColor green = Color::systemGreen.resolved(this);
+    const QStringList lines = samplePlacementLines();
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString symbol = i + 1 < lines.size() ? QStringLiteral("checkmark.circle.fill")
+                                                    : QStringLiteral("icloud.and.arrow.up.fill");
+        stack->addWidget(symbolLabel(symbol, green, lines[i], QFont::Normal, green));
+    }
+    return block;
 }
 
 } // namespace Halvora

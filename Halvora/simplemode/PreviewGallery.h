@@ -29,6 +29,7 @@ public:
 private:
     QWidget *topBar();
     QWidget *buildSample(Gallery::Page page);
+    QWidget *placementSample() const;
     void close();
 
     std::function<void()> m_onClose;

@@ -1,5 +1,9 @@
 #include "PreviewGalleryContent.h"
 
+#include "SimpleErrorContent.h"
+#include "SimpleMainArea.h"
+#include "pipeline/ScriptProtocol.h"
+
 namespace Halvora::Gallery {
 
 using namespace SimpleSetup;
@@ -9,6 +13,7 @@ const QString GalleryTexts::banner =
 const QString GalleryTexts::pickerName = QStringLiteral("Bildschirm");
 const QString GalleryTexts::close = QStringLiteral("Vorschau beenden");
 const QString GalleryTexts::setupLog = QStringLiteral("Hier steht das Protokoll der Einrichtung.");
+const QString GalleryTexts::runLog = QStringLiteral("Hier steht das Protokoll des Trainings.");
 
 const QList<Page> &allPages()
 {
@@ -69,6 +74,96 @@ Values sampleSetupValues(Page page)
                      {QStringLiteral("bertold"), QStringLiteral("Bertold"), QStringLiteral("1 Paket, 1.423 Aufnahmen"), false},
                      {QStringLiteral("pilbo"), QStringLiteral("Pilbo"), QStringLiteral("5 Pakete, 503 Aufnahmen"), false}};
     return values;
+}
+
+SimpleRunningInputs sampleRunningInputs()
+{
+    SimpleRunningInputs in;
+    in.personName = QStringLiteral("Mirel");
+    in.subtitle = SimpleArea::runningSubtitle({QStringLiteral("Mirel-V12"), ModelSize::turbo, 1051, {}});
+    in.currentStage = PipelineStage::train;
+    in.progress = 0.38;
+    // As the training's output protocol words 3 hours and 40 minutes.
+    in.remaining = ScriptProtocol::remainingTimeText(3 * 3600 + 40 * 60);
+    in.endedEarly = false;
+    in.epoch = TrainEpoch{2, 3};
+    in.epochIsMaximum = false;
+    in.isCancelling = false;
+    in.onCancel = [] {};
+    return in;
+}
+
+SimpleResult::Content sampleResultContent()
+{
+    using namespace SimpleResult;
+    Content c;
+    c.modelName = QStringLiteral("Mirel-V11");
+    c.subtitle = QStringLiteral("Trainiert mit 1.051 Aufnahmen (51 Minuten), Modell Turbo.");
+    c.words = Metric{QStringLiteral("Einzelne Wörter"), 87, -10, QStringLiteral("Mirel-V9")};
+    c.sentences = Metric{QStringLiteral("Ganze Sätze"), 83, 5, QStringLiteral("Mirel-V9")};
+    c.verdict = QStringLiteral("Mirel-V9 bleibt insgesamt das beste Modell. Mirel-V11 erkennt ganze Sätze besser, "
+                               "einzelne Wörter schlechter.");
+    c.bars = {{QStringLiteral("Mirel-V8"), 47, false, false},
+              {QStringLiteral("Mirel-V9"), 88, true, false},
+              {QStringLiteral("Mirel-V10"), 72, false, false},
+              {QStringLiteral("Mirel-V11"), 85, false, true}};
+    c.facts = {{QStringLiteral("Modell"), QStringLiteral("Turbo, auf 6 Bit verkleinert (675 MB auf dem iPhone)")},
+               {QStringLiteral("Aufnahmen"), QStringLiteral("1.051, davon 60 nur zum Prüfen")},
+               {QStringLiteral("Darin"), QStringLiteral("784 Sätze, 86 Wörter, 115 freies Sprechen, 6 Korrekturen")},
+               {QStringLiteral("Sprache"), QStringLiteral("51 Minuten")},
+               {QStringLiteral("Training"), durationText(265)}};
+    c.steps = {QStringLiteral("Aufnahmen aufbereitet"),    QStringLiteral("Sprachmodell trainiert"),
+               QStringLiteral("Mit Mirel-V9 verglichen"),  QStringLiteral("Fürs iPhone umgewandelt"),
+               QStringLiteral("Im Ordner Talvo abgelegt"), QStringLiteral("Sicherungskopie auf diesem Mac angelegt")};
+    c.comparedTo = QStringLiteral("Mirel-V9");
+    c.better = {{QStringLiteral("Wann kommt Papa nach Hause?"), {}},
+                {QStringLiteral("Heute scheint die Sonne."), {}},
+                {QStringLiteral("Der Zug kommt in zehn Minuten."), {}}};
+    c.worse = {{QStringLiteral("Ich"), QStringLiteral("F")},
+               {QStringLiteral("Tee"), QStringLiteral("Tschüss")},
+               {QStringLiteral("Toilette"), QStringLiteral("Soilette")}};
+    c.hasPractice = false;
+    return c;
+}
+
+QStringList samplePlacementLines()
+{
+    return {QStringLiteral("Im Ordner Talvo abgelegt als Mirel-V11"), QStringLiteral("Sicherungskopie auf diesem Mac angelegt"),
+            QStringLiteral("In iCloud hochgeladen")};
+}
+
+SimpleErrorInputs sampleErrorInputs(Page page)
+{
+    SimpleError::Facts facts;
+    facts.lastModelName = QStringLiteral("Mirel-V12");
+    facts.failedSize = ModelSize::turbo;
+    facts.previousModel = QStringLiteral("Mirel-V11");
+    facts.folderName = QStringLiteral("Talvo");
+    if (page == Page::errorConversion) {
+        facts.errorMessage = QStringLiteral("Die Umwandlung fürs iPhone ist fehlgeschlagen.");
+        facts.canConvertAgain = true;
+    } else {
+        facts.errorMessage = QStringLiteral(
+            "Turbo braucht mindestens 16 GB Arbeitsspeicher, dieser Mac hat 8 GB. Bitte eine kleinere Modellgröße wählen.");
+        // A Mac of 8 GB: small still fits.
+        facts.reasonFor = [](ModelSize size) -> std::optional<QString> {
+            if (size == ModelSize::turbo)
+                return QStringLiteral("Braucht mindestens 16 GB Arbeitsspeicher, dieser Mac hat 8 GB.");
+            return std::nullopt;
+        };
+    }
+    const SimpleError::Content content = SimpleError::content(facts);
+    SimpleErrorInputs in;
+    in.subtitle = content.subtitle;
+    in.whatHappened = content.whatHappened;
+    in.aboutModel = content.aboutModel;
+    in.help = content.help;
+    in.mainTitle = content.mainTitle;
+    in.onMain = [] {};
+    in.secondTitle = content.secondTitle;
+    in.onSecond = [] {};
+    in.onSupport = [] {};
+    return in;
 }
 
 } // namespace Halvora::Gallery

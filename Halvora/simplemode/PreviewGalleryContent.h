@@ -1,5 +1,8 @@
 #pragma once
 
+#include "SimpleErrorView.h"
+#include "SimpleResultContent.h"
+#include "SimpleRunningView.h"
 #include "SimpleSetup.h"
 
 #include <QList>
@@ -15,6 +18,7 @@ struct GalleryTexts {
     static const QString pickerName; // "Bildschirm"
     static const QString close;      // "Vorschau beenden"
     static const QString setupLog;   // the sample setup log
+    static const QString runLog;     // the sample training log
 };
 
 // Every page, in the order the picker lists them.
@@ -28,5 +32,16 @@ bool isSetupPage(Page page);
 // The setup wizard's values on the four setup pages: nothing installed yet, halfway
 // through the installation, the folder with three persons, the closing page.
 SimpleSetup::Values sampleSetupValues(Page page);
+
+// Mirel's turbo training in its learning step, worded as the running screen's own
+// functions word a real run; the actions are the gallery's.
+SimpleRunningInputs sampleRunningInputs();
+// Mirel-V11's result, compared with Mirel-V9.
+SimpleResult::Content sampleResultContent();
+// The lines of the sample result's placement block.
+QStringList samplePlacementLines();
+// The error screen after a failed conversion or for too little memory, as the error
+// screen's own rules word those failures.
+SimpleErrorInputs sampleErrorInputs(Page page);
 
 } // namespace Halvora::Gallery

@@ -1,5 +1,8 @@
 #include "simplemode/PreviewGallery.h"
 
+#include "simplemode/SimpleErrorView.h"
+#include "simplemode/SimpleResultView.h"
+#include "simplemode/SimpleRunningView.h"
 #include "simplemode/SetupWizardContent.h"
 #include "simplemode/SimpleSetupView.h"
 #include "widgets/LinearProgress.h"
@@ -131,4 +134,64 @@ TEST_F(PreviewGalleryTest, AnotherPageStartsItsSampleAnew)
     settle();
     EXPECT_FALSE(wizard()->showDetails());
     EXPECT_EQ(m_closed, 0);
+}
+
+TEST(PreviewGalleryContent, TheRunningSampleIsWordedAsARealRun)
+{
+    const SimpleRunningInputs running = sampleRunningInputs();
+    EXPECT_EQ(running.remaining, QStringLiteral("3 Std. 40 Min."));
+    EXPECT_EQ(running.currentStage, PipelineStage::train);
+    EXPECT_EQ(running.epoch, (TrainEpoch{2, 3}));
+    EXPECT_TRUE(running.subtitle.startsWith(QStringLiteral("Mirel-V12 · Turbo · ")));
+}
+
+TEST(PreviewGalleryContent, TheErrorSamplesAreTheErrorScreensOwnCases)
+{
+    struct Case {
+        Page page;
+        const char *main;
+        const char *second;
+        const char *help;
+    };
+    const Case cases[] = {
+        {Page::errorConversion, "Umwandlung wiederholen", "Neu trainieren",
+         "Versuch nur die Umwandlung noch einmal. Das Training muss dafür nicht wiederholt werden. Klappt es wieder "
+         "nicht, schick eine Mail an den Support."},
+        {Page::errorMemory, "Small trainieren", "Andere Größe wählen",
+         "Wähle eine kleinere Größe. Small läuft ab 8 GB Arbeitsspeicher und dauert etwa 2 Stunden."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.main);
+        const SimpleErrorInputs in = sampleErrorInputs(c.page);
+        EXPECT_EQ(in.subtitle, QStringLiteral("Mirel-V12 · Turbo"));
+        EXPECT_EQ(in.mainTitle, QString::fromUtf8(c.main));
+        EXPECT_EQ(in.secondTitle, QString::fromUtf8(c.second));
+        EXPECT_EQ(in.help, QString::fromUtf8(c.help));
+        EXPECT_TRUE(in.aboutModel.contains(QStringLiteral("Das bisherige Modell Mirel-V11 ist unverändert")));
+    }
+    EXPECT_EQ(sampleResultContent().facts.last().value, QStringLiteral("etwa 4 Stunden 25 Minuten"));
+}
+
+TEST_F(PreviewGalleryTest, TheErrorSamplesDoNothingButLeave)
+{
+    for (Page page : {Page::errorConversion, Page::errorMemory}) {
+        m_gallery.selectPage(page);
+        settle();
+        auto *error = qobject_cast<SimpleErrorView *>(m_gallery.sampleScreen());
+        ASSERT_NE(error, nullptr);
+        error->mainButton()->click();
+        error->secondButton()->click();
+        EXPECT_EQ(m_gallery.page(), page);
+        EXPECT_EQ(m_closed, 0);
+    }
+    qobject_cast<SimpleErrorView *>(m_gallery.sampleScreen())->backButton()->click();
+    EXPECT_EQ(m_closed, 1);
+
+    m_gallery.selectPage(Page::result);
+    settle();
+    qobject_cast<SimpleResultView *>(m_gallery.sampleScreen())->backButton()->click();
+    EXPECT_EQ(m_closed, 2);
+    m_gallery.selectPage(Page::running);
+    settle();
+    ASSERT_NE(qobject_cast<SimpleRunningView *>(m_gallery.sampleScreen()), nullptr);
 }
