@@ -21,7 +21,8 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", root + "/.config");
     qputenv("XDG_DATA_HOME", root + "/.local/share");
     qputenv("XDG_CACHE_HOME", root + "/.cache");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Only the test of the whole app in a real window draws on a (virtual) X server.
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("HALVORA_REAL_WINDOW") ? "xcb" : "offscreen");
     qunsetenv("MIREL_CORPUS");
     QStandardPaths::setTestModeEnabled(true);
     QDir().mkpath(home.path() + QStringLiteral("/.local/share"));

@@ -1,0 +1,228 @@
+// The whole app in a real window on a virtual X server, driven through its widgets as a
+// person would: the setup wizard with the offline toolchain setup, the shared folder and
+// the person, a base training with the stand-in torch, the result, then the expert view.
+// The pictures it takes on the way are kept in $HALVORA_PICTURES.
+#include "app/AppWindow.h"
+#include "app/ContentView.h"
+#include "app/HalvoraApp.h"
+#include "app/MainViewModel.h"
+#include "environment/SetupManager.h"
+#include "pipeline/PipelineRunner.h"
+#include "platform/Dialogs.h"
+#include "platform/FileServices.h"
+#include "platform/MacLocation.h"
+#include "sharedfolder/SharedFolderManager.h"
+#include "sharedfolder/views/FolderSearchButtons.h"
+#include "simplemode/SimpleResultView.h"
+#include "simplemode/SimpleRunningView.h"
+#include "simplemode/SimpleSetupView.h"
+#include "simplemode/SimpleSurface.h"
+
+#include "SharedFolderFixture.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Halvora;
+using HalvoraTest::Phone;
+using HalvoraTest::SharedFolderFixture;
+
+namespace {
+
+class WholeAppTest : public HalvoraTest::TempDirTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        // A fresh copy of the stand-in platform, as a new user on Linux finds it.
+        const QString shipped = resourcePath(QStringLiteral("platform"));
+        ASSERT_TRUE(Files::copyItem(shipped, path("root")));
+        QDir(path("root/opt/homebrew/opt")).removeRecursively();
+        for (const QString &name :
+             QDir(path("root/opt/homebrew/bin")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            if (name != QLatin1String("brew"))
+                QFile::remove(path("root/opt/homebrew/bin/") + name);
+        }
+        setStandInPlatformRoot(path("root"));
+        QSettings().setValue(QStringLiteral("dataFolder.path"), path("data"));
+        qputenv("HALVORA_STANDIN_DELAY", "0");
+        qputenv("HF_HOME", path(QStringLiteral("huggingface")).toUtf8());
+
+        // Ilse's phone has left one package in the shared folder.
+        SharedFolderFixture talvo(path(QStringLiteral("Talvo")));
+        talvo.addDeviceFile(m_ilse);
+        talvo.addDeviceItem(m_ilse);
+        HalvoraTest::PackageContent content;
+        content.sentences = 6;
+        content.complete = true;
+        talvo.addPackage(m_ilse, QDateTime(QDate(2026, 3, 1), QTime(10, 15), Qt::UTC), content);
+        m_shared = talvo.root();
+
+        m_pictures = qEnvironmentVariable("HALVORA_PICTURES", path(QStringLiteral("pictures")));
+        QDir().mkpath(m_pictures);
+    }
+
+    void TearDown() override
+    {
+        setStandInPlatformRoot({});
+        QSettings().remove(QStringLiteral("dataFolder.path"));
+        for (const char *name : {"PYTHONPATH", "HALVORA_STANDIN_DELAY", "HF_HOME"})
+            qunsetenv(name);
+    }
+
+    static bool waitUntil(const std::function<bool()> &done, int ms)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!done() && !deadline.hasExpired())
+            QTest::qWait(50);
+        return done();
+    }
+
+    // The window as the screen shows it.
+    void picture(HalvoraApp &app, const QString &name)
+    {
+        QTest::qWait(100);
+        AppWindow &window = app.window();
+        QPixmap shot = window.screen()->grabWindow(window.winId());
+        if (shot.isNull())
+            shot = window.grab();
+        EXPECT_TRUE(shot.save(QDir(m_pictures).filePath(QStringLiteral("%1-%2.png").arg(++m_shots, 2, 10, QLatin1Char('0')).arg(name))));
+    }
+
+    static void click(QWidget *widget, const char *what)
+    {
+        SCOPED_TRACE(what);
+        ASSERT_NE(widget, nullptr);
+        ASSERT_TRUE(widget->isVisible());
+        ASSERT_TRUE(widget->isEnabled());
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
+
+    // A screen of that kind is on the page.
+    template<typename Screen>
+    static bool shown(const ContentView &view)
+    {
+        for (const Screen *screen : view.findChildren<Screen *>()) {
+            if (screen->isVisible())
+                return true;
+        }
+        return false;
+    }
+
+    // The start screen's size card whose title is `name`.
+    static QWidget *sizeCard(const ContentView &view, const QString &name)
+    {
+        for (ClickableSurface *card : view.findChildren<ClickableSurface *>()) {
+            for (const QLabel *label : card->findChildren<QLabel *>()) {
+                if (card->isVisible() && label->text() == name)
+                    return card;
+            }
+        }
+        return nullptr;
+    }
+
+    static QPushButton *wizardButton(HalvoraApp &app, const QString &text)
+    {
+        SimpleSetupView *wizard = app.contentView().setupView();
+        return wizard ? wizard->button(text) : nullptr;
+    }
+
+    const Phone m_ilse{QStringLiteral("Ilse"), QStringLiteral("AB12")};
+    QString m_shared;
+    QString m_pictures;
+    int m_shots = 0;
+};
+
+} // namespace
+
+TEST_F(WholeAppTest, FromAFreshMacToAPlacedModel)
+{
+    ScriptedDialogs dialogs;
+    MainViewActions::Surroundings surroundings;
+    surroundings.dialogs = &dialogs;
+    HalvoraApp app(nullptr, surroundings);
+    app.start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.window()));
+    ContentView &view = app.contentView();
+    using ContentRules::Page;
+
+    // The first check finds the toolchain missing; the wizard offers to set it up.
+    ASSERT_TRUE(waitUntil([&] { return wizardButton(app, QStringLiteral("Einrichten")) != nullptr; }, 60000));
+    EXPECT_EQ(view.shownPage(), Page::setupPrepare);
+    picture(app, QStringLiteral("prepare"));
+    click(wizardButton(app, QStringLiteral("Einrichten")), "Einrichten");
+    ASSERT_TRUE(waitUntil([&] { return app.setupManager().isRunning(); }, 10000));
+    picture(app, QStringLiteral("installing"));
+    ASSERT_TRUE(waitUntil([&] { return view.shownPage() == Page::setupFolder; }, 600000))
+        << app.setupManager().log().toStdString();
+    EXPECT_TRUE(app.setupManager().allReady());
+    picture(app, QStringLiteral("folder"));
+
+    // The folder panel answers with the shared folder; Ilse is found.
+    auto *search = view.setupView()->findChild<FolderSearchButtons *>();
+    ASSERT_NE(search, nullptr);
+    dialogs.queueFolder(m_shared);
+    click(search->chooseSelfButton(), "Ordner selbst wählen");
+    ASSERT_TRUE(waitUntil([&] { return view.setupView() && view.setupView()->values().people.size() == 1; }, 30000));
+    picture(app, QStringLiteral("person"));
+    // A folder chosen by hand confirms the page by itself once its scan is in.
+    if (view.shownPage() == Page::setupFolder && wizardButton(app, QStringLiteral("Weiter")))
+        click(wizardButton(app, QStringLiteral("Weiter")), "Weiter");
+    ASSERT_TRUE(waitUntil([&] { return view.shownPage() == Page::setupDone; }, 10000));
+    picture(app, QStringLiteral("done"));
+    click(wizardButton(app, QStringLiteral("Zum Training")), "Zum Training");
+    ASSERT_TRUE(waitUntil([&] { return view.shownPage() == Page::simpleTraining; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return view.simpleStartButton()->isVisible() && view.simpleStartButton()->isEnabled(); },
+                          30000));
+    picture(app, QStringLiteral("start"));
+
+    // The training runs the shipped scripts with the stand-in torch.
+    const QString packages = QCoreApplication::applicationDirPath() + QStringLiteral("/resources/python/packages/");
+    qputenv("PYTHONPATH", (packages + QStringLiteral("torch:") + packages + QStringLiteral("peft:") + packages
+                           + QStringLiteral("whisperkit"))
+                              .toUtf8());
+    const QString model = app.mainViewModel().modelName();
+    EXPECT_EQ(model, QStringLiteral("Ilse-V1"));
+    // The recommendation is turbo on this machine; a base training is asked for.
+    click(sizeCard(view, QStringLiteral("Base")), "Base");
+    ASSERT_TRUE(waitUntil([&] { return app.mainViewModel().modelSize() == ModelSize::base; }, 5000));
+    click(view.simpleStartButton(), "Training starten");
+    ASSERT_TRUE(waitUntil([&] { return app.pipelineRunner().isRunning(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return app.pipelineRunner().currentStage().has_value(); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return shown<SimpleRunningView>(view); }, 10000));
+    picture(app, QStringLiteral("running"));
+    ASSERT_TRUE(waitUntil([&] { return !app.pipelineRunner().isRunning(); }, 900000));
+    QTest::qWait(200);
+    ASSERT_EQ(app.pipelineRunner().errorMessage(), std::nullopt) << app.pipelineRunner().log().toStdString();
+    EXPECT_EQ(view.shownPage(), Page::simpleTraining);
+    ASSERT_TRUE(waitUntil([&] { return shown<SimpleResultView>(view); }, 10000));
+    EXPECT_EQ(view.findChild<SimpleResultView *>()->inputs().content.modelName, model);
+    picture(app, QStringLiteral("result"));
+
+    // The model lies in Ilse's folder for the phone.
+    const QString placed = m_shared + QStringLiteral("/WhisperModelle/Ilse/") + model;
+    EXPECT_TRUE(QFileInfo(placed).isDir()) << app.pipelineRunner().log().toStdString();
+
+    // The expert view shows the same run.
+    QAction *expert = nullptr;
+    for (QAction *action : app.window().menuBar()->findChildren<QAction *>())
+        expert = action->text() == QStringLiteral("Fachansicht") ? action : expert;
+    ASSERT_NE(expert, nullptr);
+    expert->trigger();
+    ASSERT_TRUE(waitUntil([&] { return view.shownPage() == Page::expert; }, 10000));
+    picture(app, QStringLiteral("expert"));
+    EXPECT_EQ(app.pipelineRunner().finishedModelName(), model);
+}
