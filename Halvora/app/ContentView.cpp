@@ -17,6 +17,8 @@
 #include "simplemode/SimpleSetupView.h"
 #include "simplemode/SimpleStartFooter.h"
 #include "theme/TalvoTheme.h"
+#include "theme/SystemColors.h"
+#include "widgets/RoundedBox.h"
 #include "widgets/LogView.h"
 #include "widgets/StyledButton.h"
 
@@ -216,13 +218,17 @@ void ContentView::buildFooter()
     auto *expert = new QVBoxLayout(m_expertFooter);
     expert->setContentsMargins(28, 12, 28, 12);
     expert->setSpacing(8);
-    m_runControls = new QFrame(m_expertFooter);
-    m_runControls->setObjectName(QStringLiteral("runControls"));
-    auto *controls = new QHBoxLayout(m_runControls);
-    controls->setContentsMargins(18, 12, 18, 12);
+    // The buttons sit on a faint rounded box of the foreground's quaternary level.
+    auto *controlsBox = new RoundedBox(
+        10, [](const QWidget *widget) { return quaternaryLabelColor(widget->palette()); }, 0.35, m_expertFooter);
+    controlsBox->setObjectName(QStringLiteral("runControls"));
+    controlsBox->stack()->setContentsMargins(18, 12, 18, 12);
+    auto *controls = new QHBoxLayout;
     controls->setSpacing(12);
+    controlsBox->stack()->addLayout(controls);
+    m_runControls = controlsBox;
     controls->addStretch(1);
-    m_stop = styledButton(QStringLiteral("Training stoppen"), ButtonStyle::prominent, QColor(Qt::red));
+    m_stop = styledButton(QStringLiteral("Training stoppen"), ButtonStyle::prominent, Color::systemRed.resolved(palette()));
     m_stop->setObjectName(QStringLiteral("stop"));
     setButtonSymbol(m_stop, QStringLiteral("stop.fill"));
     connect(m_stop, &QPushButton::clicked, this, [this] { m_model.setShowStopConfirmation(true); });

@@ -1,19 +1,25 @@
 #include "ExpertPage.h"
 
+#include "app/ContentView.h"
 #include "app/MainViewActions.h"
 #include "app/MainViewModel.h"
+#include "app/SimpleInputs.h"
+#include "catalog/ModelSize.h"
 #include "mainwindow/CardBackground.h"
-#include "environment/DataFolder.h"
+#include "mainwindow/FolderCard.h"
+#include "mainwindow/PrerequisitesCard.h"
 #include "mainwindow/SavedModelsList.h"
 #include "mainwindow/TrainingSection.h"
+#include "environment/DataFolder.h"
 #include "pipeline/PipelineRunner.h"
 #include "sharedfolder/SharedFolderManager.h"
-#include "sharedfolder/SharedFolderPaths.h"
-#include "sharedfolder/views/FolderNoticesView.h"
-#include "widgets/StyledButton.h"
+#include "mainwindow/TrainingCard.h"
+#include "mainwindow/TrainingDataList.h"
+#include "simplemode/PeoplePickerView.h"
+#include "theme/TalvoTheme.h"
 
+#include <QDialog>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace Halvora {
@@ -30,24 +36,6 @@ QLabel *plainLabel(const QString &text = {})
     return label;
 }
 
-QLabel *titleLabel(const QString &text)
-{
-    QLabel *label = plainLabel(text);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    label->setFont(font);
-    return label;
-}
-
-QVBoxLayout *cardColumn(QWidget *content)
-{
-    auto *stack = new QVBoxLayout(content);
-    stack->setContentsMargins(18, 14, 18, 14);
-    stack->setSpacing(10);
-    return stack;
-}
-
 } // namespace
 
 ExpertPage::ExpertPage(MainViewModel &model, MainViewActions &actions, QWidget *parent)
@@ -58,19 +46,36 @@ ExpertPage::ExpertPage(MainViewModel &model, MainViewActions &actions, QWidget *
 {
     setObjectName(QStringLiteral("expertPage"));
     m_stack->setContentsMargins(0, 0, 0, 0);
-    m_stack->setSpacing(cardSpacing);
+    // The prerequisites and the rest stand apart like the page's own blocks.
+    m_stack->setSpacing(ContentView::pageSpacing);
 
-    auto *prerequisites = new QWidget;
-    QVBoxLayout *prerequisitesStack = cardColumn(prerequisites);
-    prerequisitesStack->addWidget(titleLabel(QStringLiteral("Voraussetzungen")));
-    addLiveText(prerequisitesStack, [this] {
-        return m_model.setup()->allReady() ? QString() : m_actions.missingPrerequisites().join(QLatin1Char('\n'));
-    });
-    m_stack->addWidget(cardBackground(prerequisites));
+    PrerequisitesCard::Actions prerequisites;
+    prerequisites.setShowRequirementDetails = [this](bool on) { m_model.setShowRequirementDetails(on); };
+    prerequisites.setShowSetupLog = [this](bool on) { m_model.setShowSetupLog(on); };
+    prerequisites.askReset = [this] { m_model.setShowResetConfirmation(true); };
+    prerequisites.recheck = [this] { m_actions.recheckPrerequisites(); };
+    prerequisites.startInstall = [this] { m_actions.startInstall(); };
+    prerequisites.openSoftwareUpdate = [this] { m_actions.openSoftwareUpdate(); };
+    m_prerequisites = new PrerequisitesCard(m_model.setup(), std::move(prerequisites));
+    m_stack->addWidget(m_prerequisites);
+
+    SharedFolderManager *folders = m_model.sharedFolder();
+    for (auto changed : {&MainViewModel::modelSizeChanged, &MainViewModel::selectedCollectionChanged,
+                         &MainViewModel::selectedCollectionEntryChanged})
+        connect(&m_model, changed, this, &ExpertPage::followSizeInputs);
+    connect(folders, &SharedFolderManager::packageStatsChanged, this, &ExpertPage::followSizeInputs);
+    connect(folders, &SharedFolderManager::deviceReportsChanged, this, &ExpertPage::followSizeInputs);
+    connect(&m_model, &MainViewModel::showPeoplePickerChanged, this, &ExpertPage::followPeoplePicker);
+    connect(folders, &SharedFolderManager::deviceFoldersChanged, this, &ExpertPage::followPeoplePicker);
+    connect(folders, &SharedFolderManager::deviceNamesChanged, this, &ExpertPage::followPeoplePicker);
+    connect(folders, &SharedFolderManager::folderPathChanged, this, &ExpertPage::followPeoplePicker);
     refresh();
 }
 
-ExpertPage::~ExpertPage() = default;
+ExpertPage::~ExpertPage()
+{
+    delete m_peopleSheet;
+}
 
 QLabel *ExpertPage::addLiveText(QVBoxLayout *into, std::function<QString()> text)
 {
@@ -88,32 +93,31 @@ void ExpertPage::buildBody()
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(cardSpacing);
 
-    auto *folder = new QWidget;
-    QVBoxLayout *folderStack = cardColumn(folder);
-    folderStack->addWidget(titleLabel(QStringLiteral("Mac-Ordner")));
-    addLiveText(folderStack, [this] {
-        const std::optional<QString> path = m_model.sharedFolder()->folderPath();
-        return path ? SharedFolder::readablePath(*path) : QString();
-    });
-    auto *notices = new FolderNoticesView(m_model.sharedFolder(), [this] { m_actions.followMovedFolder(); });
-    notices->setDialogs(&m_actions.dialogs());
-    folderStack->addWidget(notices);
-    QPushButton *choose = styledButton(QStringLiteral("Ordner wählen …"), ButtonStyle::bordered);
-    connect(choose, &QPushButton::clicked, this, [this] { m_actions.chooseMacFolder(true); });
-    folderStack->addWidget(choose, 0, Qt::AlignLeft);
-    stack->addWidget(cardBackground(folder));
+    FolderCard::Actions folderActions;
+    folderActions.chooseMacFolder = [this](bool allowCreate) { m_actions.chooseMacFolder(allowCreate); };
+    folderActions.openOtherProfile = [this] { openOtherProfile(); };
+    folderActions.useFoundFolder = [this](const QString &folder) { m_actions.useFoundFolder(folder); };
+    folderActions.chooseSelfFromPanel = [this] {
+        m_model.setAssistantActive(true);
+        m_actions.chooseMacFolder(true);
+    };
+    auto *folderContent = new QWidget;
+    auto *folderStack = new QVBoxLayout(folderContent);
+    folderStack->setContentsMargins(18, 14, 18, 14);
+    folderStack->setSpacing(10);
+    m_folderCard = new FolderCard(m_model.sharedFolder(), m_model.folderSearch(), std::move(folderActions));
+    folderStack->addWidget(m_folderCard);
+    stack->addWidget(cardBackground(folderContent));
 
-    auto *training = new QWidget;
-    QVBoxLayout *trainingStack = cardColumn(training);
-    trainingStack->addWidget(titleLabel(QStringLiteral("Training")));
-    addLiveText(trainingStack, [this] { return m_model.modelName(); });
-    addLiveText(trainingStack, [this] {
-        QStringList lines = m_actions.missingPrerequisites();
-        if (const std::optional<QString> problem = m_actions.dataProblem())
-            lines.append(*problem);
-        return lines.join(QLatin1Char('\n'));
-    });
-    stack->addWidget(cardBackground(training));
+    // The training section: the card that decides what the next run makes, then the run.
+    TrainingDataList::Actions dataActions;
+    dataActions.selectCollection = [this](const QString &key) { m_model.selectCollection(key); };
+    dataActions.chooseExportFile = [this](const QString &path) { m_model.chooseExportFile(path); };
+    dataActions.openFilePicker = [this] { m_model.openPicker(MainViewModel::PickerKind::mireldbImport); };
+    dataActions.followMovedFolder = [this] { m_actions.followMovedFolder(); };
+    m_dataList = new TrainingDataList(m_model.sharedFolder(), std::move(dataActions));
+    m_trainingCard = new TrainingCard(m_dataList, [this](ModelSize size) { m_model.setModelSize(size); });
+    stack->addWidget(cardBackground(m_trainingCard));
 
     // The training section: the saved models, the run's progress, log and banners, and
     // its result.
@@ -154,20 +158,123 @@ SavedModelsList::Inputs ExpertPage::savedModelsInputs() const
 
 void ExpertPage::refresh()
 {
+    m_prerequisites->setShowRequirementDetails(m_model.showRequirementDetails());
+    m_prerequisites->setShowSetupLog(m_model.showSetupLog());
+    m_prerequisites->setSystemChecks(m_model.systemChecks());
+
     const bool ready = m_model.setup()->allReady();
+    const bool appears = ready && (!m_body || m_body->isHidden());
     if (ready && !m_body)
         buildBody();
     if (m_body)
         m_body->setVisible(ready);
+    if (m_body && ready) {
+        m_dataList->setSelection(m_model.selectedCollection(), m_model.mireldbPath());
+        m_dataList->setRunning(m_model.pipeline()->isRunning());
+        m_trainingCard->setModelName(m_model.modelName());
+        if (appears) {
+            // The size section checks the size each time it shows; its reactions then
+            // answer changes only.
+            m_sizeWatch.update({m_model.modelSize(), m_model.selectedCollection(), m_model.selectedPhoneMemoryGB(),
+                                m_model.selectedPhoneModel()});
+            SimpleInputs::replaceImpossibleSize(m_model, m_actions.macMemoryGiB());
+        }
+        refreshSizes();
+        m_savedModels->setInputs(savedModelsInputs());
+        m_section->refresh();
+    }
     for (const auto &[label, text] : m_liveTexts) {
         const QString value = text();
         label->setText(value);
         label->setVisible(!value.isEmpty());
     }
-    if (m_section && ready) {
-        m_savedModels->setInputs(savedModelsInputs());
-        m_section->refresh();
+}
+
+void ExpertPage::refreshSizes()
+{
+    const SizeInputs inputs = SimpleInputs::sizeRules(m_model, m_actions.macMemoryGiB());
+    ModelSizeSection::Values values;
+    values.chosen = m_model.modelSize();
+    values.recommendation = recommendedModelSize(inputs.phoneMemoryGB, inputs.phoneModel, inputs.macMemoryGiB);
+    values.reasons = {sizeUnavailableReason(ModelSize::base, inputs), sizeUnavailableReason(ModelSize::small, inputs),
+                      sizeUnavailableReason(ModelSize::turbo, inputs)};
+    values.running = m_model.pipeline()->isRunning();
+    m_trainingCard->sizeSection()->setValues(values);
+}
+
+void ExpertPage::followSizeInputs()
+{
+    // The reactions belong to the size section: only while it is on screen.
+    if (!m_body || m_body->isHidden())
+        return;
+    const SizeSectionWatch::Reactions reactions = m_sizeWatch.update(
+        {m_model.modelSize(), m_model.selectedCollection(), m_model.selectedPhoneMemoryGB(), m_model.selectedPhoneModel()});
+    if (reactions.saveSize)
+        saveCurrentModelSize(m_model.settings(), m_model.modelSize());
+    if (reactions.replaceImpossibleSize)
+        SimpleInputs::replaceImpossibleSize(m_model, m_actions.macMemoryGiB());
+    if (reactions.setRunBoth)
+        m_model.setRunBoth(true);
+}
+
+// --- The people picker over the page ---
+
+void ExpertPage::openOtherProfile()
+{
+    SimpleInputs::openOtherProfile(m_model);
+    // The simple view shows its picker in its page; here it opens over the page.
+    if (m_model.showPeoplePicker() && m_model.sharedFolder()->knownPeople().size() >= 2)
+        openPeoplePicker();
+}
+
+void ExpertPage::openPeoplePicker()
+{
+    if (m_peopleSheet) {
+        m_peopleSheet->raise();
+        return;
     }
+    auto *sheet = new QDialog(this);
+    sheet->setObjectName(QStringLiteral("peoplePickerSheet"));
+    sheet->setModal(true);
+    sheet->setWindowTitle(QStringLiteral("Für wen trainieren?"));
+    QPalette palette = sheet->palette();
+    palette.setColor(QPalette::Window, Color::themeBackground.resolved(this));
+    sheet->setPalette(palette);
+    sheet->setAutoFillBackground(true);
+    auto *stack = new QVBoxLayout(sheet);
+    stack->setContentsMargins(24, 16, 24, 16);
+    m_peoplePicker = new PeoplePickerView(
+        m_model.peopleEntries(), [this](const QString &id) { m_model.selectPerson(id); },
+        [this] {
+            // The add-profile sheet takes the picker's place.
+            m_model.setShowPeoplePicker(false);
+            m_model.openAddProfile();
+        },
+        [this](const QString &id) { SimpleInputs::removeKnownPerson(*m_model.sharedFolder(), id); },
+        m_actions.dialogs(), sheet);
+    stack->addWidget(m_peoplePicker);
+    sheet->resize(qMin(width() > 0 ? width() : 700, 760), 560);
+    // Escape or closing leaves the picker like a choice of nobody.
+    connect(sheet, &QDialog::rejected, this, [this] { m_model.setShowPeoplePicker(false); });
+    m_peopleSheet = sheet;
+    sheet->open();
+}
+
+void ExpertPage::followPeoplePicker()
+{
+    if (!m_peopleSheet)
+        return;
+    const bool stays = m_model.showPeoplePicker() && m_model.sharedFolder()->knownPeople().size() >= 2;
+    if (stays) {
+        if (m_peoplePicker)
+            m_peoplePicker->setEntries(m_model.peopleEntries());
+        return;
+    }
+    QDialog *sheet = m_peopleSheet;
+    m_peopleSheet = nullptr;
+    sheet->disconnect(this);
+    sheet->hide();
+    sheet->deleteLater();
 }
 
 } // namespace Halvora

@@ -3,6 +3,7 @@
 #include "mainwindow/ExpertHeaderContent.h"
 #include "platform/Dialogs.h"
 #include "platform/PhysicalMemory.h"
+#include "platform/SoftwareUpdate.h"
 #include "records/ModelFolders.h"
 #include "sharedfolder/FolderChecks.h"
 #include "sharedfolder/SharedFolderPaths.h"
@@ -165,6 +166,21 @@ std::optional<QString> MainViewActions::phoneTargetNote() const
     facts.localOnly = m_model.sharedFolder()->isLocalOnly(ids);
     facts.selected = m_model.selectedCollectionEntry();
     return ContentRules::phoneTargetNote(facts);
+}
+
+// --- Prerequisites ---
+
+void MainViewActions::recheckPrerequisites()
+{
+    m_model.setup()->checkAll();
+}
+
+void MainViewActions::openSoftwareUpdate()
+{
+    if (m_surroundings.openSoftwareUpdate)
+        m_surroundings.openSoftwareUpdate();
+    else
+        Halvora::openSoftwareUpdate();
 }
 
 // --- Start-up and the handlers ---
@@ -371,24 +387,8 @@ void MainViewActions::startPlannedTraining()
         if (m_surroundings.runQueuedSizes)
             m_surroundings.runQueuedSizes(source, m_model.modelName(), sizes);
         else
-            runSizesInTurn(m_model.pipeline(), source, m_model.modelName(), sizes);
+            m_model.pipeline()->runQueuedSizes(source, m_model.modelName(), sizes);
     });
-}
-
-QCoro::Task<void> MainViewActions::runSizesInTurn(QPointer<PipelineRunner> pipeline, TrainingSource source,
-                                                  QString name, QList<ModelSize> sizes)
-{
-    for (qsizetype i = 0; i < sizes.size() && pipeline; ++i) {
-        QString sizeName = name;
-        if (i > 0) {
-            // The next version of the same person, counted where the first was placed.
-            const std::optional<ModelFolders::NameVersion> split = ModelFolders::splitNameVersion(name);
-            sizeName = split ? split->name + QStringLiteral("-V") + QString::number(split->version + i) : name;
-        }
-        co_await pipeline->run(source, sizeName, sizes.at(i), false);
-        if (!pipeline || pipeline->errorMessage() || pipeline->wasCancelled())
-            co_return;
-    }
 }
 
 TrainingSource MainViewActions::conversionSource(const QString &modelName) const
@@ -614,6 +614,12 @@ void MainViewActions::cancelAddProfile()
     m_model.setShowAddProfile(false);
 }
 
+void MainViewActions::useFoundFolder(const QString &folder)
+{
+    m_model.setAssistantActive(true);
+    applyFolderChoice(folder, false);
+}
+
 // --- Dialogs ---
 
 void MainViewActions::later(void (MainViewActions::*present)())
@@ -626,6 +632,10 @@ void MainViewActions::connectPresentations()
     connect(&m_model, &MainViewModel::showStopConfirmationChanged, this, [this] {
         if (m_model.showStopConfirmation())
             later(&MainViewActions::presentStopConfirmation);
+    });
+    connect(&m_model, &MainViewModel::showResetConfirmationChanged, this, [this] {
+        if (m_model.showResetConfirmation())
+            later(&MainViewActions::presentResetConfirmation);
     });
     connect(&m_model, &MainViewModel::showUpdateFirstChanged, this, [this] {
         if (m_model.showUpdateFirst())
@@ -665,6 +675,24 @@ void MainViewActions::presentStopConfirmation()
         m_model.pipeline()->cancel();
 }
 
+void MainViewActions::presentResetConfirmation()
+{
+    if (!m_model.showResetConfirmation())
+        return;
+    Confirmation question;
+    question.title = QStringLiteral("Eigene Umgebungen zurücksetzen?");
+    question.detail = QStringLiteral("Löscht die von dieser App selbst eingerichteten Python-Umgebungen (nicht schon "
+                                     "vorhandene, von Hand eingerichtete). Müssen danach neu heruntergeladen werden "
+                                     "(kann dauern).");
+    question.confirmButton = QStringLiteral("Zurücksetzen");
+    question.cancelButton = QStringLiteral("Abbrechen");
+    question.destructive = true;
+    const bool reset = m_dialogs->confirm(m_dialogParent, question);
+    m_model.setShowResetConfirmation(false);
+    if (reset)
+        m_model.setup()->resetOwnEnvironments();
+}
+
 void MainViewActions::presentUpdateFirst()
 {
     if (!m_model.showUpdateFirst())
@@ -686,8 +714,7 @@ void MainViewActions::presentUpdateFirst()
             start();
         return;
     }
-    if (m_surroundings.openSoftwareUpdate)
-        m_surroundings.openSoftwareUpdate();
+    openSoftwareUpdate();
 }
 
 void MainViewActions::presentAddedWithoutData()

@@ -41,7 +41,7 @@ public:
         std::function<QCoro::Task<void>()> requirementChecks;
         std::function<QCoro::Task<void>()> updateProbe;
         std::function<void()> startDataFolder;
-        // Empty: the sizes are trained one after another by single runs.
+        // Empty: the pipeline's own queued run.
         QueuedRun runQueuedSizes;
         std::function<void(const QString &folder)> revealInFileManager;
         std::function<void()> openSoftwareUpdate;
@@ -74,6 +74,15 @@ public:
     QStringList missingPrerequisites() const;
     std::optional<QString> dataProblem() const;
     std::optional<QString> phoneTargetNote() const;
+
+    // --- Prerequisites ---
+    void recheckPrerequisites();
+    // The system's software update: the surroundings' own, else the platform's.
+    void openSoftwareUpdate();
+
+    // --- Folder card ---
+    // A folder picked in the folder search: checked like a folder chosen by hand.
+    void useFoundFolder(const QString &folder);
 
     // --- Start-up and the handlers ---
     // Once per window: preselects data, size, tidies, starts the data folder, proposes a
@@ -121,6 +130,7 @@ public:
 
     // --- The dialogs the state asks for; each runs on the next turn after its field is set ---
     void presentStopConfirmation();
+    void presentResetConfirmation();
     void presentUpdateFirst();
     void presentAddedWithoutData();
     void presentFolderStep();
@@ -144,9 +154,6 @@ private:
     void later(void (MainViewActions::*present)());
     // Says why nothing starts; keeps the state as it is.
     void refuseStart();
-    // Stand-in for a queued run while the pipeline has none: the sizes one after another.
-    static QCoro::Task<void> runSizesInTurn(QPointer<PipelineRunner> pipeline, TrainingSource source, QString name,
-                                            QList<ModelSize> sizes);
     // Runs the handler when the derived phone memory or model changed.
     void checkSelectedPhone();
     // The pre-action, then the installation as a task of its own.

@@ -23,6 +23,17 @@ void setTextColor(QLabel *label, const QColor &color)
     label->setPalette(palette);
 }
 
+QString cssColor(const QColor &color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
+}
+
+QColor faded(QColor color, double opacity)
+{
+    color.setAlphaF(color.alphaF() * opacity);
+    return color;
+}
+
 QLabel *captionLine()
 {
     QLabel *label = textLabel(QString(), TextStyle::caption, QFont::Normal, std::nullopt, TextFlow::wrapping);
@@ -53,18 +64,18 @@ ModelSizeSection::ModelSizeSection(std::function<void(ModelSize)> onChoose, QWid
         inside->setContentsMargins(12, 6, 12, 6);
         inside->setSpacing(1);
         QLabel *title = textLabel(label(size), TextStyle::body, QFont::Normal, std::nullopt, TextFlow::line);
+        title->setObjectName(QStringLiteral("sizeTitle"));
         title->setAlignment(Qt::AlignCenter);
         title->setAttribute(Qt::WA_TransparentForMouseEvents);
         inside->addWidget(title);
         QLabel *mark = textLabel(TrainingCardTexts::recommended, TextStyle::caption2, QFont::Normal, std::nullopt,
                                  TextFlow::line);
+        mark->setObjectName(QStringLiteral("sizeMark"));
         mark->setAlignment(Qt::AlignCenter);
         mark->setAttribute(Qt::WA_TransparentForMouseEvents);
-        keepSizeWhenHidden(mark);
         inside->addWidget(mark);
         button->setAccessibleName(label(size));
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        button->setMinimumSize(inside->sizeHint());
         connect(button, &QPushButton::clicked, this, [this, size] {
             if (m_onChoose)
                 m_onChoose(size);
@@ -89,6 +100,13 @@ QPushButton *ModelSizeSection::button(ModelSize size) const
 
 void ModelSizeSection::setValues(const Values &values)
 {
+    const bool same = m_shown && values.chosen == m_values.chosen
+        && values.recommendation.size == m_values.recommendation.size
+        && values.recommendation.sentence == m_values.recommendation.sentence && values.reasons == m_values.reasons
+        && values.running == m_values.running;
+    if (same)
+        return;
+    m_shown = true;
     m_values = values;
     for (size_t i = 0; i < sizes.size(); ++i) {
         const SizeButtonFace face = sizeButtonFace(sizes[i], values.chosen, values.recommendation.size,
@@ -96,6 +114,8 @@ void ModelSizeSection::setValues(const Values &values)
         m_buttons[i]->setEnabled(face.enabled);
         m_buttons[i]->setProperty("tinted", face.tinted);
         m_recommendedMarks[i]->setVisible(face.showsRecommended);
+        // A button without "empfohlen" is as high as its label: the row centres them.
+        m_buttons[i]->setMinimumSize(m_buttons[i]->layout()->sizeHint());
         setPlainToolTip(m_buttons[i], face.toolTip);
     }
     m_description->setText(sizeDescription(values.chosen));
@@ -120,28 +140,23 @@ void ModelSizeSection::restyle()
     for (QLabel *label : {m_description, m_recommendation, m_notPossible})
         setTextColor(label, secondary);
     const QColor accent = Color::accent.resolved(this);
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        QPushButton *button = m_buttons[i];
+    const QColor text = palette().color(QPalette::WindowText);
+    for (QPushButton *button : m_buttons) {
+        // A bordered button of its own in both appearances; the chosen size is tinted in
+        // the accent, frame and text, and keeps the tint while disabled during a run.
+        // Its labels take their colours from here: a style sheet overrides their palettes.
         const bool tinted = button->property("tinted").toBool();
-        // A bordered button tinted in the accent: its frame and text take the colour,
-        // and it keeps the colour while disabled during a run.
-        QColor fill = accent;
-        fill.setAlphaF(0.15);
-        button->setStyleSheet(tinted ? QStringLiteral("QPushButton { border: 1px solid rgba(%1, %2, %3, 255);"
-                                                      " border-radius: 6px; background-color: rgba(%1, %2, %3, 38); }")
-                                           .arg(accent.red())
-                                           .arg(accent.green())
-                                           .arg(accent.blue())
-                                     : QString());
-        for (QLabel *label : button->findChildren<QLabel *>()) {
-            const bool mark = label == m_recommendedMarks[i];
-            QColor color = tinted ? accent : palette().color(QPalette::ButtonText);
-            if (mark)
-                color = secondary;
-            if (!button->isEnabled() && !tinted)
-                color.setAlphaF(color.alphaF() * 0.45);
-            setTextColor(label, color);
-        }
+        const bool enabled = button->isEnabled();
+        const QColor frame = tinted ? accent : faded(text, enabled ? 0.22 : 0.12);
+        const QColor fill = tinted ? faded(accent, 0.15) : faded(text, 0.06);
+        const QColor pressed = tinted ? faded(accent, 0.3) : faded(text, 0.14);
+        const QColor title = tinted ? accent : faded(text, enabled ? 1 : 0.45);
+        button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 6px; background-color: %2; }"
+                                             "QPushButton:pressed { background-color: %3; }"
+                                             "QLabel#sizeTitle { color: %4; background: transparent; }"
+                                             "QLabel#sizeMark { color: %5; background: transparent; }")
+                                  .arg(cssColor(frame), cssColor(fill), cssColor(pressed), cssColor(title),
+                                       cssColor(secondary)));
     }
 }
 

@@ -26,6 +26,7 @@ public:
 
     explicit ModelSizeSection(std::function<void(ModelSize)> onChoose, QWidget *parent = nullptr);
 
+    // Redraws only when something differs from what is shown.
     void setValues(const Values &values);
     QPushButton *button(ModelSize size) const;
     QLabel *notPossibleLabel() const { return m_notPossible; }
@@ -38,6 +39,7 @@ private:
 
     std::function<void(ModelSize)> m_onChoose;
     Values m_values;
+    bool m_shown = false;
     std::array<QPushButton *, 3> m_buttons{};
     std::array<QLabel *, 3> m_recommendedMarks{};
     QLabel *m_description;

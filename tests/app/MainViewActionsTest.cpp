@@ -3,6 +3,7 @@
 #include "environment/DataFolder.h"
 #include "environment/NetworkMonitor.h"
 #include "platform/Dialogs.h"
+#include "records/ModelFolders.h"
 #include "sharedfolder/SharedFolderPaths.h"
 
 #include "ManagerUnderTest.h"
@@ -10,6 +11,7 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QPromise>
 #include <QSettings>
@@ -25,6 +27,14 @@ using HalvoraTest::Phone;
 using HalvoraTest::SharedFolderFixture;
 
 namespace {
+
+bool waitUntil(const std::function<bool()> &done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QTest::qWait(10);
+    return done();
+}
 
 // One window's state and actions over temporary folders, with scripted dialogs and a
 // 16 GiB machine whose checks answer at once.
@@ -549,4 +559,92 @@ TEST_F(MainViewActionsTest, AProfileWithoutRecordingsKeepsTheFolderInUse)
     ASSERT_EQ(m_dialogs.alerts().size(), 1);
     EXPECT_EQ(m_dialogs.alerts().first().title, QStringLiteral("„Bertold“ ist hinzugefügt"));
     EXPECT_FALSE(m_model->addedWithoutData());
+}
+
+// --- Saving elsewhere and going back to another person ---
+
+TEST_F(MainViewActionsTest, AModelSavedElsewhereIsPlacedAndShownOrSaysWhyNot)
+{
+    const QString model = path(QStringLiteral("work/Ilse-V4/coreml"));
+    for (const QString &file : ModelFolders::requiredFiles())
+        HalvoraTest::writeFile(model + QLatin1Char('/') + file, "x");
+    m_pipeline->setFinishedFolder(model);
+    m_pipeline->setFinishedModelName(QStringLiteral("Ilse-V4"));
+    QStringList revealed;
+    MainViewActions::Surroundings s = surroundings();
+    s.revealInFileManager = [&revealed](const QString &folder) { revealed.append(folder); };
+    m_actions = std::make_unique<MainViewActions>(*m_model, s);
+    const QString target = macFolder(QStringLiteral("Elsewhere"));
+
+    // A cancelled picker changes nothing.
+    m_dialogs.queueFolder(std::nullopt);
+    m_model->openPicker(MainViewModel::PickerKind::exportDestination);
+    settle();
+    ASSERT_EQ(m_dialogs.folderRequests().size(), 1);
+    EXPECT_TRUE(m_dialogs.folderRequests()[0].canCreateFolders);
+    EXPECT_FALSE(m_model->showPicker());
+    EXPECT_TRUE(revealed.isEmpty());
+
+    // A chosen folder gets the model where the phone looks, and is shown.
+    m_pipeline->setSaveError(QStringLiteral("alt"));
+    m_dialogs.queueFolder(target);
+    m_model->openPicker(MainViewModel::PickerKind::exportDestination);
+    ASSERT_TRUE(waitUntil([&] { return !revealed.isEmpty(); }, 10000));
+    EXPECT_EQ(revealed, QStringList{target});
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/WhisperModelle/Ilse/Ilse-V4")));
+    EXPECT_EQ(m_pipeline->saveError(), std::nullopt);
+
+    // A model that lost a part is not placed; the reason stays on screen.
+    QFile::remove(model + QLatin1Char('/') + ModelFolders::requiredFiles().first());
+    m_dialogs.queueFolder(target);
+    m_model->openPicker(MainViewModel::PickerKind::exportDestination);
+    ASSERT_TRUE(waitUntil([&] { return m_pipeline->saveError().has_value(); }, 10000));
+    EXPECT_TRUE(m_pipeline->saveError()->contains(ModelFolders::requiredFiles().first()));
+    EXPECT_EQ(revealed.size(), 1);
+}
+
+TEST_F(MainViewActionsTest, BackToAnotherPersonLeavesTheWizardAndOffersThePickerForSeveral)
+{
+    QDir(dataFolderPath()).removeRecursively();
+    // Ilse's folder is open; Bertold and Carla each have an export waiting in theirs.
+    const QString ilse = macFolder(QStringLiteral("Ilse"));
+    QMap<QString, QString> folders{{QStringLiteral("AB12"), ilse}};
+    QMap<QString, QString> names{{QStringLiteral("AB12"), QStringLiteral("Ilse")}};
+    for (const auto &[name, code] : {std::pair{QStringLiteral("Bertold"), QStringLiteral("CD34")},
+                                     std::pair{QStringLiteral("Carla"), QStringLiteral("EF56")}}) {
+        const QString folder = path(name);
+        HalvoraTest::writeFile(folder + QStringLiteral("/ModellTraining/") + name + QStringLiteral("/Talvo-") + name
+                                   + QLatin1Char('-') + code + QStringLiteral("-ModellTraining-20240501-120000.mireldb"),
+                               "{}");
+        folders.insert(code, folder);
+        names.insert(code, name);
+    }
+    m_folders->setDeviceFolders(folders);
+    m_folders->setDeviceNames(names);
+    m_dialogs.queueFolder(ilse);
+    actions().chooseMacFolder(true);
+    // The folder is adopted once its scan is taken over.
+    ASSERT_TRUE(waitUntil([this] { return m_model->assistantFolderConfirmed(); }, 10000));
+    ASSERT_EQ(m_folders->folderPath(), ilse);
+    m_model->setAssistantActive(true);
+    m_model->setAssistantFolderConfirmed(true);
+    m_model->setShowPeoplePicker(false);
+    ASSERT_EQ(m_model->backToPeopleLabel(), QStringLiteral("Zurück zur Profilliste"));
+
+    actions().backToOtherProfile();
+    EXPECT_EQ(m_folders->folderPath(), path(QStringLiteral("Bertold")));
+    EXPECT_EQ(m_model->selectedCollection(), QStringLiteral("bertold"));
+    EXPECT_FALSE(m_model->assistantActive());
+    EXPECT_FALSE(m_model->assistantFolderConfirmed());
+    EXPECT_TRUE(m_model->showPeoplePicker());
+
+    // From Bertold only Carla has data beside Ilse's empty folder: no picker follows.
+    m_folders->setDeviceFolders({{QStringLiteral("AB12"), ilse},
+                                 {QStringLiteral("CD34"), path(QStringLiteral("Bertold"))},
+                                 {QStringLiteral("EF56"), path(QStringLiteral("Carla"))}});
+    m_model->setShowPeoplePicker(false);
+    ASSERT_EQ(m_model->backToPeopleLabel(), QStringLiteral("Zurück zu Carla"));
+    actions().backToOtherProfile();
+    EXPECT_EQ(m_folders->folderPath(), path(QStringLiteral("Carla")));
+    EXPECT_FALSE(m_model->showPeoplePicker());
 }

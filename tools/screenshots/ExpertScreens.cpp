@@ -3,6 +3,10 @@
 #include "ScreenPages.h"
 #include "ScreenRegistry.h"
 
+#include "app/ContentView.h"
+#include "app/MainViewActions.h"
+#include "app/MainViewModel.h"
+
 #include "ManagerUnderTest.h"
 #include "environment/SetupManager.h"
 #include "environment/SystemCheck.h"
@@ -186,10 +190,86 @@ ScreenPage trainingCardPage(ScreenFixture &fixture, bool running, bool withData 
     return {windowPage(header(fixture), {cardBackground(card)}), {}};
 }
 
+
+// --- The whole window's content ---
+
+// The content view as the window shows it in the expert view, over the fixture's
+// services. Nothing of the start-up runs: the picture shows the state it is given.
+ScreenPage windowContent(ScreenFixture &fixture, const std::function<void(MainViewModel &)> &arrange = {})
+{
+    fixture.settings().setAdvancedView(true);
+    auto *host = new QWidget;
+    const QString nowhere = fixture.home() + QStringLiteral("/nowhere");
+    MainViewModel::Services services{fixture.setup(), fixture.pipeline(), fixture.sharedFolder(), fixture.dataFolder(),
+                                     fixture.settings(), [nowhere](QObject *parent) {
+                                         return new FolderSearch(nowhere, nullptr, parent);
+                                     }};
+    auto *model = new MainViewModel(services, host);
+    model->markCheckedOnce();
+    model->setSystemChecks(systemChecks(true));
+    MainViewActions::Surroundings surroundings;
+    surroundings.physicalMemory = [] { return quint64(16) << 30; };
+    surroundings.home = ScreenFixture::userHome();
+    auto *actions = new MainViewActions(*model, surroundings, host);
+    if (arrange)
+        arrange(*model);
+    auto *layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new ContentView(*model, *actions));
+    return {host, {}};
+}
+
+// Ilse's collection chosen, her model named, on a Mac with data.
+void chooseIlse(ScreenFixture &fixture, MainViewModel &model)
+{
+    fillTrainingData(fixture);
+    fixture.sharedFolder().setFolderPath(iCloudFolder(QStringLiteral("Talvo-Familie")));
+    model.selectCollection(QStringLiteral("ilse"));
+    model.setModelName(QStringLiteral("Ilse-V4"));
+    model.setModelSize(ModelSize::small);
+}
+
+void addWindowScreens(ScreenRegistry &registry)
+{
+    registry.add({QStringLiteral("window-expert-setup"), [](ScreenFixture &fixture) {
+                      fixture.setSetupReady(false);
+                      fixture.setup().setPendingMacOSUpdate(QStringLiteral("macOS Sonoma 14.7.1"));
+                      fixture.setup().appendLog(setupLog);
+                      return windowContent(fixture);
+                  }});
+    registry.add({QStringLiteral("window-expert-ready"), [](ScreenFixture &fixture) {
+                      fixture.setSetupReady(true);
+                      return windowContent(fixture, [&fixture](MainViewModel &model) { chooseIlse(fixture, model); });
+                  }});
+    registry.add({QStringLiteral("window-expert-running"), [](ScreenFixture &fixture) {
+                      fixture.setSetupReady(true);
+                      return windowContent(fixture, [&fixture](MainViewModel &model) {
+                          chooseIlse(fixture, model);
+                          PipelineRunner &pipeline = fixture.pipeline();
+                          pipeline.setIsRunning(true);
+                          pipeline.setComparePlanned(true);
+                          pipeline.setCurrentStage(PipelineStage::train);
+                          pipeline.setTrainProgress(0.42);
+                          pipeline.setTrainRemainingTime(QStringLiteral("1 Std. 5 Min."));
+                      });
+                  }});
+    registry.add({QStringLiteral("window-expert-finished"), [](ScreenFixture &fixture) {
+                      fixture.setSetupReady(true);
+                      return windowContent(fixture, [&fixture](MainViewModel &model) {
+                          chooseIlse(fixture, model);
+                          PipelineRunner &pipeline = fixture.pipeline();
+                          pipeline.setTrainProgress(1.0);
+                          pipeline.setFinishedFolder(fixture.home() + QStringLiteral("/work/Ilse-V4/coreml"));
+                          pipeline.setFinishedModelName(QStringLiteral("Ilse-V4"));
+                      });
+                  }});
+}
+
 } // namespace
 
 void addExpertScreens(ScreenRegistry &registry)
 {
+    addWindowScreens(registry);
     registry.add({QStringLiteral("training-card"), [](ScreenFixture &fixture) {
                       fixture.setSetupReady(true);
                       fixture.sharedFolder().setNoFolderMode(true);

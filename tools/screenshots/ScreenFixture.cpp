@@ -1,5 +1,6 @@
 #include "ScreenFixture.h"
 
+#include "environment/DataFolderManager.h"
 #include "environment/NetworkMonitor.h"
 #include "environment/RequirementTable.h"
 #include "environment/SetupManager.h"
@@ -21,6 +22,7 @@ ScreenFixture::ScreenFixture()
     m_setup = std::make_unique<SetupManager>(RequirementTable::make({}, nullptr));
     m_network = std::make_unique<NetworkMonitor>(NetworkMonitor::Backend::None);
     m_pipeline = std::make_unique<PipelineRunner>(*m_sharedFolder, *m_network);
+    m_dataFolder = std::make_unique<DataFolderManager>();
 }
 
 ScreenFixture::~ScreenFixture() = default;

@@ -6,6 +6,7 @@
 #include <memory>
 
 namespace Halvora {
+class DataFolderManager;
 class NetworkMonitor;
 class PipelineRunner;
 class SetupManager;
@@ -33,6 +34,8 @@ public:
     Halvora::SetupManager &setup() const { return *m_setup; }
     HalvoraTest::ManagerUnderTest &sharedFolder() const { return *m_sharedFolder; }
     Halvora::PipelineRunner &pipeline() const { return *m_pipeline; }
+    Halvora::Settings &settings() const { return *m_settings; }
+    Halvora::DataFolderManager &dataFolder() const { return *m_dataFolder; }
     Halvora::NetworkMonitor &network() const { return *m_network; }
 
     // Every requirement ready (or every one missing).
@@ -47,6 +50,7 @@ private:
     std::unique_ptr<Halvora::SetupManager> m_setup;
     std::unique_ptr<Halvora::NetworkMonitor> m_network;
     std::unique_ptr<Halvora::PipelineRunner> m_pipeline;
+    std::unique_ptr<Halvora::DataFolderManager> m_dataFolder;
 };
 
 } // namespace Screenshots
