@@ -40,20 +40,32 @@ namespace {
 using ContentRules::Footer;
 using ContentRules::Page;
 
+// The window's theme background, light or dark, behind the page and the bars.
+class ThemeBackground : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), Color::themeBackground.resolved(this));
+    }
+};
+
 // A bar on the window's background with a hairline on the side facing the page.
-class Bar : public QWidget {
+class Bar : public ThemeBackground {
 public:
     Bar(bool lineOnTop, QWidget *parent = nullptr)
-        : QWidget(parent)
+        : ThemeBackground(parent)
         , m_lineOnTop(lineOnTop)
     {
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
+        ThemeBackground::paintEvent(event);
         QPainter painter(this);
-        painter.fillRect(rect(), Color::themeBackground.resolved(this));
         QColor line = palette().color(QPalette::WindowText);
         line.setAlphaF(0.15);
         const int y = m_lineOnTop ? 0 : height() - 1;
@@ -83,7 +95,7 @@ ContentView::ContentView(MainViewModel &model, MainViewActions &actions, QWidget
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    auto *content = new QWidget(m_scroll);
+    auto *content = new ThemeBackground(m_scroll);
     content->setObjectName(QStringLiteral("pageContent"));
     m_pageStack = new QVBoxLayout(content);
     m_pageStack->setContentsMargins(pagePaddingH, pagePaddingV, pagePaddingH, pagePaddingV);

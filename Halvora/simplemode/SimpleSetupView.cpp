@@ -256,6 +256,8 @@ void SimpleSetupView::rebuild()
         break;
     }
     stack->addWidget(m_page);
+    // At once, not on the layout's queued show: the page is rebuilt on every step of an install.
+    m_page->show();
     m_rebuilding = false;
 }
 
