@@ -463,6 +463,12 @@ const QHash<QString, Draw> &symbols()
              p.setBrush(c);
              p.drawPolygon(QPolygonF({QPointF(6, 3.5), QPointF(20, 12), QPointF(6, 20.5)}));
          }},
+        {QStringLiteral("stop.fill"),
+         [](QPainter &p, const QColor &c) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawRoundedRect(QRectF(5, 5, 14, 14), 2.5, 2.5);
+         }},
         {QStringLiteral("circle.dotted"),
          [](QPainter &p, const QColor &c) {
              p.setPen(Qt::NoPen);
