@@ -33,19 +33,6 @@ int macMemoryNeedGB(ModelSize size)
     return size == ModelSize::turbo ? 16 : 8;
 }
 
-QString durationPhrase(ModelSize size)
-{
-    switch (size) {
-    case ModelSize::base:
-        return QStringLiteral("meist unter einer Stunde");
-    case ModelSize::small:
-        return QStringLiteral("etwa 2 Stunden");
-    case ModelSize::turbo:
-        return QStringLiteral("etwa 5 Stunden, am besten über Nacht");
-    }
-    return {};
-}
-
 std::optional<ModelSize> smallerSize(ModelSize failedSize,
                                      const std::function<std::optional<QString>(ModelSize)> &reasonFor)
 {
@@ -137,7 +124,7 @@ Content content(const Facts &facts)
             const ModelSize size = *c.smallerSize;
             c.help = QStringLiteral("Wähle eine kleinere Größe. ") + SimpleStart::sizeName(size) +
                      QStringLiteral(" läuft ab ") + QString::number(macMemoryNeedGB(size)) +
-                     QStringLiteral(" GB Arbeitsspeicher und dauert ") + durationPhrase(size) + QLatin1Char('.');
+                     QStringLiteral(" GB Arbeitsspeicher und dauert ") + SimpleStart::durationLine(size) + QLatin1Char('.');
             c.mainTitle = SimpleStart::sizeName(size) + QStringLiteral(" trainieren");
             c.main = Action::trainSmaller;
         } else {

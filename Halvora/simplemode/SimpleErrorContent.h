@@ -56,7 +56,6 @@ struct Content {
 Case errorCase(const Facts &facts);
 // GB of Mac memory a training of the size needs.
 int macMemoryNeedGB(ModelSize size);
-QString durationPhrase(ModelSize size);
 // The largest size below the failed run's that needs less memory and that these phones
 // and this Mac can train.
 std::optional<ModelSize> smallerSize(ModelSize failedSize,
