@@ -1,5 +1,6 @@
 #include "HalvoraApp.h"
 #include "platform/AppIdentity.h"
+#include "platform/AppLocale.h"
 
 #include <QApplication>
 
@@ -7,6 +8,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     Halvora::applyAppIdentity();
+    Halvora::applyAppLocale();
 
     Halvora::HalvoraApp halvora;
     halvora.start();

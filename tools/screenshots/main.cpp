@@ -7,6 +7,7 @@
 #include "ScreenRegistry.h"
 
 #include "platform/AppIdentity.h"
+#include "platform/AppLocale.h"
 #include "widgets/StillPictures.h"
 
 #include <QApplication>
@@ -82,6 +83,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Halvora::applyAppIdentity();
+    Halvora::applyAppLocale();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     Halvora::holdAnimationsStill(true);
 
