@@ -24,14 +24,31 @@ NetworkMonitor::NetworkMonitor(Backend backend, QObject *parent)
 
     QNetworkInformation *const information = loadReachabilityBackend();
     if (!information) {
-        // No backend loads (containers, minimal systems): nothing will ever report, so the
-        // network counts as reachable for good rather than as offline for good.
+        // No backend loads (containers, minimal systems, desktops without NetworkManager).
+        followRoutes(DefaultRoute());
         return;
     }
     m_hasBackend = true;
     connect(information, &QNetworkInformation::reachabilityChanged, this,
             &NetworkMonitor::applyReachability);
     applyReachability(information->reachability());
+}
+
+void NetworkMonitor::followRoutes(DefaultRoute routes, std::chrono::milliseconds interval)
+{
+    m_routes = std::move(routes);
+    connect(&m_routeTimer, &QTimer::timeout, this, &NetworkMonitor::readRoutes, Qt::UniqueConnection);
+    m_routeTimer.start(interval);
+    readRoutes();
+}
+
+void NetworkMonitor::readRoutes()
+{
+    // Tables that can't be read tell nothing: the network stays as reachable as it was.
+    const std::optional<bool> route = m_routes->exists();
+    if (route)
+        applyReachability(*route ? QNetworkInformation::Reachability::Online
+                                 : QNetworkInformation::Reachability::Disconnected);
 }
 
 bool NetworkMonitor::countsAsOnline(QNetworkInformation::Reachability reachability)

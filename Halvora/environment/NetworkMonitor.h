@@ -1,7 +1,13 @@
 #pragma once
 
+#include "platform/DefaultRoute.h"
+
 #include <QNetworkInformation>
 #include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <optional>
 
 namespace Halvora {
 
@@ -20,8 +26,14 @@ public:
 
     // True until a report says otherwise.
     bool isOnline() const { return m_isOnline; }
-    // Whether reachability reports arrive at all.
+    // Whether Qt's reachability reports arrive.
     bool hasBackend() const { return m_hasBackend; }
+    // Whether the answer comes from the kernel's route tables instead.
+    bool followsRoutes() const { return m_routes.has_value(); }
+
+    // Where Qt has no backend: a default route counts as online, none as offline, read now
+    // and every `interval`. Tables that can't be read leave the last answer.
+    void followRoutes(DefaultRoute routes, std::chrono::milliseconds interval = std::chrono::seconds(5));
 
     // Only a report of full internet access counts as online.
     static bool countsAsOnline(QNetworkInformation::Reachability reachability);
@@ -33,8 +45,12 @@ signals:
     void isOnlineChanged(bool isOnline);
 
 private:
+    void readRoutes();
+
     bool m_isOnline = true;
     bool m_hasBackend = false;
+    std::optional<DefaultRoute> m_routes;
+    QTimer m_routeTimer;
 };
 
 } // namespace Halvora

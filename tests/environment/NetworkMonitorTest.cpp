@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace Halvora;
 using Reachability = QNetworkInformation::Reachability;
@@ -63,10 +64,46 @@ TEST(NetworkMonitor, UnknownKeepsTheLastAnswer)
     EXPECT_EQ(changes.count(), 1);
 }
 
-TEST(NetworkMonitor, TheSystemMonitorIsReachableWithoutABackend)
+TEST(NetworkMonitor, WithoutAQtBackendTheRouteTablesAnswer)
 {
     NetworkMonitor monitor;
-    if (!monitor.hasBackend()) {
-        EXPECT_TRUE(monitor.isOnline());
+    EXPECT_NE(monitor.hasBackend(), monitor.followsRoutes());
+}
+
+class NetworkMonitorRoutes : public HalvoraTest::TempDirTest {
+protected:
+    void SetUp() override { HalvoraTest::writeFile(path("sys/eth0/flags"), "0x1003\n"); }
+    void writeRoutes(bool withDefault)
+    {
+        QByteArray table = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\n";
+        if (withDefault)
+            table += "eth0\t00000000\t0100A8C0\t0003\t0\t0\t100\t00000000\n";
+        HalvoraTest::writeFile(path("proc/route"), table);
     }
+    DefaultRoute routes() const { return DefaultRoute(path("proc"), path("sys")); }
+};
+
+TEST_F(NetworkMonitorRoutes, FollowsTheDefaultRouteAsItComesAndGoes)
+{
+    writeRoutes(false);
+    NetworkMonitor monitor(NetworkMonitor::Backend::None);
+    QSignalSpy changes(&monitor, &NetworkMonitor::isOnlineChanged);
+    monitor.followRoutes(routes(), std::chrono::milliseconds(10));
+    EXPECT_FALSE(monitor.isOnline());
+
+    writeRoutes(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return monitor.isOnline(); }, 2000));
+    writeRoutes(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !monitor.isOnline(); }, 2000));
+    EXPECT_EQ(changes.count(), 3);
+}
+
+TEST_F(NetworkMonitorRoutes, TablesThatCannotBeReadLeaveTheNetworkReachable)
+{
+    NetworkMonitor monitor(NetworkMonitor::Backend::None);
+    QSignalSpy changes(&monitor, &NetworkMonitor::isOnlineChanged);
+    monitor.followRoutes(routes(), std::chrono::milliseconds(10));
+    QTest::qWait(50);
+    EXPECT_TRUE(monitor.isOnline());
+    EXPECT_EQ(changes.count(), 0);
 }
