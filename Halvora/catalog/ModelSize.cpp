@@ -128,9 +128,10 @@ ModelSizeRecommendation recommendedModelSize(std::optional<double> phoneMemoryGB
                                              const std::optional<QString> &deviceModel,
                                              double macMemoryGiB)
 {
+    // A phone that hasn't told its memory may be one that runs nothing larger than base.
     ModelSize best = ModelSize::base;
     for (ModelSize size : allModelSizes) {
-        if (!unsupportedReason(size, phoneMemoryGB, deviceModel, macMemoryGiB))
+        if (phoneMemoryGB && !unsupportedReason(size, phoneMemoryGB, deviceModel, macMemoryGiB))
             best = size;
     }
 
