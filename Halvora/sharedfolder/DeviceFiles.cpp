@@ -58,6 +58,14 @@ QString exchangeFolder(const QString &folder)
 
 } // namespace
 
+bool isUnreadableDeviceFile(const QString &path)
+{
+    if (pathExtension(path) != QLatin1String("geraet") || QFileInfo(path).isDir())
+        return false;
+    QFile file(path);
+    return !file.open(QIODevice::ReadOnly);
+}
+
 QMap<QString, QString> scanDeviceNames(const QString &folder)
 {
     FolderListings listings;
@@ -94,14 +102,15 @@ QMap<QString, QString> scanDeviceNames(const QString &folder, FolderListings &li
                 break;
             }
         }
-        if (!base)
+        if (!base || isUnreadableDeviceFile(candidate))
             continue;
 
         if (const std::optional<QString> prefix = exportNamePrefix(*base)) {
             auto known = codeAndLabel.constFind(*prefix);
             if (known == codeAndLabel.cend())
                 known = codeAndLabel.insert(*prefix, {deviceIDFromPrefix(*prefix), labelFromPrefix(*prefix)});
-            names.insert(known->first, known->second);
+            if (!known->first.isEmpty())
+                names.insert(known->first, known->second);
             continue;
         }
         if (deviceItemPattern().match(*base).hasMatch()) {

@@ -15,7 +15,11 @@
 // listing that fails counts as empty.
 namespace Halvora::SharedFolder {
 
-// Device code → person name of the phone items found in `folder`.
+// A device file that is there but can't be read (no permission, a dangling link). A
+// placeholder of a file still downloading is not one.
+bool isUnreadableDeviceFile(const QString &path);
+// Device code → person name of the phone items found in `folder`. A device file that
+// can't be read makes no phone, and a phone always has a code.
 QMap<QString, QString> scanDeviceNames(const QString &folder);
 QMap<QString, QString> scanDeviceNames(const QString &folder, SharedFolderFiles::FolderListings &listings);
 // Moves loose exports of `folder` into one subfolder per person label.

@@ -127,6 +127,21 @@ TEST_F(DeviceFilesTest, ScanReadsPlaceholdersAndSkipsOtherNames)
     }
 }
 
+TEST_F(DeviceFilesTest, ScanMakesNoPhoneOfAnUnreadableDeviceFileOrOfAnEmptyCode)
+{
+    HalvoraTest::writeFile(path(QStringLiteral("TelefonAustausch/Ilse/Talvo-Ilse-AB12.geraet")), "{}");
+    QDir().mkpath(path(QStringLiteral("TelefonAustausch/Kaputt")));
+    // A link to nothing can't be read, whoever asks.
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("fehlt.geraet")),
+                            path(QStringLiteral("TelefonAustausch/Kaputt/Talvo-Kaputt-EF56.geraet"))));
+    HalvoraTest::writeFile(path(QStringLiteral("ModellTraining/Sonstige/-ModellTraining.mireldb")), "x");
+    EXPECT_EQ(SharedFolder::scanDeviceNames(path()), (Manager::TextMap{{QStringLiteral("AB12"), QStringLiteral("Ilse")}}));
+    EXPECT_TRUE(SharedFolder::isUnreadableDeviceFile(path(QStringLiteral("TelefonAustausch/Kaputt/Talvo-Kaputt-EF56.geraet"))));
+    EXPECT_FALSE(SharedFolder::isUnreadableDeviceFile(path(QStringLiteral("TelefonAustausch/Ilse/Talvo-Ilse-AB12.geraet"))));
+    // Still downloading is not broken.
+    EXPECT_FALSE(SharedFolder::isUnreadableDeviceFile(path(QStringLiteral("TelefonAustausch/Kaputt/.Talvo-Kaputt-EF56.geraet.icloud"))));
+}
+
 TEST_F(DeviceFilesTest, ScanLetsTheLaterCandidateDecideTheName)
 {
     HalvoraTest::writeFile(path(QStringLiteral("ModellTraining/Ilse/Talvo-Ilse-AB12-ModellTraining.mireldb")), "");

@@ -217,6 +217,21 @@ TEST_F(FolderSearchTest, PhoneExchangeWithoutPersonFoldersIsNoFindAndTheScanGoes
     EXPECT_EQ(makeSearch()->personNames(iCloud(QStringLiteral("NurDateien"))), QStringList{});
 }
 
+TEST_F(FolderSearchTest, APersonFolderOfBrokenDeviceFilesOnlyIsNobody)
+{
+    const QString talvo = makePhoneFolder(iCloud(QStringLiteral("Talvo")), {QStringLiteral("Bertold"), QStringLiteral("Ilse")});
+    HalvoraTest::writeFile(talvo + QStringLiteral("/TelefonAustausch/Ilse/Talvo-Ilse-AB12.geraet"), "{}");
+    const QString kaputt = makeFolder(talvo + QStringLiteral("/TelefonAustausch/Kaputt"));
+    link(path(QStringLiteral("fehlt.geraet")), kaputt + QStringLiteral("/Talvo-Kaputt-EF56.geraet"));
+    EXPECT_EQ(makeSearch()->personNames(talvo), (QStringList{QStringLiteral("Bertold"), QStringLiteral("Ilse")}));
+
+    const QString onlyBroken = makeFolder(iCloud(QStringLiteral("Nur-Kaputt/TelefonAustausch/Kaputt")));
+    link(path(QStringLiteral("fehlt.geraet")), onlyBroken + QStringLiteral("/Talvo-Kaputt-EF56.geraet"));
+    const auto found = makeSearch()->scan(iCloudPlace());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(paths(*found), QStringList{talvo});
+}
+
 TEST_F(FolderSearchTest, MoveNoteLeavesOutFoldersWhosePersonsAllMovedAway)
 {
     struct Case {
