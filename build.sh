@@ -33,6 +33,8 @@ build() {
 
 case "${1:-}" in
 run)
+    # The mail to support and "show in file manager" go through the desktop's xdg tools.
+    packages+=(xdg-utils)
     install_missing
     build build/app all -DCMAKE_BUILD_TYPE=RelWithDebInfo
     exec build/app/bin/halvora

@@ -48,6 +48,14 @@ std::optional<QString> writeCopy(const QString &folder, const QString &baseName,
 // Removes the copies an earlier session left.
 void removeCopies(const QString &folder);
 
+// A mail no program took: what the user needs to write it by hand.
+struct UnsentMail {
+    QString address;
+    std::optional<QString> logCopy;
+
+    friend bool operator==(const UnsentMail &, const UnsentMail &) = default;
+};
+
 // "mailto:<address>?subject=…&body=…" with every reserved character encoded.
 QUrl mailtoUrl(const QString &address, const QString &subject, const QString &body);
 // The arguments of xdg-email for a new mail.

@@ -305,11 +305,13 @@ public:
     // --- Error report ---
     // The desktop the report and the log reveal use; the system's by default (tests).
     void setDesktop(std::shared_ptr<Desktop> desktop);
+    Desktop &desktop() const;
     // What the report says about this machine; read from the system by default (tests).
     void setMachineFacts(std::function<ErrorReport::MachineFacts()> facts);
     // Opens a mail to support about the run with a private copy of its log, the home
     // folder written as "~"; without a mail program a "mailto:" link, and the copy shown.
-    void sendErrorReport();
+    // What the user must write by hand when neither could be started.
+    std::optional<ErrorReport::UnsentMail> sendErrorReport();
     // Shows the run's log file in the file manager, when there is one.
     void revealLogFile();
 

@@ -22,9 +22,14 @@ void PipelineRunner::setMachineFacts(std::function<ErrorReport::MachineFacts()> 
     m_machineFacts = std::move(facts);
 }
 
-void PipelineRunner::sendErrorReport()
+Desktop &PipelineRunner::desktop() const
 {
-    const std::shared_ptr<Desktop> desktop = m_desktop ? m_desktop : systemDesktop();
+    return m_desktop ? *m_desktop : *systemDesktop();
+}
+
+std::optional<ErrorReport::UnsentMail> PipelineRunner::sendErrorReport()
+{
+    Desktop *const desktop = &this->desktop();
     const QString home = QDir::homePath();
     const ErrorReport::RunFacts run{m_errorMessage, m_failedStageName, m_finishedModelName, m_trainedSize};
 
@@ -48,17 +53,19 @@ void PipelineRunner::sendErrorReport()
     const QString subject = ErrorReport::subject(run);
     const QString address = Settings().supportAddress();
     if (desktop->composeMail(ErrorReport::mailProgramArguments(address, subject, body, attachment)))
-        return;
-    desktop->openUrl(ErrorReport::mailtoUrl(address, subject, body));
+        return std::nullopt;
+    if (!desktop->openUrl(ErrorReport::mailtoUrl(address, subject, body)))
+        return ErrorReport::UnsentMail{address, attachment};
     if (attachment)
         desktop->revealFile(*attachment);
+    return std::nullopt;
 }
 
 void PipelineRunner::revealLogFile()
 {
     if (!m_logFilePath || !QFileInfo(*m_logFilePath).isFile())
         return;
-    (m_desktop ? m_desktop : systemDesktop())->revealFile(*m_logFilePath);
+    desktop().revealFile(*m_logFilePath);
 }
 
 } // namespace Halvora

@@ -47,6 +47,15 @@ void Desktop::revealFile(const QString &path)
 #endif
 }
 
+bool Desktop::canRevealFiles()
+{
+#ifdef Q_OS_MACOS
+    return true;
+#else
+    return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
+#endif
+}
+
 std::shared_ptr<Desktop> systemDesktop()
 {
     static const std::shared_ptr<Desktop> desktop = std::make_shared<Desktop>();

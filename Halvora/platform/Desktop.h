@@ -20,6 +20,8 @@ public:
     virtual bool openUrl(const QUrl &url);
     // Shows the file in the file manager.
     virtual void revealFile(const QString &path);
+    // Whether there is a program that shows files.
+    virtual bool canRevealFiles();
 };
 
 // The running system's desktop.

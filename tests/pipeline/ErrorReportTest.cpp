@@ -90,11 +90,12 @@ public:
     bool openUrl(const QUrl &url) override
     {
         urls.append(url);
-        return true;
+        return hasLinkHandler;
     }
     void revealFile(const QString &path) override { revealed.append(path); }
 
     bool hasMailProgram = true;
+    bool hasLinkHandler = true;
     QList<QStringList> mails;
     QList<QUrl> urls;
     QStringList revealed;
@@ -165,6 +166,23 @@ TEST_F(ErrorReportTest, WithoutAMailProgramTheLinkOpensAndTheCopyIsShown)
     EXPECT_TRUE(QUrlQuery(url).queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded).contains(QStringLiteral("Datei ~/x fehlt")));
     ASSERT_EQ(m_desktop->revealed.size(), 1);
     EXPECT_TRUE(m_desktop->revealed[0].startsWith(ErrorReport::copiesFolder() + QStringLiteral("/Talvo-Protokoll-base-")));
+}
+
+TEST_F(ErrorReportTest, WhenNoProgramTakesTheMailTheRunnerSaysWhatToSendWhere)
+{
+    EXPECT_EQ(m_runner->sendErrorReport(), std::nullopt);
+    m_desktop->hasMailProgram = false;
+    EXPECT_EQ(m_runner->sendErrorReport(), std::nullopt);
+    ASSERT_EQ(m_desktop->revealed.size(), 1);
+
+    m_desktop->hasLinkHandler = false;
+    const std::optional<ErrorReport::UnsentMail> unsent = m_runner->sendErrorReport();
+    ASSERT_TRUE(unsent.has_value());
+    EXPECT_EQ(unsent->address, QStringLiteral("support@talvo.app"));
+    ASSERT_TRUE(unsent->logCopy.has_value());
+    EXPECT_TRUE(QFileInfo(*unsent->logCopy).isFile());
+    // Nothing opened, so nothing is shown unasked.
+    EXPECT_EQ(m_desktop->revealed.size(), 1);
 }
 
 TEST_F(ErrorReportTest, TheLogIsShownOnlyWhenItIsThere)
