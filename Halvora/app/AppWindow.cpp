@@ -3,6 +3,7 @@
 #include "platform/Settings.h"
 
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QMenuBar>
 
 namespace Halvora {
@@ -38,6 +39,14 @@ void AppWindow::buildMenus()
 {
     Settings *settings = &m_settings;
 
+#ifndef Q_OS_MACOS
+    // macOS puts Quit into every app's own menu; elsewhere the app brings it.
+    QMenu *file = menuBar()->addMenu(QStringLiteral("Datei"));
+    m_quit = file->addAction(QStringLiteral("Beenden"));
+    m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(m_quit, &QAction::triggered, this, &QWidget::close);
+#endif
+
     QMenu *view = menuBar()->addMenu(QStringLiteral("Darstellung"));
     m_advancedView = view->addAction(QStringLiteral("Fachansicht"));
     m_advancedView->setCheckable(true);
@@ -59,6 +68,10 @@ void AppWindow::restoreFrame()
 
 void AppWindow::closeEvent(QCloseEvent *event)
 {
+    if (m_mayClose && !m_mayClose()) {
+        event->ignore();
+        return;
+    }
     m_settings.setWindowFrame(saveGeometry());
     QMainWindow::closeEvent(event);
 }

@@ -2,11 +2,13 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 namespace Halvora {
 
 class Settings;
 
-// The app's one window: title, sizes, stored frame and the two menu commands.
+// The app's one window: title, sizes, stored frame and the menu commands.
 class AppWindow : public QMainWindow {
     Q_OBJECT
 
@@ -23,8 +25,13 @@ public:
     // The window's page; it keeps at least the minimum content size.
     void setContent(QWidget *content);
 
+    // Asked before the window closes, by the frame or by "Beenden"; false keeps it open.
+    void setCloseGuard(std::function<bool()> mayClose) { m_mayClose = std::move(mayClose); }
+
     QAction *advancedViewAction() const { return m_advancedView; }
     QAction *previewGalleryAction() const { return m_previewGallery; }
+    // Closes the window and with it the app; absent where the system gives its own Quit.
+    QAction *quitAction() const { return m_quit; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -36,6 +43,8 @@ private:
     Settings &m_settings;
     QAction *m_advancedView = nullptr;
     QAction *m_previewGallery = nullptr;
+    QAction *m_quit = nullptr;
+    std::function<bool()> m_mayClose;
 };
 
 } // namespace Halvora

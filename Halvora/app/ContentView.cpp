@@ -394,6 +394,8 @@ QWidget *ContentView::buildSetupPage()
         const QList<Collection> &collections = m_model.sharedFolder()->collections();
         if (!m_model.selectedCollection() && !collections.isEmpty())
             m_model.selectCollection(collections.first().key);
+        // The person is chosen on this page; the people picker would only ask again.
+        m_model.setShowPeoplePicker(false);
         m_model.setAssistantFolderConfirmed(true);
     };
     actions.onBack = [this] { m_actions.backToOtherProfile(); };

@@ -131,6 +131,7 @@ void ExpertPage::buildBody()
     sectionActions.startProblems = [this] {
         return startProblems(m_actions.missingPrerequisites(), m_actions.dataProblem());
     };
+    sectionActions.sendErrorReport = [this] { m_actions.sendErrorReport(); };
     sectionActions.result.trainedModelFolder = [this] { return m_model.trainedModelFolder(); };
     sectionActions.result.saveElsewhere = [this] {
         m_model.openPicker(MainViewModel::PickerKind::exportDestination);

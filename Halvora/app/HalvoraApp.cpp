@@ -47,6 +47,7 @@ HalvoraApp::HalvoraApp(std::unique_ptr<Settings> settings, MainViewActions::Surr
     m_mainViewActions = new MainViewActions(*m_mainViewModel, std::move(surroundings), m_window.get());
     m_contentView = new ContentView(*m_mainViewModel, *m_mainViewActions);
     m_window->setContent(m_contentView);
+    m_window->setCloseGuard([actions = m_mainViewActions] { return actions->mayCloseWindow(); });
 }
 
 HalvoraApp::~HalvoraApp() = default;

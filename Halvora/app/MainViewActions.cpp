@@ -1,6 +1,7 @@
 #include "MainViewActions.h"
 
 #include "mainwindow/ExpertHeaderContent.h"
+#include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/PhysicalMemory.h"
 #include "platform/SoftwareUpdate.h"
@@ -23,6 +24,17 @@ namespace {
 const QString stopMessage = QStringLiteral(
     "Der laufende Schritt wird beendet. Was bis dahin berechnet wurde, geht verloren; ein fertiges Modell "
     "entsteht nicht. Die Aufnahmen und die bisherigen Modelle bleiben unverändert.");
+
+Confirmation stopQuestion()
+{
+    Confirmation question;
+    question.title = QStringLiteral("Training wirklich stoppen?");
+    question.detail = stopMessage;
+    question.confirmButton = QStringLiteral("Training stoppen");
+    question.cancelButton = QStringLiteral("Weiter trainieren");
+    question.destructive = true;
+    return question;
+}
 
 std::optional<Collection> collectionOfPerson(const QList<Collection> &collections, const QString &person)
 {
@@ -183,6 +195,32 @@ void MainViewActions::openSoftwareUpdate()
         Halvora::openSoftwareUpdate();
 }
 
+// --- Support ---
+
+void MainViewActions::sendErrorReport()
+{
+    PipelineRunner *pipeline = m_model.pipeline();
+    const std::optional<ErrorReport::UnsentMail> unsent = pipeline->sendErrorReport();
+    if (!unsent)
+        return;
+    const QString title = QStringLiteral("Kein E-Mail-Programm gefunden");
+    QString detail = QStringLiteral("Bitte schreib an ") + unsent->address + QStringLiteral(".");
+    if (!unsent->logCopy) {
+        m_dialogs->alert(m_dialogParent, AlertText{title, detail});
+        return;
+    }
+    detail += QStringLiteral(" Häng dabei das Protokoll an; eine Kopie liegt unter „")
+        + SharedFolder::readablePath(*unsent->logCopy) + QStringLiteral("“.");
+    Desktop &desktop = pipeline->desktop();
+    if (!desktop.canRevealFiles()) {
+        m_dialogs->alert(m_dialogParent, AlertText{title, detail});
+        return;
+    }
+    Confirmation question{title, detail, QStringLiteral("Im Dateimanager zeigen"), QStringLiteral("OK")};
+    if (m_dialogs->confirm(m_dialogParent, question))
+        desktop.revealFile(*unsent->logCopy);
+}
+
 // --- Start-up and the handlers ---
 
 QCoro::Task<void> MainViewActions::runStartupTasks()
@@ -191,15 +229,7 @@ QCoro::Task<void> MainViewActions::runStartupTasks()
         co_return;
     m_model.markCheckedOnce();
 
-    SharedFolderManager &folders = *m_model.sharedFolder();
-    m_model.preselectTrainingData(folders.collections(), folders.singleFiles());
-    applyRecommendedSize();
-    tidyModelFolders();
-    if (m_surroundings.startDataFolder)
-        m_surroundings.startDataFolder();
-    else
-        m_model.dataFolder()->start();
-    suggestModelName();
+    prepareTrainingData();
 
     // The three start together; their results are taken in this order, so the hardware
     // findings appear only once the requirement checks are done.
@@ -216,6 +246,26 @@ QCoro::Task<void> MainViewActions::runStartupTasks()
     if (self)
         m_model.setSystemChecks(checks);
     co_await update;
+}
+
+QCoro::Task<void> MainViewActions::prepareTrainingData()
+{
+    // The preselection reads the people of the first scan, which may still be on the pool.
+    SharedFolderManager &folders = *m_model.sharedFolder();
+    QPointer<MainViewActions> self(this);
+    if (folders.isScanning())
+        co_await qCoro(&folders, &SharedFolderManager::scanned);
+    if (!self)
+        co_return;
+
+    m_model.preselectTrainingData(folders.collections(), folders.singleFiles());
+    applyRecommendedSize();
+    tidyModelFolders();
+    if (m_surroundings.startDataFolder)
+        m_surroundings.startDataFolder();
+    else
+        m_model.dataFolder()->start();
+    suggestModelName();
 }
 
 void MainViewActions::applyRecommendedSize()
@@ -318,6 +368,11 @@ void MainViewActions::connectChangeHandlers()
     });
     connect(pipeline, &PipelineRunner::exportedToSharedFolderChanged, this, scroll);
     connect(pipeline, &PipelineRunner::isRunningChanged, this, scroll);
+    // A run imports packages, places models and writes the history: every screen reads them anew.
+    connect(pipeline, &PipelineRunner::isRunningChanged, this, [folders, pipeline] {
+        if (!pipeline->isRunning())
+            folders->refresh();
+    });
     connect(pipeline, &PipelineRunner::errorMessageChanged, this, scroll);
     connect(pipeline, &PipelineRunner::wasCancelledChanged, this, scroll);
     connect(pipeline, &PipelineRunner::comparisonChanged, this, [this, pipeline] {
@@ -663,16 +718,30 @@ void MainViewActions::presentStopConfirmation()
 {
     if (!m_model.showStopConfirmation())
         return;
-    Confirmation question;
-    question.title = QStringLiteral("Training wirklich stoppen?");
-    question.detail = stopMessage;
-    question.confirmButton = QStringLiteral("Training stoppen");
-    question.cancelButton = QStringLiteral("Weiter trainieren");
-    question.destructive = true;
-    const bool stop = m_dialogs->confirm(m_dialogParent, question);
+    const bool stop = m_dialogs->confirm(m_dialogParent, stopQuestion());
     m_model.setShowStopConfirmation(false);
     if (stop)
         m_model.pipeline()->cancel();
+}
+
+bool MainViewActions::mayCloseWindow()
+{
+    PipelineRunner *pipeline = m_model.pipeline();
+    if (!pipeline->isRunning())
+        return true;
+    if (!m_dialogs->confirm(m_dialogParent, stopQuestion()))
+        return false;
+    // The stop ends the run's child processes first; the window closes after that.
+    QPointer<QWidget> window = m_dialogParent ? m_dialogParent->window() : nullptr;
+    connect(
+        pipeline, &PipelineRunner::isRunningChanged, this,
+        [window, pipeline] {
+            if (window && !pipeline->isRunning())
+                window->close();
+        },
+        Qt::SingleShotConnection);
+    pipeline->cancel();
+    return false;
 }
 
 void MainViewActions::presentResetConfirmation()

@@ -84,9 +84,15 @@ public:
     // A folder picked in the folder search: checked like a folder chosen by hand.
     void useFoundFolder(const QString &folder);
 
+    // --- Support ---
+    // The mail to support about the last run; when no program could take it, says to
+    // whom to write and where the log copy lies, offering to show it.
+    void sendErrorReport();
+
     // --- Start-up and the handlers ---
     // Once per window: preselects data, size, tidies, starts the data folder, proposes a
-    // name, then runs the three checks together and takes their results in order.
+    // name (once the first scan of the shared folder is in), and runs the three checks
+    // together, taking their results in order.
     QCoro::Task<void> runStartupTasks();
     void applyRecommendedSize();
     void tidyModelFolders();
@@ -130,6 +136,9 @@ public:
 
     // --- The dialogs the state asks for; each runs on the next turn after its field is set ---
     void presentStopConfirmation();
+    // Whether the window may close now: at once without a run; during a run only after the
+    // stop question, and then once the stopped run has ended.
+    bool mayCloseWindow();
     void presentResetConfirmation();
     void presentUpdateFirst();
     void presentAddedWithoutData();
@@ -149,6 +158,8 @@ signals:
     void scrollRequested();
 
 private:
+    // Steps 2 to 6 of the start-up, after the first scan of the shared folder.
+    QCoro::Task<void> prepareTrainingData();
     void connectChangeHandlers();
     void connectPresentations();
     void later(void (MainViewActions::*present)());

@@ -257,7 +257,7 @@ void SimpleTrainingPage::trainSmallerSize(ModelSize size)
 
 void SimpleTrainingPage::mailSupport()
 {
-    m_model.pipeline()->sendErrorReport();
+    m_actions.sendErrorReport();
 }
 
 void SimpleTrainingPage::followStartScreen(bool cameIntoView)

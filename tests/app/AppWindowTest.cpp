@@ -4,6 +4,8 @@
 #include "TestSupport.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QSettings>
 
 using namespace Halvora;
@@ -77,4 +79,31 @@ TEST_F(AppWindowTest, MenuCommandsFollowTheSharedFlags)
     window.previewGalleryAction()->trigger();
     window.previewGalleryAction()->trigger();
     EXPECT_TRUE(stored("ui.previewGallery").toBool());
+}
+
+TEST_F(AppWindowTest, BeendenClosesTheWindowOnlyWhenTheGuardLetsIt)
+{
+    // The other tests of this program still need the event loops a closing last window would end.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    AppWindow window(*m_settings);
+    ASSERT_NE(window.quitAction(), nullptr);
+    EXPECT_EQ(window.quitAction()->text(), QStringLiteral("Beenden"));
+    EXPECT_EQ(window.quitAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    bool mayClose = false;
+    int asked = 0;
+    window.setCloseGuard([&] {
+        ++asked;
+        return mayClose;
+    });
+    window.show();
+    window.quitAction()->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window.isVisible());
+
+    mayClose = true;
+    window.quitAction()->trigger();
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(window.isVisible());
+    QGuiApplication::setQuitOnLastWindowClosed(true);
 }

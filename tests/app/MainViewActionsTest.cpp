@@ -2,6 +2,7 @@
 
 #include "environment/DataFolder.h"
 #include "environment/NetworkMonitor.h"
+#include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "records/ModelFolders.h"
 #include "sharedfolder/SharedFolderPaths.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPromise>
 #include <QSettings>
 #include <QSignalSpy>
@@ -171,6 +173,137 @@ TEST_F(MainViewActionsTest, StartupKeepsAFileAlreadyChosen)
     HalvoraTest::await(actions().runStartupTasks());
     EXPECT_EQ(m_model->selectedCollection(), std::nullopt);
     EXPECT_EQ(m_model->mireldbPath(), path(QStringLiteral("x.mireldb")));
+}
+
+TEST_F(MainViewActionsTest, StartupPreselectsOnceTheFirstScanIsIn)
+{
+    SharedFolderFixture mac(path(QStringLiteral("Mac")));
+    for (const Phone &phone : {m_ilse, Phone{QStringLiteral("Bertold"), QStringLiteral("CD34")}}) {
+        mac.addDeviceFile(phone);
+        mac.addDeviceItem(phone);
+        mac.addPackage(phone, QDateTime(QDate(2026, 3, 1), QTime(10, 15), Qt::UTC));
+    }
+    m_folders->chooseFolder(mac.root());
+    ASSERT_TRUE(m_folders->isScanning());
+    ASSERT_TRUE(m_folders->collections().isEmpty());
+
+    HalvoraTest::await(actions().runStartupTasks());
+    settle();
+    ASSERT_EQ(m_folders->collections().size(), 2);
+    const Collection first = m_folders->collections().first();
+    EXPECT_EQ(m_model->selectedCollection(), first.key);
+    EXPECT_EQ(m_model->modelName(), first.personName + QStringLiteral("-V1"));
+    EXPECT_TRUE(m_calls.contains(QStringLiteral("data folder")));
+}
+
+TEST_F(MainViewActionsTest, TheEndOfARunRescansTheSharedFolder)
+{
+    actions();
+    m_folders->chooseFolder(macFolder());
+    settle();
+    QSignalSpy scans(m_folders.get(), &SharedFolderManager::scanned);
+    m_pipeline->setIsRunning(true);
+    settle();
+    EXPECT_EQ(scans.count(), 0);
+    m_pipeline->setIsRunning(false);
+    settle();
+    EXPECT_EQ(scans.count(), 1);
+}
+
+TEST_F(MainViewActionsTest, TheWindowClosesDuringARunOnlyAfterTheStopQuestion)
+{
+    // The event loops of the later tests must not end with this window.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QWidget window;
+    actions().setDialogParent(&window);
+    window.show();
+    EXPECT_TRUE(actions().mayCloseWindow());
+    EXPECT_TRUE(m_dialogs.confirmations().isEmpty());
+
+    m_pipeline->setIsRunning(true);
+    m_dialogs.queueConfirmation(false);
+    EXPECT_FALSE(actions().mayCloseWindow());
+    ASSERT_EQ(m_dialogs.confirmations().size(), 1);
+    EXPECT_EQ(m_dialogs.confirmations().first().title, QStringLiteral("Training wirklich stoppen?"));
+    EXPECT_FALSE(m_pipeline->wasCancelled());
+
+    m_dialogs.queueConfirmation(true);
+    EXPECT_FALSE(actions().mayCloseWindow());
+    EXPECT_TRUE(m_pipeline->wasCancelled());
+    EXPECT_TRUE(window.isVisible());
+    // The stopped run ends; now the window goes.
+    m_pipeline->setIsRunning(false);
+    EXPECT_FALSE(window.isVisible());
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+}
+
+namespace {
+
+// A desktop with or without its programs; notes what it was asked.
+class DesktopUnderTest : public Desktop {
+public:
+    bool composeMail(const QStringList &) override { return hasMailProgram; }
+    bool openUrl(const QUrl &) override { return hasLinkHandler; }
+    void revealFile(const QString &path) override { revealed.append(path); }
+    bool canRevealFiles() override { return hasFileManager; }
+
+    bool hasMailProgram = false;
+    bool hasLinkHandler = false;
+    bool hasFileManager = false;
+    QStringList revealed;
+};
+
+} // namespace
+
+TEST_F(MainViewActionsTest, AMailNoProgramTookSaysWhereToWriteAndWhereTheLogLies)
+{
+    struct Case {
+        const char *what;
+        bool mailProgram;
+        bool linkHandler;
+        bool fileManager;
+        bool showAsked;
+        int alerts;
+        int questions;
+        int revealed;
+    };
+    const Case cases[] = {
+        {"a mail program", true, false, true, false, 0, 0, 0},
+        {"only a link handler: the copy is shown beside the mail", false, true, true, false, 0, 0, 1},
+        {"neither, with a file manager", false, false, true, true, 0, 1, 1},
+        {"neither, the copy not wanted", false, false, true, false, 0, 1, 0},
+        {"neither, and no file manager", false, false, false, false, 1, 0, 0},
+    };
+    QDir().mkpath(path(QStringLiteral("work")));
+    m_pipeline->openLogFile(path(QStringLiteral("work")), QStringLiteral("Ilse-V1"), false);
+    m_pipeline->appendLog(QStringLiteral("Training fehlgeschlagen"));
+    m_pipeline->setErrorMessage(QStringLiteral("Das Basismodell konnte nicht geladen werden."));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto desktop = std::make_shared<DesktopUnderTest>();
+        desktop->hasMailProgram = c.mailProgram;
+        desktop->hasLinkHandler = c.linkHandler;
+        desktop->hasFileManager = c.fileManager;
+        m_pipeline->setDesktop(desktop);
+        ScriptedDialogs dialogs;
+        dialogs.queueConfirmation(c.showAsked);
+        MainViewActions::Surroundings s = surroundings();
+        s.dialogs = &dialogs;
+        MainViewActions actions(*m_model, s);
+
+        actions.sendErrorReport();
+        EXPECT_EQ(dialogs.alerts().size(), c.alerts);
+        EXPECT_EQ(dialogs.confirmations().size(), c.questions);
+        EXPECT_EQ(desktop->revealed.size(), c.revealed);
+        const QString told = c.alerts ? dialogs.alerts().value(0).detail : dialogs.confirmations().value(0).detail;
+        if (c.alerts + c.questions > 0) {
+            EXPECT_TRUE(told.contains(QStringLiteral("support@talvo.app"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("Fehlerberichte"))) << told.toStdString();
+        }
+        if (c.questions > 0) {
+            EXPECT_EQ(dialogs.confirmations().first().confirmButton, QStringLiteral("Im Dateimanager zeigen"));
+        }
+    }
 }
 
 TEST_F(MainViewActionsTest, ASlowRequirementCheckKeepsTheHardwareFindingsBack)

@@ -166,6 +166,8 @@ TEST_F(SetupWizardPageTest, TheWizardInstallsFindsThePersonAndHandsOverToTrainin
     wizardButton(QStringLiteral("Weiter"))->click();
     ASSERT_TRUE(waitUntil([this] { return m_view->shownPage() == ContentRules::Page::setupDone; }));
     EXPECT_EQ(m_model->selectedCollection(), QStringLiteral("ilse"));
+    // The person chosen here is not asked for again.
+    EXPECT_FALSE(m_model->showPeoplePicker());
     wizardButton(QStringLiteral("Zum Training"))->click();
     ASSERT_TRUE(waitUntil([this] { return m_view->shownPage() == ContentRules::Page::simpleTraining; }));
     EXPECT_EQ(m_view->setupView(), nullptr);

@@ -1,6 +1,7 @@
 // The whole app in a real window on a virtual X server, driven through its widgets as a
 // person would: the setup wizard with the offline toolchain setup, the shared folder and
-// the person, a base training with the stand-in torch, the result, then the expert view.
+// the person, a base training with the stand-in torch, the result, the expert view, then
+// Ctrl+Q and a restart with a second person in the folder.
 // The pictures it takes on the way are kept in $HALVORA_PICTURES.
 #include "app/AppWindow.h"
 #include "app/ContentView.h"
@@ -71,6 +72,8 @@ protected:
         talvo.addPackage(m_ilse, QDateTime(QDate(2026, 3, 1), QTime(10, 15), Qt::UTC), content);
         m_shared = talvo.root();
 
+        // The window closes halfway; the test's own event loops go on.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
         m_pictures = qEnvironmentVariable("HALVORA_PICTURES", path(QStringLiteral("pictures")));
         QDir().mkpath(m_pictures);
     }
@@ -153,7 +156,8 @@ TEST_F(WholeAppTest, FromAFreshMacToAPlacedModel)
     ScriptedDialogs dialogs;
     MainViewActions::Surroundings surroundings;
     surroundings.dialogs = &dialogs;
-    HalvoraApp app(nullptr, surroundings);
+    auto first = std::make_unique<HalvoraApp>(nullptr, surroundings);
+    HalvoraApp &app = *first;
     app.start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.window()));
     ContentView &view = app.contentView();
@@ -215,6 +219,11 @@ TEST_F(WholeAppTest, FromAFreshMacToAPlacedModel)
     // The model lies in Ilse's folder for the phone.
     const QString placed = m_shared + QStringLiteral("/WhisperModelle/Ilse/") + model;
     EXPECT_TRUE(QFileInfo(placed).isDir()) << app.pipelineRunner().log().toStdString();
+    // What the run imported reaches the screens without a restart.
+    EXPECT_TRUE(waitUntil([&] {
+        const std::optional<Collection> ilse = app.mainViewModel().selectedCollectionEntry();
+        return ilse && ilse->sampleCount > 0;
+    }, 10000));
 
     // The expert view shows the same run.
     QAction *expert = nullptr;
@@ -225,4 +234,37 @@ TEST_F(WholeAppTest, FromAFreshMacToAPlacedModel)
     ASSERT_TRUE(waitUntil([&] { return view.shownPage() == Page::expert; }, 10000));
     picture(app, QStringLiteral("expert"));
     EXPECT_EQ(app.pipelineRunner().finishedModelName(), model);
+    expert->trigger();
+    ASSERT_TRUE(waitUntil([&] { return view.shownPage() == Page::simpleTraining; }, 10000));
+
+    // Bertold's phone leaves a package too; Ctrl+Q ends the app.
+    SharedFolderFixture talvo(m_shared);
+    const Phone bertold{QStringLiteral("Bertold"), QStringLiteral("CD34")};
+    talvo.addDeviceFile(bertold);
+    talvo.addDeviceItem(bertold);
+    talvo.addPackage(bertold, QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
+    app.window().activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&app.window()));
+    QTest::keyClick(&app.window(), Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return !app.window().isVisible(); }, 5000));
+    first.reset();
+
+    // The restart: the folder is remembered, and the wizard's folder and closing pages
+    // never show; the training page opens for the first person.
+    HalvoraApp again(nullptr, surroundings);
+    again.start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again.window()));
+    QList<Page> seen;
+    ASSERT_TRUE(waitUntil([&] {
+        const Page page = again.contentView().shownPage();
+        if (seen.isEmpty() || seen.last() != page)
+            seen.append(page);
+        return page == Page::simpleTraining;
+    }, 60000));
+    EXPECT_FALSE(seen.contains(Page::setupFolder));
+    EXPECT_FALSE(seen.contains(Page::setupDone));
+    const QList<Collection> people = again.sharedFolderManager().collections();
+    ASSERT_EQ(people.size(), 2);
+    EXPECT_EQ(again.mainViewModel().selectedCollection(), people.first().key);
+    picture(again, QStringLiteral("restart"));
 }
