@@ -231,7 +231,7 @@ TEST_F(ExpertPageTest, AnotherProfileWithOnePersonOpensTheAddProfileSheet)
 
 TEST_F(ExpertPageTest, SizesAreCheckedOnShowingAndOnNewDataAndStoredOnEveryChange)
 {
-    // Turbo remembered, on a Mac too small for it.
+    // Turbo remembered, on a Mac too small for it; the phone hasn't told its memory.
     m_settings->setModelSize(QStringLiteral("turbo"));
     m_macGiB = 8;
     setReady(true);
@@ -241,15 +241,15 @@ TEST_F(ExpertPageTest, SizesAreCheckedOnShowingAndOnNewDataAndStoredOnEveryChang
     m_folders->setCollections({bertold, ilse});
     m_folders->setMireldbFiles(bertold.packages + ilse.packages);
     ExpertPage &expert = page();
-    EXPECT_EQ(m_model->modelSize(), ModelSize::small);
-    EXPECT_EQ(m_settings->modelSize(), QStringLiteral("small"));
+    EXPECT_EQ(m_model->modelSize(), ModelSize::base);
+    EXPECT_EQ(m_settings->modelSize(), QStringLiteral("base"));
     ModelSizeSection *sizes = expert.trainingCard()->sizeSection();
     EXPECT_FALSE(sizes->button(ModelSize::turbo)->isEnabled());
     EXPECT_FALSE(sizes->notPossibleLabel()->isHidden());
 
-    QTest::mouseClick(sizes->button(ModelSize::base), Qt::LeftButton);
-    EXPECT_EQ(m_model->modelSize(), ModelSize::base);
-    EXPECT_EQ(m_settings->modelSize(), QStringLiteral("base"));
+    QTest::mouseClick(sizes->button(ModelSize::small), Qt::LeftButton);
+    EXPECT_EQ(m_model->modelSize(), ModelSize::small);
+    EXPECT_EQ(m_settings->modelSize(), QStringLiteral("small"));
 
     // A new collection trains every planned size again.
     m_model->setRunBoth(false);
