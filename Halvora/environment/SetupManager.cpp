@@ -5,6 +5,7 @@
 #include "environment/MacOSUpdateProbe.h"
 #include "environment/OwnEnvironments.h"
 #include "environment/RequirementTable.h"
+#include "environment/TrimmedLines.h"
 
 #include <QDir>
 #include <QPointer>
@@ -74,10 +75,11 @@ void SetupManager::appendLog(const QString &text)
 
 ShellRunner::LineSink SetupManager::logSink()
 {
-    return [manager = QPointer<SetupManager>(this)](const QString &line) {
+    // Children's lines arrive as written; the log shows them without their indent.
+    return ShellRunner::trimmedLines([manager = QPointer<SetupManager>(this)](const QString &line) {
         if (manager)
             manager->appendLog(line);
-    };
+    });
 }
 
 void SetupManager::setRunning(bool running)

@@ -231,8 +231,9 @@ public:
     };
     using LineHandler = std::function<void(const QString &line)>;
     using ProcessHandler = std::function<void(QProcess *process)>;
-    // The handler of a child's output lines; empty when its output is dropped. It holds the
-    // runner weakly and does nothing once the runner is gone.
+    // The handler of a child's output lines; empty when its output is dropped. It takes each
+    // line without its surrounding blanks and drops blank ones. It holds the runner weakly
+    // and does nothing once the runner is gone.
     LineHandler outputHandler(Child child);
     // Records the child as the process a stop ends.
     ProcessHandler processHandler(Child child);

@@ -50,11 +50,9 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::recordingsStage(RunContext
     setCurrentStage(PipelineStage::convert);
     appendLog(QStringLiteral("— Aufnahmen werden aufbereitet —"));
 
+    // A collection without packages runs no job and writes no manifest; the training
+    // stage then fails over the missing manifest.
     const bool collection = run.source.kind == TrainingSource::Kind::collection;
-    // Training on nothing would only fail later, with a message about the training.
-    if (collection && run.source.packages.isEmpty())
-        co_return failRun(run, QStringLiteral("Die gewählte Sammlung enthält keine Pakete – es gibt keine Aufnahmen zum Trainieren."));
-
     const RecordingJobs::Paths paths{scriptPath(QStringLiteral("convert_mireldb")),
                                      scriptPath(QStringLiteral("library_import")), run.convertedFolder(),
                                      dataFolderPath() + QLatin1Char('/') + DataFolderNames::library};

@@ -3,6 +3,8 @@
 
 #include "pipeline/ScriptProtocol.h"
 
+#include "environment/TrimmedLines.h"
+
 namespace Halvora {
 
 namespace Protocol = ScriptProtocol;
@@ -29,10 +31,11 @@ PipelineRunner::LineHandler PipelineRunner::outputHandler(Child child)
         member = &PipelineRunner::handleCheckOutput;
         break;
     }
-    return [runner = QPointer<PipelineRunner>(this), member](const QString &line) {
+    // The protocol's prefixes and patterns are read from the trimmed line.
+    return ShellRunner::trimmedLines([runner = QPointer<PipelineRunner>(this), member](const QString &line) {
         if (runner)
             (runner->*member)(line);
-    };
+    });
 }
 
 PipelineRunner::ProcessHandler PipelineRunner::processHandler(Child child)

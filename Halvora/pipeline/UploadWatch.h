@@ -21,8 +21,10 @@ namespace Halvora {
 class CloudStatus;
 
 // Follows the cloud upload of one placed model folder: polls every 5 s while it
-// progresses and every 10 s while the service reports a problem, and gives up an hour
-// after it started. A problem counts as a slow upload for its first 30 minutes.
+// progresses and every 10 s while the service reports a problem. An hour after it started
+// it gives up at a problem, or once the uploaded share has not grown for half an hour; an
+// upload that keeps growing is followed to its end. A problem counts as a slow upload for
+// its first 30 minutes.
 class UploadWatch : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +40,8 @@ public:
     static constexpr std::chrono::seconds problemInterval{10};
     static constexpr std::chrono::seconds slowGrace{1800};
     static constexpr std::chrono::seconds deadline{3600};
+    // Past the deadline: how long the uploaded share may stand still.
+    static constexpr std::chrono::seconds stallLimit{1800};
 
     UploadWatch(QString folder, std::shared_ptr<CloudStatus> cloud, Timing timing = {}, QThreadPool *pool = nullptr,
                 QObject *parent = nullptr);
@@ -45,8 +49,8 @@ public:
 
     const QString &folder() const { return m_folder; }
 
-    // Polls until the upload is done, the folder gives no information, the deadline has
-    // passed at a poll, or cancel() was called. Reports through the signals below, in
+    // Polls until the upload is done, the folder gives no information, a poll past the
+    // deadline finds a problem or a stalled upload, or cancel() was called. Reports through the signals below, in
     // the order slowReported, stateReported, logRequested. Ends at once when the object
     // is deleted meanwhile.
     QCoro::Task<> run();

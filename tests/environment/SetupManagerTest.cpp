@@ -115,6 +115,16 @@ TEST(SetupManagerLog, TheSinkDropsLinesOnceTheManagerIsGone)
     sink(QStringLiteral("two")); // must not crash
 }
 
+TEST(SetupManagerLog, AChildsLinesAreLoggedWithoutTheirBlanks)
+{
+    SetupManager manager(QList<Requirement *>{});
+    // Indented, with trailing blanks, and an unterminated rest of blanks only.
+    ShellRunner::Command child{QStringLiteral("/bin/sh"),
+                               {QStringLiteral("-c"), QStringLiteral("printf '  Collecting peft \\n\\tfertig\\t\\n   '")}};
+    await(ShellRunner::run(std::move(child), manager.logSink()));
+    EXPECT_EQ(manager.log(), QStringLiteral("Collecting peft\nfertig\n"));
+}
+
 TEST_F(SetupPassTest, CheckAllTestsInOrderWithoutLogging)
 {
     tool("clt").present = true;

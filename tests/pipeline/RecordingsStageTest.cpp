@@ -1,4 +1,4 @@
-#include "DriverTestSupport.h"
+#include "StageTestSupport.h"
 
 #include "pipeline/RecordingJobs.h"
 
@@ -141,14 +141,23 @@ TEST_F(RecordingsStageTest, AJoinedManifestThatCannotBeWrittenKeepsThePhonesMani
     EXPECT_TRUE(QFile::exists(converted() + QStringLiteral("/manifest-AB12.jsonl")));
 }
 
-TEST_F(RecordingsStageTest, ACollectionWithoutPackagesEndsWithADataMessage)
-{
-    runToEnd(TrainingSource::collection(QStringLiteral("Ilse"), {}));
+// With the app's own stand-in scripts, so the training answers a missing manifest as it would.
+using RecordingsWithStandInsTest = StageTest;
 
-    EXPECT_EQ(m_runner->errorMessage(),
-              QStringLiteral("Die gewählte Sammlung enthält keine Pakete – es gibt keine Aufnahmen zum Trainieren."));
-    EXPECT_EQ(m_runner->failedStageName(), QStringLiteral("Aufnahmen werden aufbereitet"));
-    EXPECT_TRUE(calls().isEmpty());
+TEST_F(RecordingsWithStandInsTest, ACollectionWithoutPackagesGoesOnToTheTrainingWhichFailsForWantOfAManifest)
+{
+    runToEnd(TrainingSource::collection(QStringLiteral("ilse"), {}));
+
+    EXPECT_TRUE(scriptCalls(QStringLiteral("library_import")).isEmpty());
+    EXPECT_TRUE(scriptCalls(QStringLiteral("convert_mireldb")).isEmpty());
+    EXPECT_FALSE(QFile::exists(work(QStringLiteral("converted/manifest.jsonl"))));
+    ASSERT_EQ(scriptCalls(QStringLiteral("train_whisper")).size(), 1);
+    EXPECT_EQ(m_runner->errorMessage(), QStringLiteral("Training fehlgeschlagen – siehe Log."));
+    EXPECT_EQ(m_runner->failedStageName(), QStringLiteral("Sprachmodell wird trainiert"));
+    // Nothing was logged in between: no job ran and nothing was joined.
+    const int stageHeader = logIndex(QStringLiteral("— Aufnahmen werden aufbereitet —"));
+    ASSERT_GE(stageHeader, 0);
+    EXPECT_EQ(logIndex(QStringLiteral("— Sprachmodell wird trainiert —")), stageHeader + 1);
 }
 
 TEST_F(RecordingsStageTest, ALibraryFolderThatLeadsOutOfTheDataFolderIsNeverHandedToTheImport)

@@ -2,6 +2,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 using namespace Halvora;
 
 namespace HalvoraTest {
@@ -161,6 +163,47 @@ TEST_F(ScriptOutputTest, EachChildsLinesGoToItsHandler)
         EXPECT_EQ(m_runner->trainEpoch().has_value(), c.epoch);
         // Every child is recorded, so a stop reaches each of them.
         EXPECT_TRUE(bool(m_runner->processHandler(c.child)));
+    }
+}
+
+TEST_F(ScriptOutputTest, TheHandlersReadAndLogLinesWithoutTheirSurroundingBlanks)
+{
+    using Child = PipelineRunner::Child;
+    using Read = std::function<bool(const PipelineRunner &)>;
+    const QString comparison = QStringLiteral(
+        "COMPARE_JSON {\"old_name\": \"Ilse-V2\", \"new_name\": \"Ilse-V3\", \"count\": 0, \"old\": {}, "
+        "\"new\": {}, \"items\": []}");
+    const Read nothingElse = [](const PipelineRunner &) { return true; };
+    const struct {
+        Child child;
+        QString line;
+        std::optional<QString> logged;
+        Read read; // what the line was taken for
+    } cases[] = {
+        {Child::training, QStringLiteral("PROGRESS 1/4 "), QStringLiteral("PROGRESS 1/4"),
+         [](const PipelineRunner &r) { return r.trainProgress() == 0.25; }},
+        {Child::training, QStringLiteral("\tEPOCH 2/8"), std::nullopt,
+         [](const PipelineRunner &r) { return r.trainEpoch() == TrainEpoch{2, 8}; }},
+        {Child::training, QStringLiteral("  ") + hardWordsLine(QStringLiteral("Kuchen")) + QStringLiteral("  "), std::nullopt,
+         [](const PipelineRunner &r) { return r.hardWords().size() == 1; }},
+        {Child::training, QStringLiteral("   {'eval_wer': 12.5, 'testwords_wer': 20.0}\u00A0"),
+         QStringLiteral("{'eval_wer': 12.5, 'testwords_wer': 20.0}"),
+         [](const PipelineRunner &r) { return r.finalErrorRate() == 12.5 && r.testWordsErrorRate() == 20.0; }},
+        {Child::training, QStringLiteral("  Training frueh beendet"), QStringLiteral("Training frueh beendet"),
+         [](const PipelineRunner &r) { return r.trainEndedEarly(); }},
+        {Child::comparison, QStringLiteral(" ") + comparison + QStringLiteral(" "), std::nullopt,
+         [](const PipelineRunner &r) { return r.comparison().has_value(); }},
+        {Child::recordingCheck, QStringLiteral("  RETRY_JSON {\"texts\": [\"Brot\"]}"), std::nullopt,
+         [](const PipelineRunner &r) { return r.retryTexts() == QStringList{QStringLiteral("Brot")}; }},
+        {Child::recordings, QStringLiteral("    Paket 1 von 2 gelesen  "), QStringLiteral("Paket 1 von 2 gelesen"), nothingElse},
+        {Child::conversion, QStringLiteral("   "), std::nullopt, nothingElse}, // a rest of blanks only
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        m_runner->resetForRun({}, ModelSize::base, false);
+        m_runner->outputHandler(c.child)(c.line);
+        EXPECT_EQ(m_runner->log(), c.logged ? *c.logged + QLatin1Char('\n') : QString());
+        EXPECT_TRUE(c.read(*m_runner));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <tuple>
 
 using namespace Halvora;
 using namespace HalvoraTest;
@@ -144,8 +145,12 @@ protected:
     QString folder() const { return path(QStringLiteral("Ilse-V3")); }
     QString file() const { return folder() + QStringLiteral("/weights.bin"); }
 
-    // Sets what the cloud says from `atSeconds` on; the script is read at every sleep.
-    void script(qint64 atSeconds, const CloudItemStatus &status) { m_script.append({atSeconds, status}); }
+    // Sets what the cloud says of the file from `atSeconds` on; the script is read at every sleep.
+    void script(qint64 atSeconds, const CloudItemStatus &status) { script(file(), atSeconds, status); }
+    void script(const QString &entry, qint64 atSeconds, const CloudItemStatus &status)
+    {
+        m_script.append({entry, atSeconds, status});
+    }
 
     // Runs a watch to its end and returns every report in order.
     QList<Poll> watch(const std::function<void(UploadWatch &)> &onSleep = {})
@@ -181,16 +186,16 @@ protected:
 
     void applyScript()
     {
-        for (const auto &[at, status] : m_script) {
+        for (const auto &[entry, at, status] : m_script) {
             if (m_start.secsTo(m_now) >= at)
-                m_cloud->setStatus(file(), status);
+                m_cloud->setStatus(entry, status);
         }
     }
 
     const QDateTime m_start = QDateTime(QDate(2024, 5, 6), QTime(8, 0), QTimeZone::utc());
     QDateTime m_now = m_start;
     std::shared_ptr<FakeCloudStatus> m_cloud = std::make_shared<FakeCloudStatus>();
-    QList<std::pair<qint64, CloudItemStatus>> m_script;
+    QList<std::tuple<QString, qint64, CloudItemStatus>> m_script;
     QList<std::chrono::milliseconds> m_sleeps;
     QStringList m_log;
     std::optional<QString> m_lastKey;
@@ -250,6 +255,47 @@ TEST_F(UploadWatchLoopTest, AStalledUploadWithoutErrorsEndsAtTheDeadline)
     EXPECT_EQ(polls.last().atSeconds, 3605);
     EXPECT_EQ(polls.last().state, State(ModelUploadState::uploading(0, 2)));
     EXPECT_EQ(m_log, QStringList{"iCloud: Upload läuft."});
+}
+
+TEST_F(UploadWatchLoopTest, PastTheHourOnlyAGrowingUploadIsFollowed)
+{
+    const struct {
+        const char *name;
+        QList<qint64> uploadedAt; // one 1 MB part each; -1: never
+        std::optional<qint64> problemAt;
+        qint64 lastPollAt;
+        State lastState;
+    } cases[] = {
+        {"growing to its end", {600, 1200, 1800, 2400, 3000, 3600, 4200, 4800, 5400, 6000}, std::nullopt, 6000,
+         ModelUploadState::uploaded()},
+        {"stalled after half of it", {600, 1200, 1800, 2400, 3000, -1, -1, -1, -1, -1}, std::nullopt, 4800,
+         ModelUploadState::uploading(5, 10)},
+        {"grown just before the hour, then stalled", {3500, -1, -1, -1, -1, -1, -1, -1, -1, -1}, std::nullopt, 5300,
+         ModelUploadState::uploading(1, 10)},
+        {"growing, then a problem", {600, 1200, 1800, 2400, 3000, 3600, 4200, 4800, 5400, 6000}, 3700, 3700,
+         ModelUploadState::uploading(6, 10)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder()).removeRecursively();
+        m_script.clear();
+        m_now = m_start;
+        for (qsizetype i = 0; i < c.uploadedAt.size(); ++i) {
+            const QString part = folder() + QStringLiteral("/part-%1.bin").arg(i);
+            writeFile(part, QByteArray(1'000'000, 'x'));
+            script(part, 0, inCloud(false));
+            if (c.uploadedAt[i] >= 0)
+                script(part, c.uploadedAt[i], inCloud(true));
+            if (c.problemAt && i == c.uploadedAt.size() - 1)
+                script(part, *c.problemAt, inCloud(false, QStringLiteral("Netzwerk weg")));
+        }
+
+        const QList<Poll> polls = watch();
+
+        ASSERT_FALSE(polls.isEmpty());
+        EXPECT_EQ(polls.last().atSeconds, c.lastPollAt);
+        EXPECT_EQ(polls.last().state, c.lastState);
+    }
 }
 
 TEST_F(UploadWatchLoopTest, AFolderOutsideTheCloudEndsAfterOnePoll)
