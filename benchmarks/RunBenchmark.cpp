@@ -1,13 +1,14 @@
 // A whole base run, from packages in a generated shared folder to the model placed back in
 // it, against the app's stand-in scripts: its wall time, the share of it the app spends
-// itself (its own processor time, children excluded), and the longest stretch in which the
-// event loop got no turn.
+// itself (its own processor time, children excluded), the longest stretch in which the
+// event loop got no turn, and the main thread's time blocked in system calls.
 #include "environment/NetworkMonitor.h"
 #include "pipeline/PipelineRunner.h"
 #include "platform/MacLocation.h"
 #include "platform/Settings.h"
 #include "sharedfolder/SharedFolderManager.h"
 #include "BenchmarkMain.h"
+#include "MainThreadWatch.h"
 #include "SharedFolderFixture.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -54,7 +54,7 @@ void wholeBaseRun(benchmark::State &state)
     const QString packages = Halvora::resourcePath(QStringLiteral("python/packages"));
     double wall = 0;
     double own = 0;
-    qint64 longestStall = 0;
+    MainThreadWatch::Figures worst;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
@@ -90,27 +90,29 @@ void wholeBaseRun(benchmark::State &state)
         hooks.keepAwake = [](const QString &) { return Halvora::KeepAwake(); };
         runner.setRunHooks(hooks);
 
-        // Ticks every 5 ms; a late tick means the loop was kept from turning.
-        QElapsedTimer sinceTick;
-        qint64 stall = 0;
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            stall = std::max(stall, sinceTick.restart() - 5);
-        });
+        MainThreadWatch watch;
         state.ResumeTiming();
 
         QElapsedTimer clock;
         clock.start();
         const double ownBefore = ownProcessorSeconds();
-        sinceTick.start();
-        ticker.start(5);
+        watch.start();
         QCoro::waitFor(runner.run(Halvora::TrainingSource::collection(QStringLiteral("Ilse"), sources),
                                   QStringLiteral("Ilse-V1"), Halvora::ModelSize::base, false));
-        ticker.stop();
+        watch.stop();
         wall = double(clock.elapsed()) / 1000.0;
         own = ownProcessorSeconds() - ownBefore;
-        longestStall = std::max(longestStall, stall);
+        const MainThreadWatch::Figures &figures = watch.figures();
+        qInfo("main thread blocked in: %s", qPrintable(watch.blockedSummary()));
+        if (figures.longestStallMs > worst.longestStallMs) {
+            worst.longestStallMs = figures.longestStallMs;
+            worst.longestStallProcessorMs = figures.longestStallProcessorMs;
+            worst.longestStallRunDelayMs = figures.longestStallRunDelayMs;
+        }
+        worst.stallsOver16Ms = std::max(worst.stallsOver16Ms, figures.stallsOver16Ms);
+        worst.blockedMs = std::max(worst.blockedMs, figures.blockedMs);
+        worst.longestBlockedMs = std::max(worst.longestBlockedMs, figures.longestBlockedMs);
+        worst.runDelayMs = std::max(worst.runDelayMs, figures.runDelayMs);
 
         state.PauseTiming();
         if (runner.errorMessage() || !runner.exportedToSharedFolder())
@@ -120,7 +122,15 @@ void wholeBaseRun(benchmark::State &state)
     state.counters["wall_s"] = wall;
     state.counters["app_cpu_s"] = own;
     state.counters["app_share_%"] = 100.0 * own / wall;
-    state.counters["longest_stall_ms"] = double(longestStall);
+    // The worst of the iterations.
+    state.counters["longest_stall_ms"] = double(worst.longestStallMs);
+    // What the main thread did in it: worked, or waited for a core on a busy machine.
+    state.counters["longest_stall_cpu_ms"] = worst.longestStallProcessorMs;
+    state.counters["longest_stall_run_delay_ms"] = worst.longestStallRunDelayMs;
+    state.counters["stalls_over_16ms"] = worst.stallsOver16Ms;
+    state.counters["main_blocked_ms"] = worst.blockedMs;
+    state.counters["main_longest_blocked_ms"] = worst.longestBlockedMs;
+    state.counters["main_run_delay_ms"] = worst.runDelayMs;
 }
 
 BENCHMARK(wholeBaseRun)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);

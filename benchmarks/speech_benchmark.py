@@ -7,6 +7,10 @@ Each measurement runs in a child process of its own, so its peak memory is its o
 Reports training steps per second of the tiny test model, and seconds per recording of a
 base-size model (d_model 512, 6+6 layers, the full vocabulary) for training and for
 transcription of a 30 s window.
+
+Every case runs twice, one right after the other: with the waiting settings the app gives
+its training, comparison and check children (idle OpenMP and OpenBLAS workers sleep), and
+without them (they spin or yield); the last column is the second's time over the first's.
 """
 
 import argparse
@@ -24,6 +28,8 @@ BASE = {"d_model": 512, "encoder_layers": 6, "decoder_layers": 6, "encoder_atten
         "decoder_attention_heads": 8, "encoder_ffn_dim": 2048, "decoder_ffn_dim": 2048}
 # Whisper's own vocabulary size; the transcript length is that of a short sentence.
 BASE_VOCABULARY = 51865
+# As the app sets them for its children (StageCommands::numericWorkEnvironment).
+WAITING = {"OMP_WAIT_POLICY": "PASSIVE", "OPENBLAS_THREAD_TIMEOUT": "4"}
 TEXT_TOKENS = 16
 CASES = {
     "tiny-train-4s": dict(sizes={}, positions=200, batch=3, mode="train"),
@@ -95,14 +101,20 @@ def main():
         print(json.dumps(measure(args.child, args.threads, args.steps)))
         return 0
     print("load average before: %.1f %.1f %.1f" % os.getloadavg())
+    spinning = {name: value for name, value in os.environ.items() if name not in WAITING}
     for name in [args.only] if args.only else CASES:
-        done = subprocess.run([sys.executable, os.path.abspath(__file__), "--child", name,
-                               "--threads", str(args.threads), "--steps", str(args.steps)],
-                              stdout=subprocess.PIPE, text=True, check=True)
-        r = json.loads(done.stdout.strip().splitlines()[-1])
-        print("%-26s %d threads, batch %d: %7.2f steps/s, %6.2f s per recording, peak %6.0f MB"
-              % (r["case"], r["threads"], r["batch"], 1 / r["seconds_per_step"], r["seconds_per_recording"],
-                 r["peak_mb"]))
+        results = {}
+        for label, environment in (("waiting", dict(spinning, **WAITING)), ("spinning", spinning)):
+            done = subprocess.run([sys.executable, os.path.abspath(__file__), "--child", name,
+                                   "--threads", str(args.threads), "--steps", str(args.steps)],
+                                  stdout=subprocess.PIPE, text=True, check=True, env=environment)
+            r = results[label] = json.loads(done.stdout.strip().splitlines()[-1])
+            print("%-26s %-8s %d threads, batch %d: %7.2f steps/s, %6.2f s per recording, peak %6.0f MB"
+                  % (r["case"], label, r["threads"], r["batch"], 1 / r["seconds_per_step"],
+                     r["seconds_per_recording"], r["peak_mb"]), flush=True)
+        print("%-26s spinning/waiting: %.2f  (load %.1f)" % (
+            name, results["spinning"]["seconds_per_step"] / results["waiting"]["seconds_per_step"],
+            os.getloadavg()[0]), flush=True)
     print("load average after: %.1f %.1f %.1f" % os.getloadavg())
     return 0
 

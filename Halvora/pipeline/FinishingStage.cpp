@@ -43,6 +43,22 @@ std::optional<QString> completeWith(const QString &name, const QString &modelFol
     return std::nullopt;
 }
 
+using PlateauHint = std::optional<QString>;
+
+// Records a finished run and returns its plateau hint; none when a convert-only run is not
+// recorded: when the model is in the history already or no error rate is known.
+std::optional<PlateauHint> recordUnlessKnown(const TrainingHistory::FinishedRun &finished, bool convertOnly,
+                                             bool noRates, const QDateTime &now)
+{
+    if (convertOnly) {
+        QList<TrainingHistory::Entry> history = TrainingHistory::load();
+        TrainingHistory::sortByDate(history);
+        if (noRates || PipelineRunner::historyHasModel(history, finished.model))
+            return std::nullopt;
+    }
+    return TrainingHistory::record(finished, now);
+}
+
 struct Figures {
     RunSummary summary;
     std::optional<double> audioMinutes;
@@ -150,24 +166,28 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::finishingStage(RunContext 
         : std::nullopt;
     setLastRunSummary(figures.summary);
 
-    QList<TrainingHistory::Entry> history = TrainingHistory::load();
-    TrainingHistory::sortByDate(history);
-    const bool recorded = historyHasModel(history, run.modelName);
+    TrainingHistory::FinishedRun finished;
+    finished.model = run.modelName;
+    finished.recordings = figures.summary.recordings;
+    finished.validationError = m_finalErrorRate;
+    finished.testListError = meanTestErrorRate();
+    finished.size = m_trainedSize;
+    finished.audioMinutes = figures.audioMinutes;
+    finished.sentences = figures.sentences;
+    finished.testWordsError = m_testWordsErrorRate;
+    finished.testSentencesError = m_testSentencesErrorRate;
+    finished.trainMinutes = trainMinutes;
     const bool noRates = !m_finalErrorRate && !m_testWordsErrorRate && !m_testSentencesErrorRate;
-    if (!(run.convertOnly && (recorded || noRates))) {
-        TrainingHistory::FinishedRun finished;
-        finished.model = run.modelName;
-        finished.recordings = figures.summary.recordings;
-        finished.validationError = m_finalErrorRate;
-        finished.testListError = meanTestErrorRate();
-        finished.size = m_trainedSize;
-        finished.audioMinutes = figures.audioMinutes;
-        finished.sentences = figures.sentences;
-        finished.testWordsError = m_testWordsErrorRate;
-        finished.testSentencesError = m_testSentencesErrorRate;
-        finished.trainMinutes = trainMinutes;
-        setPlateauHint(TrainingHistory::record(finished, now().toUTC()));
-    }
+    // The history is read, and written through to the disk, on the pool.
+    QFuture<std::optional<PlateauHint>> recording =
+        QtConcurrent::run([finished, convertOnly = run.convertOnly, noRates, at = now().toUTC()]() {
+            return recordUnlessKnown(finished, convertOnly, noRates, at);
+        });
+    const std::optional<PlateauHint> hint = co_await recording;
+    if (!self)
+        co_return StageEnd::ended;
+    if (hint)
+        setPlateauHint(*hint);
 
     co_await pruneWorkFolders(2, run.modelName);
     if (!self)

@@ -3,6 +3,7 @@
 
 #include "pipeline/ChildProcesses.h"
 #include "pipeline/RecordingJobs.h"
+#include "pipeline/StageCommands.h"
 
 #include "environment/DataFolder.h"
 #include "environment/PythonLookup.h"
@@ -222,6 +223,8 @@ QCoro::Task<qint32> PipelineRunner::runChild(Child child, QString executable, QS
                                              std::optional<QString> workingDirectory,
                                              QHash<QString, QString> environment)
 {
+    if (child == Child::training || child == Child::comparison || child == Child::recordingCheck)
+        environment.insert(StageCommands::speechModelEnvironment());
     const ShellRunner::Result result = co_await ChildProcesses::run(
         std::move(executable), std::move(arguments), std::move(workingDirectory), std::move(environment),
         outputHandler(child), processHandler(child));

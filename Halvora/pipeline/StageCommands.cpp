@@ -81,4 +81,14 @@ QStringList recordingCheck(const QString &script, const QString &manifest, const
     return arguments;
 }
 
+QHash<QString, QString> speechModelEnvironment()
+{
+    return {
+        {QStringLiteral("OMP_WAIT_POLICY"), QStringLiteral("PASSIVE")},
+        // 2^n cycles of waiting for work; 4, the least, lets OpenBLAS's own workers sleep at
+        // once (the default, 28, keeps them yielding for about a tenth of a second).
+        {QStringLiteral("OPENBLAS_THREAD_TIMEOUT"), QStringLiteral("4")},
+    };
+}
+
 } // namespace Halvora::StageCommands

@@ -2,6 +2,7 @@
 
 #include "catalog/ModelSize.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -34,5 +35,11 @@ QStringList comparison(const QString &script, const QString &manifest, const QSt
 QStringList conversion(std::optional<int> bits, const QString &quantizingScript);
 
 QStringList recordingCheck(const QString &script, const QString &manifest, const QString &modelFolder);
+
+// What the children that run the speech model (training, comparison, recording check) find
+// in their environment, so that it holds before torch is imported: idle OpenMP and
+// OpenBLAS workers sleep instead of spinning, which on a busy machine took the cores the
+// work itself needed.
+QHash<QString, QString> speechModelEnvironment();
 
 } // namespace Halvora::StageCommands

@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include "SettingsWriter.h"
+
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -113,6 +115,18 @@ Settings::TextMap toTextMap(const QVariant &value)
     return texts;
 }
 
+// Every key of the table that the store holds, as stored.
+QMap<Key, QVariant> storedValues(const QSettings &store)
+{
+    QMap<Key, QVariant> values;
+    for (const Entry &e : table()) {
+        const QVariant value = store.value(e.name);
+        if (value.isValid())
+            values.insert(e.key, value);
+    }
+    return values;
+}
+
 QVariantMap toVariantMap(const Settings::TextMap &texts)
 {
     QVariantMap map;
@@ -145,7 +159,9 @@ Settings::Settings(const QString &iniFile, QObject *parent)
 
 Settings::Settings(std::unique_ptr<QSettings> store, QObject *parent)
     : QObject(parent)
-    , m_store(std::move(store))
+    , m_fileName(store->fileName())
+    , m_stored(storedValues(*store))
+    , m_writer(std::make_unique<SettingsWriter>(std::move(store)))
 {
 }
 
@@ -161,41 +177,65 @@ Settings::~Settings() = default;
 
 QString Settings::fileName() const
 {
-    return m_store->fileName();
+    return m_fileName;
 }
 
 void Settings::sync()
 {
-    m_store->sync();
+    QMap<Key, QVariant> stored;
+    m_writer->saveAndRun([&stored](QSettings &store) { stored = storedValues(store); });
+    m_stored = stored;
 }
 
 QVariant Settings::value(Key key) const
 {
-    return checked(entry(key).kind, m_store->value(name(key))).value_or(entry(key).fallback);
+    return checked(entry(key).kind, m_stored.value(key)).value_or(entry(key).fallback);
+}
+
+bool Settings::holds(Key key, const QVariant &value) const
+{
+    const auto stored = m_stored.constFind(key);
+    return stored != m_stored.cend() && checked(entry(key).kind, *stored) == value;
 }
 
 void Settings::setValue(Key key, const QVariant &value)
 {
+    // Every save rewrites the whole file: an unchanged value is not saved again.
+    if (holds(key, value))
+        return;
     const bool changed = this->value(key) != value;
-    m_store->setValue(name(key), value);
+    m_stored.insert(key, value);
+    m_writer->change([name = name(key), value](QSettings &store) { store.setValue(name, value); });
     if (changed)
         notify(key);
 }
 
 void Settings::reset(Key key)
 {
+    if (!m_stored.contains(key))
+        return;
     const bool changed = value(key) != entry(key).fallback;
-    m_store->remove(name(key));
+    m_stored.remove(key);
+    m_writer->change([name = name(key)](QSettings &store) { store.remove(name); });
     if (changed)
         notify(key);
 }
 
 void Settings::adoptMissing(const QSettings &other)
 {
-    for (const QString &key : other.allKeys()) {
-        if (!m_store->contains(key))
-            m_store->setValue(key, other.value(key));
+    QVariantMap values;
+    for (const QString &key : other.allKeys())
+        values.insert(key, other.value(key));
+    for (const Entry &e : table()) {
+        if (!m_stored.contains(e.key) && values.contains(e.name))
+            m_stored.insert(e.key, values.value(e.name));
     }
+    m_writer->change([values](QSettings &store) {
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            if (!store.contains(it.key()))
+                store.setValue(it.key(), it.value());
+        }
+    });
 }
 
 void Settings::notify(Key key)

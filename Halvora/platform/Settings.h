@@ -14,9 +14,14 @@ class QTemporaryDir;
 
 namespace Halvora {
 
+class SettingsWriter;
+
 // Every key the app keeps in its settings store, typed. Each key has its name, kind and
 // default in one table (Settings.cpp); a stored value of any other kind reads as the
-// default. A setter writes only a changed value and then signals that key.
+// default. A setter saves only a value the store doesn't hold yet, and signals the key
+// when what it reads as changed. The values are read once, when the instance is made;
+// changes are saved on a thread of their own (SettingsWriter), so a setter never waits for
+// the disk. A main-thread object: made, read and changed there.
 //
 // The INI store of Linux reads a stored boolean back as the text "true" or "false" and a
 // one-element list as a plain text; both read as what was stored.
@@ -67,10 +72,11 @@ public:
     explicit Settings(const QString &iniFile, QObject *parent = nullptr);
     // A store in a temporary folder that is removed with the instance (tests).
     static std::unique_ptr<Settings> temporary();
+    // Saves every change still pending.
     ~Settings() override;
 
     QString fileName() const;
-    // Writes pending changes to disk and takes in what other processes wrote.
+    // Waits until every change is on disk and takes in what others wrote, without signals.
     void sync();
     // Removes the stored value, so the key reads as its default.
     void reset(Key key);
@@ -139,11 +145,16 @@ private:
 
     // The stored value when it has the key's kind, else the default.
     QVariant value(Key key) const;
+    bool holds(Key key, const QVariant &value) const;
     void setValue(Key key, const QVariant &value);
     void notify(Key key);
 
+    // Outlives the writer, which saves into it when it ends.
     std::unique_ptr<QTemporaryDir> m_temporaryFolder;
-    std::unique_ptr<QSettings> m_store;
+    QString m_fileName;
+    // What the store holds of each key, as stored; a missing key is not stored.
+    QMap<Key, QVariant> m_stored;
+    std::unique_ptr<SettingsWriter> m_writer;
 };
 
 } // namespace Halvora

@@ -139,5 +139,6 @@ TEST_F(DataFolderTest, MissingLegacyDomainStillSetsTheFlag)
 {
     Settings settings;
     migrateLegacySettings(settings);
+    settings.sync(); // saved on a thread of its own
     EXPECT_TRUE(QSettings().value("settingsMigratedFromLegacyBundleID").toBool());
 }

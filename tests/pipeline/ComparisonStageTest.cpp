@@ -102,6 +102,19 @@ TEST_F(ComparisonStageTest, ANewModelIsComparedWithThePersonsPreviousOne)
               logIndex(QStringLiteral("— Vergleich mit dem Vorgänger: Ilse-V2 gegen Ilse-V1 —")));
 }
 
+TEST_F(ComparisonStageTest, TheChildrenThatRunTheModelLetTheirIdleWorkersSleep)
+{
+    firstModel();
+    QFile::remove(path(QStringLiteral("waiting.txt")));
+    runSize(ModelSize::base, QStringLiteral("Ilse-V2"));
+
+    ASSERT_EQ(m_runner->errorMessage(), std::nullopt) << m_runner->log().toStdString();
+    for (const char *script : {"train_whisper", "compare_models", "check_recordings"}) {
+        SCOPED_TRACE(script);
+        EXPECT_EQ(waitingSettings(QString::fromLatin1(script)), QStringList{QStringLiteral("PASSIVE 4")});
+    }
+}
+
 TEST_F(ComparisonStageTest, AFailingComparisonIsToleratedAndTheConversionFollows)
 {
     firstModel();

@@ -74,6 +74,7 @@ StageTest::StageTest()
     m_trainingPython = path(QStringLiteral("bin/python-training"));
     executable(m_trainingPython,
                "#!/bin/sh\n" + note + "note training \"$@\"\n"
+               "echo \"${1##*/}|${OMP_WAIT_POLICY-}|${OPENBLAS_THREAD_TIMEOUT-}\" >> " + quoted(path(QStringLiteral("waiting.txt"))) + "\n"
                "state=$(cat " + quoted(path(QStringLiteral("lora"))) + ")\n"
                "if [ \"$1 $2\" = '-c import peft' ]; then\n"
                "  case $state in present) ;; check-hangs) echo wartet; while :; do sleep 0.05; done;; *) exit 1;; esac\n"
@@ -179,6 +180,17 @@ QString StageTest::work(const QString &relative, const QString &model) const
 {
     const QString folder = m_data + QStringLiteral("/work/") + model;
     return relative.isEmpty() ? folder : folder + QLatin1Char('/') + relative;
+}
+
+QStringList StageTest::waitingSettings(const QString &script)
+{
+    QStringList found;
+    for (const QString &line : QString::fromUtf8(readFile(path(QStringLiteral("waiting.txt")))).split(QLatin1Char('\n'))) {
+        QStringList parts = line.split(QLatin1Char('|'));
+        if (parts.size() == 3 && parts.takeFirst() == script + QStringLiteral(".py"))
+            found.append(parts.join(QLatin1Char(' ')));
+    }
+    return found;
 }
 
 QList<QStringList> StageTest::callsBy(const QString &interpreter)

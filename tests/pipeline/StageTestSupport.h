@@ -38,6 +38,9 @@ protected:
     QString work(const QString &relative = {}, const QString &model = QStringLiteral("Ilse-V1")) const;
     // The calls of one interpreter, each as its list of arguments.
     QList<QStringList> callsBy(const QString &interpreter);
+    // "<OMP_WAIT_POLICY> <OPENBLAS_THREAD_TIMEOUT>" as each call of the training
+    // interpreter with "<script>.py" found them.
+    QStringList waitingSettings(const QString &script);
     // The argument lists whose first argument ends with "/<script>.py".
     QList<QStringList> scriptCalls(const QString &script);
     int logIndex(const QString &line) const;

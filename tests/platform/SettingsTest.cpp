@@ -2,10 +2,15 @@
 
 #include "TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
 #include <QMetaEnum>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Halvora;
 using Key = Settings::Key;
@@ -22,6 +27,15 @@ protected:
         QSettings raw(file(), QSettings::IniFormat);
         raw.setValue(key, value);
     }
+
+    // Every save writes a new file in place of the old one.
+    ino_t fileIdentity() const
+    {
+        struct stat info {};
+        return ::stat(QFile::encodeName(file()).constData(), &info) == 0 ? info.st_ino : 0;
+    }
+
+    QVariant rawValue(const QString &key) const { return QSettings(file(), QSettings::IniFormat).value(key); }
 };
 
 TEST_F(SettingsTest, EveryKeyHasItsNameAndReadsAsItsDefaultWhenMissing)
@@ -181,6 +195,50 @@ TEST_F(SettingsTest, SignalsEachKeyOnlyWhenItsValueChanges)
     EXPECT_FALSE(settings.advancedView());
     settings.reset(Key::advancedView);
     EXPECT_EQ(advanced.count(), 2);
+}
+
+TEST_F(SettingsTest, AValueTheStoreHoldsAlreadyIsNotSavedAgain)
+{
+    const Settings::TextMap ilse{{QStringLiteral("AB12"), QStringLiteral("Ilse")}};
+    HalvoraTest::writeFile(file(), "[General]\nui.advancedView=true\n");
+    Settings settings(file());
+    settings.setDeviceNames(ilse);
+    settings.sync();
+    const ino_t saved = fileIdentity();
+    ASSERT_NE(saved, ino_t(0));
+
+    // The flag as the file's text form, the map as the setter stored it.
+    settings.setAdvancedView(true);
+    settings.setDeviceNames(ilse);
+    settings.sync();
+    EXPECT_EQ(fileIdentity(), saved);
+
+    settings.setAdvancedView(false);
+    settings.sync();
+    EXPECT_NE(fileIdentity(), saved);
+    EXPECT_EQ(rawValue(QStringLiteral("ui.advancedView")).toString(), QStringLiteral("false"));
+}
+
+TEST_F(SettingsTest, ASaveWaitsOnItsOwnThreadNotTheCallers)
+{
+    Settings settings(file());
+    // Qt saves under this lock; held, the save can't end.
+    QLockFile held(file() + QStringLiteral(".lock"));
+    ASSERT_TRUE(held.lock());
+    QSignalSpy advanced(&settings, &Settings::advancedViewChanged);
+
+    QElapsedTimer clock;
+    clock.start();
+    settings.setAdvancedView(true);
+    QTest::qWait(100); // the turns of the event loop in which Qt itself would save
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(settings.advancedView());
+    EXPECT_EQ(advanced.count(), 1);
+    // Not through a QSettings: it would wait for the one that saves.
+    EXPECT_FALSE(QFile::exists(file()));
+
+    held.unlock();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rawValue(QStringLiteral("ui.advancedView")).isValid(); }, 5000));
 }
 
 TEST_F(SettingsTest, ResetRemovesTheStoredValue)

@@ -166,6 +166,8 @@ TEST_F(PathConfinementTest, ArrivalsWithHostileLabelsLandInOnePersonFolderEach)
     manager->setDeviceFolder(local.code, Manager::localOnly());
     manager->setDeviceFolder(shared.code, folder.root());
     scan(*manager);
+    // Its save ended, the settings file's lock is gone again.
+    typedSettings().sync();
 
     const QSet<QString> after = everyPath(watched());
     const QString downloadsFolder = path(QStringLiteral("Downloads"));

@@ -8,6 +8,9 @@ namespace HalvoraTest {
 
 std::unique_ptr<QSettings> SharedFolderTest::settings() const
 {
+    // What the managers changed is saved on a thread of its own: on disk only after this.
+    if (m_typedSettings)
+        m_typedSettings->sync();
     return std::make_unique<QSettings>(path(QStringLiteral("settings.ini")), QSettings::IniFormat);
 }
 
