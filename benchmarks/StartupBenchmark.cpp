@@ -34,6 +34,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -193,8 +195,10 @@ void startupTask(benchmark::State &state)
 int firstFrameChild(int argc, char **argv)
 {
     const bool bare = QString::fromLocal8Bit(argv[2]) == QLatin1String("bare");
+    const auto say = [](const char *line) { std::fputs(line, stdout), std::fflush(stdout); };
     QApplication application(argc, argv);
     Halvora::applyAppIdentity();
+    say("application\n");
     std::unique_ptr<HalvoraApp> app;
     std::unique_ptr<QWidget> window;
     if (bare) {
@@ -227,15 +231,20 @@ int firstFrameChild(int argc, char **argv)
     } watch;
     watch.app = app.get();
     application.installEventFilter(&watch);
+    say("made\n");
     if (app)
         app->start();
     else
         window->show();
+    say("shown\n");
     return application.exec();
 }
 
 // Starts the child and reads the times of its lines, from the start of the process.
 struct ChildTimes {
+    double applicationMs = -1; // the QApplication made
+    double madeMs = -1;        // the window (and the app's services) made
+    double shownMs = -1;       // show() returned
     double frameMs = -1;
     double pageMs = -1;
 };
@@ -253,7 +262,13 @@ ChildTimes runChild(const QString &kind)
     while (child.waitForReadyRead(60'000)) {
         while (child.canReadLine()) {
             const QByteArray line = child.readLine().trimmed();
-            if (line == "frame")
+            if (line == "application")
+                times.applicationMs = elapsedMs(timer);
+            else if (line == "made")
+                times.madeMs = elapsedMs(timer);
+            else if (line == "shown")
+                times.shownMs = elapsedMs(timer);
+            else if (line == "frame")
                 times.frameMs = elapsedMs(timer);
             else if (line == "page")
                 times.pageMs = elapsedMs(timer);
@@ -273,6 +288,8 @@ void firstFrame(benchmark::State &state)
     double app = 0;
     double bare = 0;
     double page = 0;
+    ChildTimes appSteps{0, 0, 0, 0, 0};
+    ChildTimes bareSteps{0, 0, 0, 0, 0};
     for (auto _ : state) {
         const ChildTimes bareTimes = runChild(QStringLiteral("bare"));
         const ChildTimes appTimes = runChild(QStringLiteral("app"));
@@ -284,8 +301,23 @@ void firstFrame(benchmark::State &state)
         app += appTimes.frameMs;
         bare += bareTimes.frameMs;
         page += appTimes.pageMs - appTimes.frameMs;
+        for (auto [sum, times] : {std::pair{&appSteps, &appTimes}, std::pair{&bareSteps, &bareTimes}}) {
+            sum->applicationMs += times->applicationMs;
+            sum->madeMs += times->madeMs - times->applicationMs;
+            sum->shownMs += times->shownMs - times->madeMs;
+            sum->frameMs += times->frameMs - times->shownMs;
+        }
     }
     const double n = double(state.iterations());
+    // Where the time to the first frame goes: process and QApplication, making the window
+    // (with the app's services), show() (with the start-up task's first steps), painting.
+    for (auto [name, sum] : {std::pair{"app", &appSteps}, std::pair{"bare", &bareSteps}}) {
+        const std::string prefix(name);
+        state.counters[prefix + "Application_ms"] = sum->applicationMs / n;
+        state.counters[prefix + "Make_ms"] = sum->madeMs / n;
+        state.counters[prefix + "Show_ms"] = sum->shownMs / n;
+        state.counters[prefix + "Paint_ms"] = sum->frameMs / n;
+    }
     state.counters["bare_ms"] = bare / n;
     state.counters["vsBare"] = app / bare;
     state.counters["pageAfterFrame_ms"] = page / n;
