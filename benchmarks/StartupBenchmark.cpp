@@ -149,6 +149,36 @@ void dataFolderStart(benchmark::State &state)
     }
 }
 
+QCoro::Task<void> checkOneByOne(SetupManager &setup)
+{
+    for (Halvora::Requirement *requirement : setup.requirements())
+        co_await requirement->check();
+}
+
+// The six checks one after another (as before they ran together) and checkAll, in turn,
+// so both see the same load; the time is checkAll's, the ratio checkAll's over one-by-one's.
+void checksTogether(benchmark::State &state)
+{
+    SetupManager setup;
+    double together = 0;
+    double oneByOne = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QCoro::waitFor(checkOneByOne(setup));
+        oneByOne += elapsedMs(timer);
+        timer.restart();
+        QCoro::waitFor(setup.checkAll());
+        const double spent = elapsedMs(timer);
+        together += spent;
+        state.SetIterationTime(spent / 1000.0);
+        if (!setup.allReady())
+            state.SkipWithError("a check failed on the set-up Mac");
+    }
+    state.counters["oneByOne_ms"] = oneByOne / double(state.iterations());
+    state.counters["vsOneByOne"] = together / oneByOne;
+}
+
 // --- The whole start-up task ---
 
 QCoro::Task<void> startAndMeasure(HalvoraApp &app, const QElapsedTimer &timer, double &pageMs)
@@ -332,6 +362,7 @@ BENCHMARK_CAPTURE(requirementCheck, venv_coreml, "venv-coreml")->Unit(benchmark:
 BENCHMARK(hardwareChecks)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.2);
 BENCHMARK(updateProbe)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(dataFolderStart)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(checksTogether)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 BENCHMARK(startupTask)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(firstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
