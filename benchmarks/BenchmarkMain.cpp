@@ -19,7 +19,7 @@ void useTemporaryHome(const QTemporaryDir &home)
 
 } // namespace
 
-int runWidgetBenchmarks(int argc, char **argv)
+int runWidgetBenchmarks(int argc, char **argv, const std::function<void()> &prepare)
 {
     QTemporaryDir home;
     useTemporaryHome(home);
@@ -27,6 +27,8 @@ int runWidgetBenchmarks(int argc, char **argv)
     QApplication app(argc, argv);
     Halvora::applyAppIdentity();
     benchmark::Initialize(&argc, argv);
+    if (prepare)
+        prepare();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

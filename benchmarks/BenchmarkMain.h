@@ -6,4 +6,4 @@
 // settings they touch never are the user's. `prepare` runs once before any timing.
 int runBenchmarks(int argc, char **argv, const std::function<void()> &prepare = {});
 // The same with a widget application on the offscreen platform, for benchmarks of views.
-int runWidgetBenchmarks(int argc, char **argv);
+int runWidgetBenchmarks(int argc, char **argv, const std::function<void()> &prepare = {});

@@ -3,6 +3,7 @@
 // The scan runs on a pool thread: the time is the whole scan, from refresh() until its
 // result is taken over, and "mainThread_ms" is the main thread's own CPU time in that span
 // (starting the scan, taking over its result), which is what the window waits for.
+// scanAgainstFind runs the scan and `find` in turn, so both see the same load.
 #include "SharedFolderFixture.h"
 
 #include "BenchmarkMain.h"
@@ -108,6 +109,11 @@ double threadCpuMilliseconds()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+double elapsedMs(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 // One refresh() until its result is taken over; the main thread's CPU time it took.
 double scanOnce(SharedFolderManager &manager)
 {
@@ -120,15 +126,26 @@ double scanOnce(SharedFolderManager &manager)
     return threadCpuMilliseconds() - before;
 }
 
+bool findOnce(const QStringList &arguments)
+{
+    QProcess find;
+    find.setStandardOutputFile(QProcess::nullDevice());
+    find.start(QStringLiteral("/usr/bin/find"), arguments);
+    return find.waitForFinished(-1) && find.exitCode() == 0;
+}
+
 void runFind(benchmark::State &state, const QStringList &arguments)
 {
     for (auto _ : state) {
-        QProcess find;
-        find.setStandardOutputFile(QProcess::nullDevice());
-        find.start(QStringLiteral("/usr/bin/find"), arguments);
-        if (!find.waitForFinished(-1) || find.exitCode() != 0)
+        if (!findOnce(arguments))
             state.SkipWithError("find failed");
     }
+}
+
+// find made to stat every file for its size and date, as the scan must.
+QStringList findArguments(const Tree &t)
+{
+    return {t.macFolder, QStringLiteral("-printf"), QStringLiteral("%s %T@\\n")};
 }
 
 // What the window waits for on every activation: statistics are cached by then.
@@ -177,16 +194,46 @@ void refreshFirstScan(benchmark::State &state)
     state.counters["mainThread_ms"] = mainThread / double(state.iterations());
 }
 
-// find made to stat every file for its size and date, as the scan must.
 void findSizesAndDates(benchmark::State &state)
 {
-    runFind(state, {tree(int(state.range(0))).macFolder, QStringLiteral("-printf"), QStringLiteral("%s %T@\\n")});
+    runFind(state, findArguments(tree(int(state.range(0)))));
+}
+
+// A refresh with the statistics cached and find, in turn; the time is the scan's.
+void scanAgainstFind(benchmark::State &state)
+{
+    const int packages = int(state.range(0));
+    const Tree &t = tree(packages);
+    const auto manager = scanner(t);
+    manager->refresh();
+    HalvoraTest::settleStatistics(*manager, 600'000);
+    double scanMs = 0;
+    double findMs = 0;
+    double mostOnMainThread = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        mostOnMainThread = std::max(mostOnMainThread, scanOnce(*manager));
+        const double scan = elapsedMs(timer);
+        timer.restart();
+        if (!findOnce(findArguments(t)))
+            state.SkipWithError("find failed");
+        findMs += elapsedMs(timer);
+        scanMs += scan;
+        state.SetIterationTime(scan / 1000.0);
+    }
+    if (manager->mireldbFiles().size() != packages)
+        state.SkipWithError("the scan found the wrong files");
+    state.counters["find_ms"] = findMs / double(state.iterations());
+    state.counters["vsFind"] = scanMs / findMs;
+    state.counters["mainThreadMost_ms"] = mostOnMainThread;
 }
 
 void packageStatistics(benchmark::State &state)
 {
+    const QString &package = largePackage();
     for (auto _ : state) {
-        const std::optional<Halvora::PackageStats> stats = Halvora::SharedFolder::readPackageStats(largePackage());
+        const std::optional<Halvora::PackageStats> stats = Halvora::SharedFolder::readPackageStats(package);
         if (!stats || stats->deleted != 200)
             state.SkipWithError("no statistics");
         benchmark::DoNotOptimize(stats);
@@ -196,11 +243,12 @@ void packageStatistics(benchmark::State &state)
 
 void pythonJsonLoad(benchmark::State &state)
 {
+    const QString &package = largePackage();
     for (auto _ : state) {
         QProcess python;
         python.start(QStringLiteral("/usr/bin/python3"),
                      {QStringLiteral("-c"), QStringLiteral("import json,sys; json.load(open(sys.argv[1]))"),
-                      largePackage()});
+                      package});
         if (!python.waitForFinished(-1) || python.exitCode() != 0)
             state.SkipWithError("python failed");
     }
@@ -219,6 +267,7 @@ void pythonStartup(benchmark::State &state)
 BENCHMARK(refreshScan)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0)->Arg(10'000)->Arg(50'000);
 BENCHMARK(refreshFirstScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(10'000)->Arg(50'000);
 BENCHMARK(findSizesAndDates)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Arg(10'000)->Arg(50'000);
+BENCHMARK(scanAgainstFind)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(5.0)->Arg(10'000)->Arg(50'000);
 BENCHMARK(packageStatistics)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(pythonJsonLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(pythonStartup)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
@@ -227,10 +276,7 @@ BENCHMARK(pythonStartup)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(
 
 int main(int argc, char **argv)
 {
-    // The trees are built before any timing.
-    return runBenchmarks(argc, argv, [] {
-        tree(10'000);
-        tree(50'000);
-        largePackage();
-    });
+    // Each benchmark builds the tree it needs before its timing starts, so a filtered run
+    // builds only those.
+    return runBenchmarks(argc, argv);
 }

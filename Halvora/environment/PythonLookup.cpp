@@ -4,14 +4,39 @@
 #include "platform/FileServices.h"
 
 #include <QDir>
+#include <QFuture>
+#include <QPromise>
+
+#include <qcoro/qcorofuture.h>
 
 namespace Halvora {
 
 namespace {
 
+using Answer = std::optional<QString>;
+
 QString legacyFolder()
 {
     return QDir::homePath() + QStringLiteral("/EigeneApps/MirelSprache-Training");
+}
+
+// A lookup asked for while the same one is under way takes that one's answer: it would
+// start the same interpreter with the same question at the same moment (the training
+// environment's check and the prefetch do so at start-up). Once it has ended, the next
+// lookup checks again.
+QCoro::Task<Answer> joinOrLookUp(QFuture<Answer> &underway, QStringList candidates, QString importCheck)
+{
+    if (underway.isRunning()) {
+        QFuture<Answer> answer = underway;
+        co_return co_await answer;
+    }
+    QPromise<Answer> promise;
+    underway = promise.future();
+    promise.start();
+    const Answer found = co_await PythonLookup::firstUsable(std::move(candidates), std::move(importCheck));
+    promise.addResult(found);
+    promise.finish();
+    co_return found;
 }
 
 } // namespace
@@ -69,14 +94,15 @@ QCoro::Task<std::optional<QString>> firstUsable(QStringList candidates, QString 
 
 QCoro::Task<std::optional<QString>> trainingPython()
 {
-    co_return co_await PythonLookup::firstUsable(PythonLookup::trainingCandidates(),
-                                                 PythonLookup::trainingImportCheck);
+    static QFuture<Answer> underway;
+    co_return co_await joinOrLookUp(underway, PythonLookup::trainingCandidates(), PythonLookup::trainingImportCheck);
 }
 
 QCoro::Task<std::optional<QString>> conversionPython()
 {
-    co_return co_await PythonLookup::firstUsable(PythonLookup::conversionCandidates(),
-                                                 PythonLookup::conversionImportCheck);
+    static QFuture<Answer> underway;
+    co_return co_await joinOrLookUp(underway, PythonLookup::conversionCandidates(),
+                                    PythonLookup::conversionImportCheck);
 }
 
 } // namespace Halvora

@@ -19,7 +19,8 @@ QString legacyConversionPython();
 
 // The first interpreter that exists, is executable and imports what training (or the
 // conversion for the phone) needs: the app's own environment first, then the legacy one.
-// Nothing is remembered; every call checks again. Must be awaited on the main thread.
+// Nothing is remembered: a call made while the same lookup runs shares its answer, every
+// later call checks again. Must be called and awaited on the main thread.
 QCoro::Task<std::optional<QString>> trainingPython();
 QCoro::Task<std::optional<QString>> conversionPython();
 

@@ -12,6 +12,8 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <vector>
+
 namespace Halvora {
 
 SetupManager::SetupManager(QObject *parent)
@@ -102,6 +104,11 @@ QCoro::Task<void> SetupManager::test(Requirement *requirement)
 {
     requirement->setStatus(RequirementStatus::checking());
     const bool present = co_await requirement->check();
+    takeCheckResult(requirement, present);
+}
+
+void SetupManager::takeCheckResult(Requirement *requirement, bool present)
+{
     if (present)
         requirement->setStatus(RequirementStatus::ready());
     else if (requirement->hasInstalledButBroken() && requirement->installedButBroken())
@@ -115,8 +122,18 @@ QCoro::Task<void> SetupManager::checkEach()
     if (m_requirements.isEmpty())
         co_return;
     m_isChecking = true;
-    for (Requirement *requirement : m_requirements)
-        co_await test(requirement);
+    // The checks don't depend on each other, so they run together; their results are
+    // taken in table order, as if one had followed the other.
+    std::vector<QCoro::Task<bool>> checks;
+    checks.reserve(m_requirements.size());
+    for (Requirement *requirement : m_requirements) {
+        requirement->setStatus(RequirementStatus::checking());
+        checks.push_back(requirement->check());
+    }
+    for (qsizetype i = 0; i < m_requirements.size(); ++i) {
+        const bool present = co_await std::move(checks[size_t(i)]);
+        takeCheckResult(m_requirements.at(i), present);
+    }
     m_isChecking = false;
     emit checksFinished();
 }

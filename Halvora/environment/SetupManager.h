@@ -48,7 +48,7 @@ public:
     // drops blank ones, and drops them all once the manager is gone.
     ShellRunner::LineSink logSink();
 
-    // Tests every requirement once, in table order.
+    // Tests every requirement once: all checks at the same time, the results taken in table order.
     QCoro::Task<void> checkAll();
     // One install pass over all requirements, ending with a summary in the log.
     QCoro::Task<void> installMissing();
@@ -81,6 +81,8 @@ private:
     void setRunning(bool running);
     void updateAllReady();
     QCoro::Task<void> test(Requirement *requirement);
+    // Sets the status a finished check leads to.
+    void takeCheckResult(Requirement *requirement, bool present);
     QCoro::Task<void> checkEach();
     QCoro::Task<void> untilChecksEnd();
 

@@ -61,9 +61,7 @@ Collection buildCollection(const QString &key, QList<Device> devices)
     collection.key = key;
     for (const Device &device : std::as_const(devices))
         collection.packages += device.files;
-    // Oldest first.
-    std::stable_sort(collection.packages.begin(), collection.packages.end(),
-                     [](const MireldbFile &a, const MireldbFile &b) { return isNewer(b.modifiedAt, a.modifiedAt); });
+    sortOldestFirst(collection.packages);
 
     for (const Device &device : std::as_const(devices)) {
         for (const MireldbFile &file : device.files) {

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace Halvora::SharedFolder {
 
 namespace {
@@ -46,11 +48,52 @@ QString folderNameForLabel(const QString &label)
     return name;
 }
 
+namespace {
+
+const auto kExportMark = QLatin1String("-ModellTraining");
+
+bool isAsciiDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool hasLineBreak(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) || c == QChar(0x2028)
+            || c == QChar(0x2029);
+    });
+}
+
+// The prefix of the names the phone writes ("…-ModellTraining" and
+// "…-ModellTraining-20240501-183000"), read without the pattern: a scan asks this of
+// every package. Any other name is left to the pattern.
+std::optional<QString> plainExportNamePrefix(const QString &base)
+{
+    if (hasLineBreak(base))
+        return std::nullopt;
+    if (base.endsWith(kExportMark))
+        return base.left(base.size() - kExportMark.size());
+    constexpr qsizetype stampLength = 16; // "-20240501-183000"
+    const qsizetype mark = base.size() - stampLength - kExportMark.size();
+    if (mark < 0)
+        return std::nullopt;
+    const QStringView stamp = QStringView(base).mid(mark + kExportMark.size());
+    if (QStringView(base).mid(mark, kExportMark.size()) != kExportMark || stamp.at(0) != u'-' || stamp.at(9) != u'-'
+        || !isAsciiDigits(stamp.mid(1, 8)) || !isAsciiDigits(stamp.mid(10, 6)))
+        return std::nullopt;
+    return base.left(mark);
+}
+
+} // namespace
+
 std::optional<QString> exportNamePrefix(const QString &base)
 {
     // Every export name holds this; most other names are turned away without the pattern.
-    if (!base.contains(QLatin1String("-ModellTraining")))
+    if (!base.contains(kExportMark))
         return std::nullopt;
+    if (std::optional<QString> prefix = plainExportNamePrefix(base))
+        return prefix;
     const QRegularExpressionMatch match = exportNamePattern().match(base);
     if (!match.hasMatch() || match.capturedStart(1) < 0)
         return std::nullopt;

@@ -40,9 +40,24 @@ std::optional<FileFacts> factsOf(const struct stat &facts)
     return FileFacts{qint64(facts.st_size), QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC)};
 }
 
+// The last component without copying it; a scan asks this of every file it lists.
+QStringView lastComponentView(QStringView path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The position of the dot before the extension in `name`; -1 when there is none.
+qsizetype extensionDot(QStringView name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? dot : -1;
+}
+
 bool isHidden(const QString &path)
 {
-    return lastComponent(path).startsWith(QLatin1Char('.'));
+    return lastComponentView(path).startsWith(QLatin1Char('.'));
 }
 
 QString parentOf(const QString &path)
@@ -165,24 +180,26 @@ QList<Entry> listEntriesWithFacts(const QString &folder, bool includeHidden)
 
 QString lastComponent(const QString &path)
 {
-    QString trimmed = path;
-    while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/')))
-        trimmed.chop(1);
-    return trimmed.mid(trimmed.lastIndexOf(QLatin1Char('/')) + 1);
+    return lastComponentView(path).toString();
 }
 
 QString pathExtension(const QString &path)
 {
-    const QString name = lastComponent(path);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? name.mid(dot + 1) : QString();
+    return pathExtensionView(path).toString();
+}
+
+QStringView pathExtensionView(QStringView path)
+{
+    const QStringView name = lastComponentView(path);
+    const qsizetype dot = extensionDot(name);
+    return dot < 0 ? QStringView() : name.mid(dot + 1);
 }
 
 QString baseName(const QString &path)
 {
-    const QString name = lastComponent(path);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? name.left(dot) : name;
+    const QStringView name = lastComponentView(path);
+    const qsizetype dot = extensionDot(name);
+    return (dot < 0 ? name : name.left(dot)).toString();
 }
 
 std::optional<FileFacts> fileFacts(const QString &path)

@@ -17,6 +17,8 @@ QStringList listEntries(const QString &folder, bool includeHidden);
 QString lastComponent(const QString &path);
 // What follows the last "." of the last component; empty when there is none.
 QString pathExtension(const QString &path);
+// The same as a view into `path`, for the checks a scan makes of every file.
+QStringView pathExtensionView(QStringView path);
 // The last component without its extension.
 QString baseName(const QString &path);
 

@@ -4,14 +4,51 @@
 #include "sharedfolder/SharedFolderFiles.h"
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace Halvora {
 
+namespace {
+
+enum class Order { newestFirst, oldestFirst };
+
+// Each date is read as a number once, not compared as a date at every step of the sort:
+// a scan sorts tens of thousands of packages.
+void sortByDate(QList<MireldbFile> &files, Order order)
+{
+    struct Place {
+        qint64 msecs; // a missing date: before every real one
+        qsizetype index;
+    };
+    std::vector<Place> places;
+    places.reserve(size_t(files.size()));
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const std::optional<QDateTime> &date = files.at(i).modifiedAt;
+        places.push_back({date ? date->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), i});
+    }
+    std::sort(places.begin(), places.end(), [order](const Place &a, const Place &b) {
+        if (a.msecs != b.msecs)
+            return order == Order::newestFirst ? a.msecs > b.msecs : a.msecs < b.msecs;
+        return a.index < b.index;
+    });
+    QList<MireldbFile> sorted;
+    sorted.reserve(files.size());
+    for (const Place &place : places)
+        sorted.append(std::move(files[place.index]));
+    files = std::move(sorted);
+}
+
+} // namespace
+
 void sortNewestFirst(QList<MireldbFile> &files)
 {
-    std::stable_sort(files.begin(), files.end(), [](const MireldbFile &a, const MireldbFile &b) {
-        return SharedFolderFiles::isNewer(a.modifiedAt, b.modifiedAt);
-    });
+    sortByDate(files, Order::newestFirst);
+}
+
+void sortOldestFirst(QList<MireldbFile> &files)
+{
+    sortByDate(files, Order::oldestFirst);
 }
 
 QString PackageStats::summary() const

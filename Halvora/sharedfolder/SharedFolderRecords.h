@@ -23,6 +23,8 @@ struct MireldbFile {
 // Newest first, a missing date counting as the distant past; files of equal dates keep
 // their order.
 void sortNewestFirst(QList<MireldbFile> &files);
+// Oldest first, the same way.
+void sortOldestFirst(QList<MireldbFile> &files);
 
 // The packages of one person, from all of that person's phones.
 struct Collection {

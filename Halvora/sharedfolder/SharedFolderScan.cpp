@@ -40,7 +40,7 @@ MireldbFile mireldbFile(const Entry &entry)
 
 bool isPackageName(const QString &path)
 {
-    return pathExtension(path) == QLatin1String("mireldb");
+    return pathExtensionView(path) == QLatin1String("mireldb");
 }
 
 // One run: the inputs, what it has read so far and what it has changed.

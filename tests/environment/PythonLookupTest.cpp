@@ -186,3 +186,21 @@ TEST_F(PythonLookupTest, EveryCallChecksAgain)
     EXPECT_EQ(await(trainingPython()), ownTraining());
     EXPECT_EQ(started().size(), 2);
 }
+
+// The training environment's check and the prefetch ask at the same moment at start-up.
+TEST_F(PythonLookupTest, ALookupAskedForWhileTheSameRunsSharesItsAnswer)
+{
+    install(ownTraining(), kTraining);
+    install(ownConversion(), kConversion);
+    auto first = trainingPython();
+    auto second = trainingPython();
+    auto conversion = conversionPython();
+    EXPECT_EQ(await(std::move(second)), ownTraining());
+    EXPECT_EQ(await(std::move(first)), ownTraining());
+    EXPECT_EQ(await(std::move(conversion)), ownConversion());
+    EXPECT_EQ(started().count(ownTraining()), 1);
+    EXPECT_EQ(started().count(ownConversion()), 1);
+
+    EXPECT_EQ(await(trainingPython()), ownTraining());
+    EXPECT_EQ(started().count(ownTraining()), 2);
+}

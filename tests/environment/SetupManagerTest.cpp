@@ -125,7 +125,7 @@ TEST(SetupManagerLog, AChildsLinesAreLoggedWithoutTheirBlanks)
     EXPECT_EQ(manager.log(), QStringLiteral("Collecting peft\nfertig\n"));
 }
 
-TEST_F(SetupPassTest, CheckAllTestsInOrderWithoutLogging)
+TEST_F(SetupPassTest, CheckAllTakesTheResultsInOrderWithoutLogging)
 {
     tool("clt").present = true;
     tool("python311").brokenWhenAbsent = true; // no probe attached: stays missing
@@ -136,12 +136,32 @@ TEST_F(SetupPassTest, CheckAllTestsInOrderWithoutLogging)
         });
     }
     await(m_manager->checkAll());
-    EXPECT_EQ(order, (QStringList{"clt:checking", "clt:ready", "brew:checking", "brew:missing", "ffmpeg:checking",
-                                  "ffmpeg:missing", "python311:checking", "python311:missing",
-                                  "venv-training:checking", "venv-training:missing", "venv-coreml:checking",
+    EXPECT_EQ(order, (QStringList{"clt:checking", "brew:checking", "ffmpeg:checking", "python311:checking",
+                                  "venv-training:checking", "venv-coreml:checking", "clt:ready", "brew:missing",
+                                  "ffmpeg:missing", "python311:missing", "venv-training:missing",
                                   "venv-coreml:missing"}));
     EXPECT_TRUE(m_manager->log().isEmpty());
     EXPECT_FALSE(m_manager->isRunning());
+}
+
+// A slow first check holds back only the results after it, not the other checks.
+TEST_F(SetupPassTest, CheckAllRunsTheChecksTogether)
+{
+    setAllPresent();
+    tool("python311").present = false;
+    Gate gate;
+    tool("clt").checkGate = &gate;
+    auto check = m_manager->checkAll();
+    EXPECT_EQ(totalChecks(), 6);
+    for (const Requirement *requirement : m_manager->requirements())
+        EXPECT_EQ(requirement->status(), RequirementStatus::checking()) << requirement->id().toStdString();
+
+    gate.open();
+    await(std::move(check));
+    EXPECT_EQ(totalChecks(), 6);
+    EXPECT_EQ(status("clt"), RequirementStatus::ready());
+    EXPECT_EQ(status("python311"), RequirementStatus::missing());
+    EXPECT_EQ(status("venv-coreml"), RequirementStatus::ready());
 }
 
 TEST_F(SetupPassTest, AllReadyPassTestsAndInstallsNothing)
@@ -346,7 +366,7 @@ TEST_F(SetupPassTest, APassWaitsForARunningCheck)
     auto pass = m_manager->installMissing();
     EXPECT_TRUE(m_manager->isRunning());
     EXPECT_EQ(tool("clt").checks, 2); // only the running check's
-    EXPECT_EQ(status("venv-coreml"), RequirementStatus::ready());
+    EXPECT_EQ(status("venv-coreml"), RequirementStatus::checking()); // the check's, untouched by the pass
     EXPECT_TRUE(m_manager->log().isEmpty());
 
     gate.open();

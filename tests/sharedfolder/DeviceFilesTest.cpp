@@ -67,6 +67,37 @@ TEST(ExportNamesTest, LabelIsThePersonOfTheExport)
     }
 }
 
+// The usual names are read without the pattern; every name must read as the pattern reads it.
+TEST(ExportNamesTest, ThePrefixIsWhatThePatternCaptures)
+{
+    const char *const names[] = {
+        "Talvo-Ilse-AB12-ModellTraining",
+        "Talvo-Ilse-AB12-ModellTraining-20240501-183000",
+        "-ModellTraining",
+        "-ModellTraining-20240501-183000",
+        "ModellTraining",
+        "Ilse-Modelltraining",
+        "Ilse-ModellTraining-2024050-183000",
+        "Ilse-ModellTraining-20240501-18300",
+        "Ilse-ModellTraining-20240501_183000",
+        "Ilse-ModellTraining-2024050a-183000",
+        "Ilse-ModellTraining-20240501-183000x",
+        "Ilse-ModellTraining-ModellTraining",
+        "Ilse-ModellTraining-20240501-183000-ModellTraining",
+        "Ilse-ModellTraining-\u0662\u0660\u0662\u0664\u0660\u0665\u0660\u0661-183000",
+        "Il\nse-ModellTraining",
+        "Ilse-ModellTraining\n",
+        "Ilse-ModellTraining-20240501-183000\n",
+    };
+    for (const char *name : names) {
+        const QString base = QString::fromUtf8(name);
+        SCOPED_TRACE(base.toStdString());
+        const QRegularExpressionMatch match = SharedFolder::exportNamePattern().match(base);
+        const std::optional<QString> captured = match.hasMatch() ? std::optional(match.captured(1)) : std::nullopt;
+        EXPECT_EQ(SharedFolder::exportNamePrefix(base), captured);
+    }
+}
+
 TEST(ExportNamesTest, FolderNamesStayOneComponent)
 {
     EXPECT_EQ(SharedFolder::folderNameForLabel(QStringLiteral("Ilse Mai")), QStringLiteral("Ilse Mai"));
