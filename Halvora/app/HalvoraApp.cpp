@@ -53,6 +53,7 @@ HalvoraApp::~HalvoraApp() = default;
 
 void HalvoraApp::start()
 {
+    m_pipelineRunner->clearBackupLeftovers();
     m_sharedFolderManager->start();
     m_window->show();
 }

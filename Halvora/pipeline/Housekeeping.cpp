@@ -1,6 +1,7 @@
 #include "Housekeeping.h"
 
 #include "ItemNames.h"
+#include "Leftovers.h"
 #include "platform/FileServices.h"
 #include "records/ModelFolders.h"
 #include "records/TextCompare.h"
@@ -170,15 +171,15 @@ void backupModel(const QString &backupRoot, const QString &modelFolder, const QS
     }
 
     // The copy is made under a hidden name, so a half copy never looks like a backup.
-    const QString staged = personFolder + QStringLiteral("/.") + modelName + QStringLiteral(".wird-gesichert");
-    const QString aside = personFolder + QStringLiteral("/.") + modelName + QStringLiteral(".wird-ersetzt");
-    removeTree(staged);
+    const QString staged = personFolder + QLatin1Char('/') + Leftovers::temporaryName(modelName, Leftovers::backingUp);
+    const QString aside = personFolder + QLatin1Char('/') + Leftovers::temporaryName(modelName, Leftovers::settingAside);
     QString error;
-    bool done = QDir().mkpath(personFolder);
-    if (!done)
-        error = QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.").arg(personFolder);
-    else
+    bool done = Files::makeFolder(personFolder, &error);
+    if (done) {
+        // What interrupted backups left, of this model or any other.
+        Leftovers::clear(personFolder);
         done = Files::copyItem(modelFolder, staged, &error);
+    }
     if (done && !replaceWithStaged(staged, *target, aside)) {
         done = false;
         error = QStringLiteral("Die Kopie konnte nicht an ihren Platz „%1“ gelegt werden.").arg(*target);

@@ -18,6 +18,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -353,6 +354,8 @@ public:
     QCoro::Task<> pruneWorkFolders(int keep, QString modelName);
     // Copies the finished model into "Sicherung" when the disk has room; keeps `keep` per person.
     QCoro::Task<> backupModel(QString modelFolder, QString modelName, int keep);
+    // Clears, on a pool thread, what interrupted backups left in the data folder (start-up).
+    QFuture<void> clearBackupLeftovers() const;
     // Trashes each person's older models in the shared folder; `placedNow` always stays.
     QCoro::Task<> pruneSharedFolderModels(QString sharedFolder, int keep, QStringList placedNow = {});
     QCoro::Task<ModelPlacement::Outcome> placeModel(QString modelFolder, QString modelName, QString sharedFolder);
