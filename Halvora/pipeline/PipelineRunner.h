@@ -478,6 +478,8 @@ private:
     QList<ModelSize> m_queuedSizes;
     QString m_log;
     QPointer<QProcess> m_currentProcess;
+    // The lock file in the current run's work folder that its children hold.
+    QString m_childLockFile;
     OptionalText m_logFilePath;
 
     // Housekeeping, placing and upload watch.

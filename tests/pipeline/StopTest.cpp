@@ -131,6 +131,23 @@ TEST_F(StopTest, TheStopReachesTheHelpersAChildStarted)
     QTRY_VERIFY_WITH_TIMEOUT(ended(), 5000);
 }
 
+TEST_F(StopTest, AHelperThatIgnoresTheStopIsKilledAfterTheDelayThoughItsParentEndedAtOnce)
+{
+    const QString pidFile = path(QStringLiteral("helper.pid"));
+    stopDuringFirstImport("(trap '' TERM; while :; do sleep 0.05; done) &\necho $! > '" + pidFile.toUtf8()
+                          + "'\necho bereit\nwait\n");
+    ASSERT_TRUE(waitForEnd());
+    expectCancelledWithoutError();
+
+    const QByteArray pid = readFile(pidFile).trimmed();
+    ASSERT_FALSE(pid.isEmpty());
+    const auto ended = [&pid] {
+        const QByteArray stat = readFile(QStringLiteral("/proc/") + QString::fromLatin1(pid) + QStringLiteral("/stat"));
+        return stat.isEmpty() || stat.contains(") Z ");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(ended(), 5000);
+}
+
 TEST_F(StopTest, AChildRecordedAfterTheStopIsStoppedAtOnce)
 {
     // The child's launch was reported before the stop, its recording arrives after it.
