@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <qcoro/qcorofuture.h>
 
@@ -21,7 +20,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include <signal.h>
 
 namespace Halvora {
 
