@@ -13,8 +13,6 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace Halvora::Housekeeping {
 
@@ -55,12 +53,6 @@ QList<QList<T>> groupIgnoringCase(const QList<T> &items, Key key)
             groups.append(QList<T>{item});
     }
     return groups;
-}
-
-void removeTree(const QString &path)
-{
-    std::error_code error;
-    std::filesystem::remove_all(QFile::encodeName(path).toStdString(), error);
 }
 
 qsizetype characterCount(const QString &text)
@@ -135,7 +127,7 @@ bool replaceWithStaged(const QString &staged, const QString &target, const QStri
 {
     const bool hadOld = Files::itemExists(target);
     if (hadOld) {
-        removeTree(aside);
+        Files::removeTree(aside);
         if (!Files::moveItem(target, aside))
             return false;
     }
@@ -145,7 +137,7 @@ bool replaceWithStaged(const QString &staged, const QString &target, const QStri
         return false;
     }
     if (hadOld)
-        removeTree(aside);
+        Files::removeTree(aside);
     return true;
 }
 
@@ -185,7 +177,7 @@ void backupModel(const QString &backupRoot, const QString &modelFolder, const QS
         error = QStringLiteral("Die Kopie konnte nicht an ihren Platz „%1“ gelegt werden.").arg(*target);
     }
     if (!done) {
-        removeTree(staged);
+        Files::removeTree(staged);
         log(sink, QStringLiteral("Sicherungskopie nicht möglich: ") + error);
         return;
     }
@@ -206,7 +198,7 @@ void backupModel(const QString &backupRoot, const QString &modelFolder, const QS
         const std::optional<QString> old = ItemNames::safeChildPath(personFolder, name);
         if (!old)
             continue;
-        removeTree(*old);
+        Files::removeTree(*old);
         log(sink, QStringLiteral("Alte Sicherungskopie entfernt: ") + name);
     }
 }

@@ -6,18 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <filesystem>
-#include <system_error>
 
 namespace Halvora::Leftovers {
 
 namespace {
-
-void removeTree(const QString &path)
-{
-    std::error_code error;
-    std::filesystem::remove_all(QFile::encodeName(path).toStdString(), error);
-}
 
 // The name inside ".<name><suffix>", or empty when `entry` has no suffix of ours.
 QString originalName(const QString &entry, const QString &suffix)
@@ -61,7 +53,7 @@ void clear(const QString &folder)
         }
         for (const QString &suffix : {placing, backingUp, moving}) {
             if (!originalName(entry, suffix).isEmpty()) {
-                removeTree(path);
+                Files::removeTree(path);
                 break;
             }
         }

@@ -14,18 +14,10 @@
 
 #include <qcoro/qcorofuture.h>
 
-#include <filesystem>
-#include <system_error>
 
 namespace Halvora::ModelPlacement {
 
 namespace {
-
-void removeTree(const QString &path)
-{
-    std::error_code error;
-    std::filesystem::remove_all(QFile::encodeName(path).toStdString(), error);
-}
 
 Outcome failure(int code, const QString &description)
 {
@@ -93,14 +85,14 @@ Outcome place(const QString &modelFolder, const QString &modelName, const QStrin
     // What interrupted attempts left, of this model or any other.
     Leftovers::clear(*personFolder);
     if (!Files::copyItem(modelFolder, temporary, &error)) {
-        removeTree(temporary);
+        Files::removeTree(temporary);
         return fileFailure(error);
     }
 
     const bool hadOld = Files::itemExists(*target);
     if (hadOld) {
         if (!Files::makeFolder(asideFolder, &error) || !Files::moveItem(*target, aside)) {
-            removeTree(temporary);
+            Files::removeTree(temporary);
             QDir().rmdir(asideFolder);
             return fileFailure(error.isEmpty() ? movedText(*target, aside) : error);
         }
@@ -108,7 +100,7 @@ Outcome place(const QString &modelFolder, const QString &modelName, const QStrin
     if (!Files::moveItem(temporary, *target)) {
         if (hadOld && Files::moveItem(aside, *target))
             QDir().rmdir(asideFolder);
-        removeTree(temporary);
+        Files::removeTree(temporary);
         return fileFailure(movedText(temporary, *target));
     }
     if (hadOld) {
@@ -117,7 +109,7 @@ Outcome place(const QString &modelFolder, const QString &modelName, const QStrin
             Files::moveItem(*target, temporary);
             if (Files::moveItem(aside, *target))
                 QDir().rmdir(asideFolder);
-            removeTree(temporary);
+            Files::removeTree(temporary);
             return fileFailure(
                 QStringLiteral("Das vorhandene Modell „%1“ konnte nicht in den Papierkorb gelegt werden.").arg(modelName));
         }

@@ -40,13 +40,13 @@ int renameNoReplace(const QString &from, const QString &to)
     return errno;
 }
 
+} // namespace
+
 void removeTree(const QString &path)
 {
     std::error_code error;
     fs::remove_all(nativePath(path), error);
 }
-
-} // namespace
 
 bool itemExists(const QString &path)
 {

@@ -28,6 +28,10 @@ QString errorText(int errorNumber, const QString &path);
 // item's new path on success; on failure the item stays where it was.
 bool moveToTrash(const QString &path, QString *pathInTrash = nullptr);
 
+// Deletes whatever is at `path`, a folder with all it holds; a link as the link, never
+// what it points to. Errors are ignored.
+void removeTree(const QString &path);
+
 // True when something, even a dangling symbolic link, exists at `path`.
 bool itemExists(const QString &path);
 // A folder itself; a symbolic link to one does not count, as on the Mac.

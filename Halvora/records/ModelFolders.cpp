@@ -17,9 +17,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 
 namespace Halvora::ModelFolders {
 
@@ -233,15 +231,8 @@ std::optional<QString> personModelFolder(const QString &sharedFolder, const QStr
             return folder;
     }
 
-    std::error_code failure;
-    std::filesystem::create_directories(QFile::encodeName(candidate).toStdString(), failure);
-    if (failure || !Files::isRealFolder(candidate)) {
-        if (error) {
-            *error = failure ? QString::fromLocal8Bit(failure.message())
-                             : QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.").arg(candidate);
-        }
+    if (!Files::makeFolder(candidate, error))
         return std::nullopt;
-    }
     return candidate;
 }
 
