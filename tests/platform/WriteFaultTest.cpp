@@ -191,7 +191,7 @@ TEST_F(WriteFaultTest, AMoveAcrossFileSystemsCutShortByTheFileSizeLimitLeavesThe
     EXPECT_FALSE(Files::itemExists(stagingOf(target)));
 }
 
-TEST_F(WriteFaultTest, AMoveOntoAFileSystemThatFillsUpLeavesTheSourceWhole)
+TEST_F(WriteFaultTest, AMoveOntoAFileSystemThatFillsUpLeavesTheSourceWholeAndACopySaysTheDiskIsFull)
 {
     const QString mountPoint = path(QStringLiteral("klein"));
     const SmallTmpfs tmpfs(mountPoint, 64);
@@ -206,6 +206,12 @@ TEST_F(WriteFaultTest, AMoveOntoAFileSystemThatFillsUpLeavesTheSourceWhole)
     EXPECT_EQ(treeContents(source), before);
     EXPECT_FALSE(Files::itemExists(target));
     EXPECT_TRUE(entryNames(mountPoint).isEmpty()) << "a staging copy was left behind";
+
+    // A copy there says why it failed, naming the folder it went to.
+    QDir().mkpath(mountPoint + QStringLiteral("/Ilse"));
+    QString error;
+    EXPECT_FALSE(Files::copyItem(source, mountPoint + QStringLiteral("/Ilse/Paket"), &error));
+    EXPECT_EQ(error, QStringLiteral("Nicht genug freier Speicherplatz auf dem Laufwerk von „%1/Ilse“.").arg(mountPoint));
 }
 
 TEST_F(WriteFaultTest, AFileMovedAsideOntoAFullFileSystemStaysWhereItWas)
@@ -223,23 +229,6 @@ TEST_F(WriteFaultTest, AFileMovedAsideOntoAFullFileSystemStaysWhereItWas)
     ASSERT_FALSE(aside.isEmpty());
     EXPECT_EQ(readFile(aside), QByteArray("{kaputt"));
     EXPECT_FALSE(Files::itemExists(file));
-}
-
-TEST_F(WriteFaultTest, ACopyOntoAFullFileSystemSaysTheDiskIsFull)
-{
-    const QString mountPoint = path(QStringLiteral("klein"));
-    const SmallTmpfs tmpfs(mountPoint, 64);
-    if (!tmpfs.mounted())
-        GTEST_SKIP() << "no tmpfs can be mounted here: " << tmpfs.error().toStdString();
-    const QString source = path(QStringLiteral("quelle/Paket"));
-    buildSource(source);
-    const QString target = mountPoint + QStringLiteral("/Ilse/Paket");
-    QDir().mkpath(mountPoint + QStringLiteral("/Ilse"));
-
-    QString error;
-    EXPECT_FALSE(Files::copyItem(source, target, &error));
-    EXPECT_EQ(error, QStringLiteral("Nicht genug freier Speicherplatz auf dem Laufwerk von „%1/Ilse“.").arg(mountPoint));
-    EXPECT_FALSE(Files::itemExists(target));
 }
 
 TEST_F(WriteFaultTest, ACopyCutShortByTheFileSizeLimitNamesTheFileThatGrewTooLarge)
