@@ -54,6 +54,7 @@ HalvoraApp::~HalvoraApp() = default;
 
 void HalvoraApp::start()
 {
+    m_pipelineRunner->clearBackupLeftovers();
     m_sharedFolderManager->start();
     m_window->show();
 }

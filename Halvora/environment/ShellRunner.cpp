@@ -5,14 +5,19 @@
 #include "platform/MacLocation.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QVariant>
 
 #include <qcoro/qcorosignal.h>
 
+#include <cerrno>
 #include <memory>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,11 +118,26 @@ QCoro::Task<Result> run(Command command, LineSink onLine, ProcessCallback onProc
     process->setProcessChannelMode(QProcess::MergedChannels);
     if (command.ownProcessGroup) {
         process->setStandardInputFile(QProcess::nullDevice());
-        process->setChildProcessModifier([] { ::setpgid(0, 0); });
         process->setProperty(kOwnGroupProperty, true);
     } else {
         process->setInputChannelMode(QProcess::ForwardedInputChannel);
     }
+    // Runs in the child between fork and exec: system calls only.
+    process->setChildProcessModifier(
+        [parent = ::getpid(), ownGroup = command.ownProcessGroup, lock = QFile::encodeName(command.lockFile)] {
+            if (ownGroup)
+                ::setpgid(0, 0);
+            // Nothing else would end a child of an app that was killed.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent)
+                ::_exit(128 + SIGTERM); // the app died before the line above
+            if (!lock.isEmpty()) {
+                // Without FD_CLOEXEC: the lock lives on in the program that exec starts.
+                const int fd = ::open(lock.constData(), O_RDWR | O_CREAT, 0600);
+                if (fd >= 0)
+                    ::flock(fd, LOCK_EX | LOCK_NB);
+            }
+        });
 
     LineBuffer buffer;
     QObject::connect(process.get(), &QProcess::readyReadStandardOutput, process.get(),
@@ -148,6 +168,24 @@ QCoro::Task<Result> run(Command command, LineSink onLine, ProcessCallback onProc
 
     // Qt reports the terminating signal as the exit code of a crashed child.
     co_return Result{process->exitCode()};
+}
+
+bool isLockHeld(const QString &lockFile)
+{
+    const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd); // also gives up a lock taken just now
+    return held;
+}
+
+void signalGroup(qint64 group, int signal)
+{
+    // A group id stays taken while any member lives, so it names no stranger then; once
+    // the group is empty the call finds nobody.
+    if (group > 1)
+        ::kill(-pid_t(group), signal);
 }
 
 void sendSignal(QProcess *process, int signal)

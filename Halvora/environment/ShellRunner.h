@@ -35,13 +35,17 @@ struct Command {
     // starts. Such a child reads its input from /dev/null: from a terminal it would
     // stop at its first read.
     bool ownProcessGroup = false;
+    // When set, the child holds an exclusive lock on this file (made when missing) for as
+    // long as it runs, so that a later app can tell it is still at work (isLockHeld).
+    QString lockFile{};
 };
 
 // Receives one output line; an empty sink drops them.
 using LineSink = std::function<void(const QString &line)>;
 using ProcessCallback = std::function<void(QProcess *)>;
 
-// Runs one child with stdout and stderr merged and hands every non-blank output line to
+// Runs one child with stdout and stderr merged; the child gets SIGTERM when the app ends,
+// even by a kill and hands every non-blank output line to
 // `onLine` on the main thread, all of them before the result is returned. Must be
 // awaited on the main thread. `onProcess` receives the started child, for instance to
 // stop it with sendSignal(); the run then ends with the signal number.
@@ -52,6 +56,15 @@ QCoro::Task<Result> run(Command command, LineSink onLine, ProcessCallback onProc
 // QProcess, which holds the pid until it has seen the child end, so the pid is never one
 // that the system has handed to another process meanwhile. Main thread only.
 void sendSignal(QProcess *process, int signal);
+
+// True while a running child (of this app or of an earlier one) holds the lock on
+// `lockFile`.
+bool isLockHeld(const QString &lockFile);
+
+// Sends `signal` to the process group `group` led by a child that was started with
+// ownProcessGroup, also after that child has ended: its helpers may still run. Only a
+// group with a living member is reached.
+void signalGroup(qint64 group, int signal);
 
 // The child's environment: the app's own without MTL_/METAL_/DYLD_ variables, the
 // Homebrew folders in front of PATH, the data-folder variables, then the caller's entries.

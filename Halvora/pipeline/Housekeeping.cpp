@@ -1,6 +1,7 @@
 #include "Housekeeping.h"
 
 #include "ItemNames.h"
+#include "Leftovers.h"
 #include "platform/FileServices.h"
 #include "records/ModelFolders.h"
 #include "records/TextCompare.h"
@@ -12,8 +13,6 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace Halvora::Housekeeping {
 
@@ -54,12 +53,6 @@ QList<QList<T>> groupIgnoringCase(const QList<T> &items, Key key)
             groups.append(QList<T>{item});
     }
     return groups;
-}
-
-void removeTree(const QString &path)
-{
-    std::error_code error;
-    std::filesystem::remove_all(QFile::encodeName(path).toStdString(), error);
 }
 
 qsizetype characterCount(const QString &text)
@@ -134,7 +127,7 @@ bool replaceWithStaged(const QString &staged, const QString &target, const QStri
 {
     const bool hadOld = Files::itemExists(target);
     if (hadOld) {
-        removeTree(aside);
+        Files::removeTree(aside);
         if (!Files::moveItem(target, aside))
             return false;
     }
@@ -144,7 +137,7 @@ bool replaceWithStaged(const QString &staged, const QString &target, const QStri
         return false;
     }
     if (hadOld)
-        removeTree(aside);
+        Files::removeTree(aside);
     return true;
 }
 
@@ -170,21 +163,21 @@ void backupModel(const QString &backupRoot, const QString &modelFolder, const QS
     }
 
     // The copy is made under a hidden name, so a half copy never looks like a backup.
-    const QString staged = personFolder + QStringLiteral("/.") + modelName + QStringLiteral(".wird-gesichert");
-    const QString aside = personFolder + QStringLiteral("/.") + modelName + QStringLiteral(".wird-ersetzt");
-    removeTree(staged);
+    const QString staged = personFolder + QLatin1Char('/') + Leftovers::temporaryName(modelName, Leftovers::backingUp);
+    const QString aside = personFolder + QLatin1Char('/') + Leftovers::temporaryName(modelName, Leftovers::settingAside);
     QString error;
-    bool done = QDir().mkpath(personFolder);
-    if (!done)
-        error = QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.").arg(personFolder);
-    else
+    bool done = Files::makeFolder(personFolder, &error);
+    if (done) {
+        // What interrupted backups left, of this model or any other.
+        Leftovers::clear(personFolder);
         done = Files::copyItem(modelFolder, staged, &error);
+    }
     if (done && !replaceWithStaged(staged, *target, aside)) {
         done = false;
         error = QStringLiteral("Die Kopie konnte nicht an ihren Platz „%1“ gelegt werden.").arg(*target);
     }
     if (!done) {
-        removeTree(staged);
+        Files::removeTree(staged);
         log(sink, QStringLiteral("Sicherungskopie nicht möglich: ") + error);
         return;
     }
@@ -205,7 +198,7 @@ void backupModel(const QString &backupRoot, const QString &modelFolder, const QS
         const std::optional<QString> old = ItemNames::safeChildPath(personFolder, name);
         if (!old)
             continue;
-        removeTree(*old);
+        Files::removeTree(*old);
         log(sink, QStringLiteral("Alte Sicherungskopie entfernt: ") + name);
     }
 }

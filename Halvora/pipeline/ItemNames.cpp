@@ -15,7 +15,9 @@ QString personOfModel(const QString &modelName)
 
 bool isSafeName(const QString &name)
 {
-    return !name.isEmpty() && ModelFolders::sanitizedName(name) == name;
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0))
+        && name.toUtf8().size() <= ModelFolders::maxNameBytes;
 }
 
 bool isDirectChild(const QString &path, const QString &folder)

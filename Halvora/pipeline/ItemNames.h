@@ -9,8 +9,8 @@ namespace Halvora::ItemNames {
 // The person a model belongs to: the name part of "<Name>-V<n>", or the whole name.
 QString personOfModel(const QString &modelName);
 
-// True for a name that may become a file or folder name of ours: not empty and left
-// unchanged by ModelFolders::sanitizedName (so no "/", "..", blank or hidden name).
+// True for a name that may become a file or folder name of ours: one path component (no
+// "/", no NUL, not empty, "." or "..") within ModelFolders::maxNameBytes.
 bool isSafeName(const QString &name);
 
 // `folder`/`name` when `name` is safe and the result lies directly inside `folder`;

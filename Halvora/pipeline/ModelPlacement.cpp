@@ -1,6 +1,7 @@
 #include "ModelPlacement.h"
 
 #include "ItemNames.h"
+#include "Leftovers.h"
 #include "platform/FileServices.h"
 #include "records/ModelFolders.h"
 #include "sharedfolder/SharedFolderPaths.h"
@@ -13,18 +14,10 @@
 
 #include <qcoro/qcorofuture.h>
 
-#include <filesystem>
-#include <system_error>
 
 namespace Halvora::ModelPlacement {
 
 namespace {
-
-void removeTree(const QString &path)
-{
-    std::error_code error;
-    std::filesystem::remove_all(QFile::encodeName(path).toStdString(), error);
-}
 
 Outcome failure(int code, const QString &description)
 {
@@ -58,7 +51,7 @@ QString insideMacFolderText(const QString &innerPath, const QString &macFolderNa
 
 QString temporaryName(const QString &modelName)
 {
-    return QStringLiteral(".") + modelName + QStringLiteral(".wird-abgelegt");
+    return Leftovers::temporaryName(modelName, Leftovers::placing);
 }
 
 Outcome place(const QString &modelFolder, const QString &modelName, const QString &sharedFolder)
@@ -86,29 +79,28 @@ Outcome place(const QString &modelFolder, const QString &modelName, const QStrin
         return fileFailure(QStringLiteral("Nicht abgelegt: ") + ItemNames::unsafeNameText(modelName));
     const QString temporary = *personFolder + QLatin1Char('/') + temporaryName(modelName);
     // The old model waits here under its own name, so the Trash shows that name.
-    const QString asideFolder = *personFolder + QStringLiteral("/.") + modelName + QStringLiteral(".wird-ersetzt");
+    const QString asideFolder = *personFolder + QLatin1Char('/') + Leftovers::temporaryName(modelName, Leftovers::settingAside);
     const QString aside = asideFolder + QLatin1Char('/') + modelName;
 
-    // A leftover of an interrupted attempt.
-    removeTree(temporary);
+    // What interrupted attempts left, of this model or any other.
+    Leftovers::clear(*personFolder);
     if (!Files::copyItem(modelFolder, temporary, &error)) {
-        removeTree(temporary);
+        Files::removeTree(temporary);
         return fileFailure(error);
     }
 
     const bool hadOld = Files::itemExists(*target);
     if (hadOld) {
-        removeTree(asideFolder);
-        if (!QDir().mkpath(asideFolder) || !Files::moveItem(*target, aside)) {
-            removeTree(temporary);
+        if (!Files::makeFolder(asideFolder, &error) || !Files::moveItem(*target, aside)) {
+            Files::removeTree(temporary);
             QDir().rmdir(asideFolder);
-            return fileFailure(movedText(*target, aside));
+            return fileFailure(error.isEmpty() ? movedText(*target, aside) : error);
         }
     }
     if (!Files::moveItem(temporary, *target)) {
         if (hadOld && Files::moveItem(aside, *target))
             QDir().rmdir(asideFolder);
-        removeTree(temporary);
+        Files::removeTree(temporary);
         return fileFailure(movedText(temporary, *target));
     }
     if (hadOld) {
@@ -117,7 +109,7 @@ Outcome place(const QString &modelFolder, const QString &modelName, const QStrin
             Files::moveItem(*target, temporary);
             if (Files::moveItem(aside, *target))
                 QDir().rmdir(asideFolder);
-            removeTree(temporary);
+            Files::removeTree(temporary);
             return fileFailure(
                 QStringLiteral("Das vorhandene Modell „%1“ konnte nicht in den Papierkorb gelegt werden.").arg(modelName));
         }

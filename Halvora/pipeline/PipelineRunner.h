@@ -18,6 +18,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -356,6 +357,8 @@ public:
     QCoro::Task<> pruneWorkFolders(int keep, QString modelName);
     // Copies the finished model into "Sicherung" when the disk has room; keeps `keep` per person.
     QCoro::Task<> backupModel(QString modelFolder, QString modelName, int keep);
+    // Clears, on a pool thread, what interrupted backups left in the data folder (start-up).
+    QFuture<void> clearBackupLeftovers() const;
     // Trashes each person's older models in the shared folder; `placedNow` always stays.
     QCoro::Task<> pruneSharedFolderModels(QString sharedFolder, int keep, QStringList placedNow = {});
     QCoro::Task<ModelPlacement::Outcome> placeModel(QString modelFolder, QString modelName, QString sharedFolder);
@@ -478,6 +481,8 @@ private:
     QList<ModelSize> m_queuedSizes;
     QString m_log;
     QPointer<QProcess> m_currentProcess;
+    // The lock file in the current run's work folder that its children hold.
+    QString m_childLockFile;
     OptionalText m_logFilePath;
 
     // Housekeeping, placing and upload watch.

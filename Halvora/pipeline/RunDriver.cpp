@@ -14,7 +14,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <qcoro/qcorofuture.h>
 
@@ -22,7 +21,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include <signal.h>
 
 namespace Halvora {
 
@@ -99,6 +97,14 @@ QCoro::Task<void> PipelineRunner::run(TrainingSource source, QString name, Model
     }
 
     run.workFolder = dataFolderPath() + QLatin1Char('/') + DataFolderNames::work + QLatin1Char('/') + run.modelName;
+    // A child of an earlier app that was killed may still write there.
+    if (ChildProcesses::workFolderInUse(run.workFolder)) {
+        failRun(run, QStringLiteral("Im Arbeitsordner „") + run.workFolder
+                         + QStringLiteral("“ arbeitet noch ein Programm eines früheren Trainings. Bitte warten, bis "
+                                          "es sich beendet hat (oder den Mac neu starten), und dann erneut starten."));
+        co_return;
+    }
+    m_childLockFile = ChildProcesses::lockFileOf(run.workFolder);
     const bool trained = QFileInfo(run.trainedModelMarker()).isFile();
     const QString noWorkFolder = QStringLiteral("Konnte keinen Arbeitsordner anlegen: ");
     if (!convertOnly) {
@@ -227,7 +233,7 @@ QCoro::Task<qint32> PipelineRunner::runChild(Child child, QString executable, QS
         environment.insert(StageCommands::speechModelEnvironment());
     const ShellRunner::Result result = co_await ChildProcesses::run(
         std::move(executable), std::move(arguments), std::move(workingDirectory), std::move(environment),
-        outputHandler(child), processHandler(child));
+        m_childLockFile, outputHandler(child), processHandler(child));
     co_return result.exitCode;
 }
 
@@ -244,11 +250,7 @@ void PipelineRunner::cancel()
 
 void PipelineRunner::stopProcess(QProcess *process)
 {
-    if (!process || process->state() == QProcess::NotRunning)
-        return;
-    ChildProcesses::sendSignal(process, SIGTERM);
-    // Bound to the process: once it has ended and is gone, nothing is sent.
-    QTimer::singleShot(m_hooks.killDelay, process, [process] { ChildProcesses::sendSignal(process, SIGKILL); });
+    ChildProcesses::stop(process, m_hooks.killDelay);
 }
 
 } // namespace Halvora

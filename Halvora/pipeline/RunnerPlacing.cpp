@@ -5,6 +5,7 @@
 #include "environment/DataFolder.h"
 #include "pipeline/Housekeeping.h"
 #include "pipeline/ItemNames.h"
+#include "pipeline/Leftovers.h"
 #include "pipeline/PracticePublishing.h"
 #include "platform/FileServices.h"
 #include "records/LearningCurve.h"
@@ -80,6 +81,12 @@ QCoro::Task<> PipelineRunner::backupModel(QString modelFolder, QString modelName
     const QStringList lines = co_await work;
     if (self)
         self->appendLogLines(lines);
+}
+
+QFuture<void> PipelineRunner::clearBackupLeftovers() const
+{
+    const QString backups = dataFolderPath() + QLatin1Char('/') + DataFolderNames::backups;
+    return QtConcurrent::run(filePool(), [backups] { Leftovers::clearBelow(backups); });
 }
 
 QCoro::Task<> PipelineRunner::pruneSharedFolderModels(QString sharedFolder, int keep, QStringList placedNow)

@@ -7,11 +7,17 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <QStorageInfo>
+
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
+#include <utility>
+#include <unistd.h>
 
 namespace Halvora::Files {
 
@@ -34,13 +40,13 @@ int renameNoReplace(const QString &from, const QString &to)
     return errno;
 }
 
+} // namespace
+
 void removeTree(const QString &path)
 {
     std::error_code error;
     fs::remove_all(nativePath(path), error);
 }
-
-} // namespace
 
 bool itemExists(const QString &path)
 {
@@ -55,25 +61,189 @@ bool isRealFolder(const QString &path)
     return info.isDir() && !info.isSymLink();
 }
 
+namespace {
+
+// An item that is no file, folder or link (a pipe, a device) is not copied.
+constexpr int kNotCopyable = -1;
+
+// The first failure of a copy: the errno of the failing call and the path it was made on.
+struct Failure {
+    int error = 0;
+    QByteArray path;
+};
+
+bool fail(Failure &failure, const QByteArray &path, int error = errno)
+{
+    failure = Failure{error, path};
+    return false;
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int get() const { return m_fd; }
+    // Closes now, so that a failing close (a late write error) is seen.
+    bool close()
+    {
+        const int fd = std::exchange(m_fd, -1);
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+bool writeAll(int fd, const char *data, ssize_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool copyFileContents(const QByteArray &from, const QByteArray &to, mode_t mode, Failure &failure)
+{
+    Descriptor in(::open(from.constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
+        return fail(failure, from);
+    Descriptor out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777));
+    if (out.get() < 0)
+        return fail(failure, to);
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t count = ::read(in.get(), buffer.data(), size_t(buffer.size()));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return fail(failure, from);
+        if (count == 0)
+            break;
+        if (!writeAll(out.get(), buffer.constData(), count))
+            return fail(failure, to);
+    }
+    return out.close() || fail(failure, to);
+}
+
+bool copyTree(const QByteArray &from, const QByteArray &to, Failure &failure)
+{
+    struct stat info {};
+    if (::lstat(from.constData(), &info) != 0)
+        return fail(failure, from);
+    if (S_ISLNK(info.st_mode)) {
+        QByteArray target(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+        const ssize_t length = ::readlink(from.constData(), target.data(), size_t(target.size()));
+        if (length < 0)
+            return fail(failure, from);
+        target.truncate(length);
+        return ::symlink(target.constData(), to.constData()) == 0 || fail(failure, to);
+    }
+    if (S_ISREG(info.st_mode))
+        return copyFileContents(from, to, info.st_mode, failure);
+    if (!S_ISDIR(info.st_mode))
+        return fail(failure, from, kNotCopyable);
+
+    if (::mkdir(to.constData(), 0700) != 0)
+        return fail(failure, to);
+    DIR *folder = ::opendir(from.constData());
+    if (!folder)
+        return fail(failure, from);
+    bool ok = true;
+    errno = 0;
+    while (const dirent *entry = ::readdir(folder)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        ok = copyTree(from + '/' + name, to + '/' + name, failure);
+        if (!ok)
+            break;
+        errno = 0;
+    }
+    if (ok && errno != 0)
+        ok = fail(failure, from);
+    ::closedir(folder);
+    // The folder's own permissions last, so that a read-only folder is filled first.
+    if (ok && ::chmod(to.constData(), info.st_mode & 07777) != 0)
+        ok = fail(failure, to);
+    return ok;
+}
+
+} // namespace
+
 bool copyItem(const QString &from, const QString &to, QString *error)
 {
     if (!itemExists(from) || itemExists(to)) {
-        if (error) {
-            *error = itemExists(to) ? QStringLiteral("„%1“ gibt es schon.").arg(to)
-                                    : QStringLiteral("„%1“ gibt es nicht.").arg(from);
-        }
-        return false;
-    }
-    std::error_code failure;
-    fs::copy(nativePath(from), nativePath(to),
-             fs::copy_options::recursive | fs::copy_options::copy_symlinks, failure);
-    if (failure) {
         if (error)
-            *error = QString::fromLocal8Bit(failure.message());
-        removeTree(to);
+            *error = itemExists(to) ? errorText(EEXIST, to) : errorText(ENOENT, from);
         return false;
     }
-    return true;
+    Failure failure;
+    if (copyTree(QFile::encodeName(from), QFile::encodeName(to), failure))
+        return true;
+    removeTree(to);
+    if (error) {
+        // A full disk is about the target's volume, not the file that happened to hit it.
+        const bool noSpace = failure.error == ENOSPC || failure.error == EDQUOT;
+        *error = errorText(failure.error, noSpace ? QFileInfo(to).absolutePath() : QFile::decodeName(failure.path));
+    }
+    return false;
+}
+
+bool makeFolder(const QString &path, QString *error)
+{
+    std::error_code failure;
+    std::filesystem::create_directories(nativePath(path), failure);
+    if (!failure && isRealFolder(path))
+        return true;
+    if (error)
+        *error = errorText(failure ? failure.value() : ENOTDIR, path);
+    return false;
+}
+
+QString errorText(int errorNumber, const QString &path)
+{
+    switch (errorNumber) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("Nicht genug freier Speicherplatz auf dem Laufwerk von „%1“.").arg(path);
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Keine Berechtigung für „%1“.").arg(path);
+    case EROFS:
+        return QStringLiteral("„%1“ liegt auf einem schreibgeschützten Laufwerk.").arg(path);
+    case ENAMETOOLONG:
+        return QStringLiteral("Der Name „%1“ ist zu lang für das Dateisystem.").arg(QFileInfo(path).fileName());
+    case ENOENT:
+        return QStringLiteral("„%1“ gibt es nicht.").arg(path);
+    case EEXIST:
+        return QStringLiteral("„%1“ gibt es schon.").arg(path);
+    case ENOTDIR:
+        return QStringLiteral("Ein Teil von „%1“ ist kein Ordner.").arg(path);
+    case EFBIG:
+        return QStringLiteral("„%1“ wird zu groß für das Dateisystem.").arg(path);
+    case EIO:
+        return QStringLiteral("Lese- oder Schreibfehler des Laufwerks bei „%1“.").arg(path);
+    case kNotCopyable:
+        return QStringLiteral("„%1“ ist weder Datei noch Ordner und lässt sich nicht kopieren.").arg(path);
+    default:
+        return QStringLiteral("Systemfehler %1 bei „%2“.").arg(errorNumber).arg(path);
+    }
 }
 
 bool moveItem(const QString &from, const QString &to)
@@ -102,14 +272,65 @@ bool moveItem(const QString &from, const QString &to)
     return true;
 }
 
+namespace {
+
+QString homeTrash()
+{
+    return standardizedPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                            + QStringLiteral("/Trash"));
+}
+
+// The places the freedesktop layout allows: the home Trash, and on another volume
+// "<top>/.Trash-<uid>" or "<top>/.Trash/<uid>".
+bool isTrashFolder(const QString &trash)
+{
+    if (trash == homeTrash())
+        return true;
+    const QFileInfo info(trash);
+    const QString uid = QString::number(::getuid());
+    if (info.fileName() == QStringLiteral(".Trash-") + uid)
+        return true;
+    return info.fileName() == uid && QFileInfo(info.path()).fileName() == QStringLiteral(".Trash");
+}
+
+// `trashed` is "<Trash>/files/<name>" with its "<Trash>/info/<name>.trashinfo".
+bool isInTrash(const QString &trashed)
+{
+    const QFileInfo item(trashed);
+    const QString files = item.path();
+    if (QFileInfo(files).fileName() != QStringLiteral("files"))
+        return false;
+    const QString trash = QFileInfo(files).path();
+    return isTrashFolder(trash) && isRealFolder(trash) && isRealFolder(files)
+        && isRealFolder(trash + QStringLiteral("/info"))
+        && QFileInfo(trash + QStringLiteral("/info/") + item.fileName() + QStringLiteral(".trashinfo")).isFile();
+}
+
+// Undoes a move that Qt reported as trashed but that went elsewhere (Qt 6.4 falls back to
+// "./files" of the working folder when the home Trash can't be made).
+void takeBack(const QString &trashed, const QString &original)
+{
+    renameNoReplace(trashed, original);
+    const QFileInfo item(trashed);
+    const QString trash = QFileInfo(item.path()).path();
+    QFile::remove(trash + QStringLiteral("/info/") + item.fileName() + QStringLiteral(".trashinfo"));
+    QDir(trash).rmdir(QStringLiteral("files"));
+    QDir(trash).rmdir(QStringLiteral("info"));
+}
+
+} // namespace
+
 bool moveToTrash(const QString &path, QString *pathInTrash)
 {
-    // Qt puts the item into "./files" of the working folder when the Trash's parent is
-    // missing, and still reports success.
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     QString trashed;
     if (!QFile::moveToTrash(path, &trashed))
         return false;
+    trashed = standardizedPath(trashed);
+    if (!isInTrash(trashed)) {
+        takeBack(trashed, standardizedPath(path));
+        return false;
+    }
     if (pathInTrash)
         *pathInTrash = trashed;
     return true;

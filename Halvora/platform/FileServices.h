@@ -12,11 +12,25 @@ bool moveItem(const QString &from, const QString &to);
 
 // Copies a file or folder tree, symbolic links kept as links and never followed. Never
 // replaces anything at `to`; a failed copy is removed again. `error` receives the reason
-// of a failure.
+// of a failure, named from the failing call's errno (a full disk says so).
 bool copyItem(const QString &from, const QString &to, QString *error = nullptr);
 
-// Moves to the user's Trash. `pathInTrash` receives the item's new path on success.
+// Creates `path` with any missing parent folders; true when a real folder is there.
+// `error` receives the reason of a failure.
+bool makeFolder(const QString &path, QString *error = nullptr);
+
+// A German sentence for the system error `errorNumber` met at `path`, such as
+// "Nicht genug freier Speicherplatz auf dem Laufwerk von „…“."
+QString errorText(int errorNumber, const QString &path);
+
+// Moves to the user's Trash: only into a real, writable Trash of the freedesktop layout
+// (its "files" and "info" folders), never anywhere else. `pathInTrash` receives the
+// item's new path on success; on failure the item stays where it was.
 bool moveToTrash(const QString &path, QString *pathInTrash = nullptr);
+
+// Deletes whatever is at `path`, a folder with all it holds; a link as the link, never
+// what it points to. Errors are ignored.
+void removeTree(const QString &path);
 
 // True when something, even a dangling symbolic link, exists at `path`.
 bool itemExists(const QString &path);

@@ -1,5 +1,7 @@
 #include "TextHelpers.h"
 
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 
 namespace Halvora::Text {
@@ -36,6 +38,22 @@ QString trimmedHorizontalSpace(const QString &text)
 QString trimmedWhitespace(const QString &text)
 {
     return trimmed(text, isWhitespaceOrNewline);
+}
+
+QString cutToUtf8Bytes(const QString &text, qsizetype maxBytes)
+{
+    if (text.toUtf8().size() <= maxBytes)
+        return text;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype kept = 0;
+    qsizetype bytes = 0;
+    for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
+        bytes += QStringView(text).mid(kept, end - kept).toUtf8().size();
+        if (bytes > maxBytes)
+            break;
+        kept = end;
+    }
+    return text.left(kept);
 }
 
 } // namespace Halvora::Text

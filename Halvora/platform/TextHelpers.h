@@ -35,6 +35,10 @@ QString trimmed(const QString &text, Predicate drop)
 }
 
 QString trimmedHorizontalSpace(const QString &text);
+
+// The longest start of `text` whose UTF-8 form takes at most `maxBytes`, cut between two
+// user-perceived characters (a letter and its combining accent stay together).
+QString cutToUtf8Bytes(const QString &text, qsizetype maxBytes);
 QString trimmedWhitespace(const QString &text);
 
 } // namespace Halvora::Text

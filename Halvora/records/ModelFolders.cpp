@@ -17,9 +17,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 
 namespace Halvora::ModelFolders {
 
@@ -96,7 +94,19 @@ QString sanitizedName(const QString &raw)
         pendingDash = false;
         result.append(QString::fromUcs4(&scalar, 1));
     }
-    return result.isEmpty() ? QStringLiteral("Modell") : result;
+    return result.isEmpty() ? QStringLiteral("Modell") : fittedName(result);
+}
+
+QString fittedName(const QString &name, qsizetype maxBytes)
+{
+    if (name.toUtf8().size() <= maxBytes)
+        return name;
+    const std::optional<NameVersion> split = splitNameVersion(name);
+    const QString tail = split ? name.mid(split->name.size()) : QString();
+    QString head = Text::cutToUtf8Bytes(split ? split->name : name, maxBytes - tail.toUtf8().size());
+    while (head.endsWith(QLatin1Char('-')))
+        head.chop(1);
+    return head + tail;
 }
 
 std::optional<NameVersion> splitNameVersion(const QString &modelName)
@@ -155,7 +165,9 @@ qint64 nextVersion(const QList<qint64> &versions)
 
 QString nextModelName(const QString &base, const std::optional<QString> &sharedFolder)
 {
-    const QString name = sanitizedName(base);
+    // Room for "-V" and the largest version, so the proposal is never cut.
+    constexpr qsizetype versionRoom = 2 + 19;
+    const QString name = fittedName(sanitizedName(base), maxNameBytes - versionRoom);
     const QStringList known = knownModelNames(sharedFolder);
     QList<qint64> versions;
     for (const QString &model : known) {
@@ -219,15 +231,8 @@ std::optional<QString> personModelFolder(const QString &sharedFolder, const QStr
             return folder;
     }
 
-    std::error_code failure;
-    std::filesystem::create_directories(QFile::encodeName(candidate).toStdString(), failure);
-    if (failure || !Files::isRealFolder(candidate)) {
-        if (error) {
-            *error = failure ? QString::fromLocal8Bit(failure.message())
-                             : QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.").arg(candidate);
-        }
+    if (!Files::makeFolder(candidate, error))
         return std::nullopt;
-    }
     return candidate;
 }
 

@@ -33,7 +33,15 @@ QDateTime distantPast();
 
 // Keeps letters, marks, numbers, "-" and "_"; anything else becomes "-".
 char32_t replaceDisallowedScalar(char32_t scalar);
-// A safe name part: never empty, never starting or ending with "-", never holding "--".
+// The most UTF-8 bytes a name of a file or folder of ours may take, so that the longest
+// wrapping we add ("." + name + ".wird-verschoben", "NeueSaetze-" + name + ".json")
+// still fits the file systems' 255 bytes.
+inline constexpr qsizetype maxNameBytes = 215;
+// `name` shortened to maxNameBytes (or `maxBytes`) at a character boundary; a trailing
+// version ("-V12") stays, and a "-" left at the cut goes.
+QString fittedName(const QString &name, qsizetype maxBytes = maxNameBytes);
+// A safe name part: never empty, never starting or ending with "-", never holding "--",
+// never longer than maxNameBytes.
 QString sanitizedName(const QString &raw);
 // ("Ilse", 3) for "Ilse-V3", "Ilse_v3", "Ilse V3" or "IlseV3"; none for anything else.
 std::optional<NameVersion> splitNameVersion(const QString &modelName);

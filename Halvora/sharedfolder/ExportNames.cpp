@@ -1,5 +1,6 @@
 #include "ExportNames.h"
 
+#include "records/ModelFolders.h"
 #include "sharedfolder/SharedFolderFiles.h"
 
 #include <QStringList>
@@ -45,7 +46,10 @@ QString folderNameForLabel(const QString &label)
     name.replace(QChar(0), QLatin1Char('-'));
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return kOtherLabel;
-    return name;
+    // A hidden folder is never listed again, and the person's data would vanish in it.
+    for (qsizetype i = 0; i < name.size() && name.at(i) == QLatin1Char('.'); ++i)
+        name[i] = QLatin1Char('_');
+    return ModelFolders::fittedName(name);
 }
 
 namespace {

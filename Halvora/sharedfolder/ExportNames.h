@@ -17,8 +17,8 @@ const QRegularExpression &deviceFilePattern();
 
 // "^[0-9A-Za-z]{4}$": only such codes ever name a path.
 bool isValidDeviceCode(const QString &code);
-// A label made safe as one folder name inside its parent; "Sonstige" when nothing
-// usable is left.
+// A label made safe as one visible folder name inside its parent: leading dots become
+// "_" (".versteckt" gives "_versteckt"); "Sonstige" for "", "." and "..".
 QString folderNameForLabel(const QString &label);
 
 // Group 1 of the export-name pattern (the part before "-ModellTraining"); absent when

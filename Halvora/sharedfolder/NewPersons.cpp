@@ -90,7 +90,9 @@ SharedFolderManager::FolderChange SharedFolderManager::saveProfile(const NewPers
     if (!others.isEmpty())
         return refused(otherPeopleWarning(others));
 
-    QDir().mkpath(folder); // a folder that can't be made is found missing by the scan
+    QString error;
+    if (!Files::makeFolder(folder, &error))
+        return refused(QStringLiteral("Der Ordner konnte nicht angelegt werden. ") + error);
     const bool alreadySaved = m_deviceFolders.value(person.id) == folder
         && m_deviceNames.value(person.id) == person.name;
     setDeviceFolder(person.id, folder);

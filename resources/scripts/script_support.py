@@ -35,10 +35,24 @@ def setup_process():
             pass
 
     def on_term(signum, _frame):
+        end_helpers()
         # SystemExit unwinds through the finally blocks that remove temporary files.
         raise SystemExit(128 + signum)
 
     signal.signal(signal.SIGTERM, on_term)
+
+
+def end_helpers():
+    """Passes a SIGTERM on to the helpers this script started (data loaders, downloads),
+    so that none outlives it. Only where the script leads its own process group, as the
+    app starts it; from a terminal the group would be the shell's."""
+    try:
+        if os.getpgid(0) != os.getpid():
+            return
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)
+        os.killpg(0, signal.SIGTERM)
+    except OSError:
+        pass
 
 
 def uses_stand_in():

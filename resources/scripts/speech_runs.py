@@ -50,6 +50,7 @@ def end_at_once_on_terminate():
         while True:
             received = os.read(read_end, 64)
             if not received or signal.SIGTERM in received:
+                s.end_helpers()
                 os._exit(128 + signal.SIGTERM)
 
     threading.Thread(target=watch, name="terminate-watch", daemon=True).start()

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +15,8 @@
 #include <functional>
 #include <random>
 #include <thread>
+
+#include "TestSupport.h"
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -122,5 +126,60 @@ inline QStringList entryNames(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+// The test process's own Trash (its HOME is temporary).
+inline QString trashFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+}
+
+// While it lives, the Trash takes nothing in: its "files" is a plain file, or the Trash
+// itself is (then Qt alone would put the item into "./files" of the working folder).
+class BrokenTrash {
+public:
+    enum class Kind { filesIsAFile, trashIsAFile };
+
+    explicit BrokenTrash(Kind kind = Kind::filesIsAFile)
+    {
+        m_savedTrash = trashFolder() + QStringLiteral("-gesichert");
+        QDir().rename(trashFolder(), m_savedTrash);
+        if (kind == Kind::trashIsAFile) {
+            writeFile(trashFolder(), "kein Ordner");
+            return;
+        }
+        QDir().mkpath(trashFolder());
+        writeFile(trashFolder() + QStringLiteral("/files"), "kein Ordner");
+    }
+    ~BrokenTrash()
+    {
+        if (QFileInfo(trashFolder()).isDir())
+            QDir(trashFolder()).removeRecursively();
+        else
+            QFile::remove(trashFolder());
+        QDir().rename(m_savedTrash, trashFolder());
+    }
+    BrokenTrash(const BrokenTrash &) = delete;
+    BrokenTrash &operator=(const BrokenTrash &) = delete;
+
+private:
+    QString m_savedTrash;
+};
+
+// While it lives, the process works in `folder`.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const QString &folder)
+        : m_saved(QDir::currentPath())
+    {
+        QDir().mkpath(folder);
+        QDir::setCurrent(folder);
+    }
+    ~WorkingFolder() { QDir::setCurrent(m_saved); }
+    WorkingFolder(const WorkingFolder &) = delete;
+    WorkingFolder &operator=(const WorkingFolder &) = delete;
+
+private:
+    QString m_saved;
+};
 
 } // namespace HalvoraTest

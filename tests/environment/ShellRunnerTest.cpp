@@ -145,6 +145,34 @@ TEST(ShellRunner, AStopReachesTheHelpersOfAChildInAGroupOfItsOwn)
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 10000));
 }
 
+TEST(ShellRunner, EveryChildEndsWithTheAppThroughTheParentDeathSignal)
+{
+    // prctl(PR_GET_PDEATHSIG) of the child itself.
+    const QString probe = QStringLiteral("import ctypes; value = ctypes.c_int(); "
+                                         "ctypes.CDLL(None).prctl(2, ctypes.byref(value)); print(value.value)");
+    for (const bool ownGroup : {false, true}) {
+        SCOPED_TRACE(ownGroup);
+        const Outcome outcome = run({QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), probe}, {}, std::nullopt, ownGroup});
+        EXPECT_EQ(outcome.lines, QStringList{QString::number(SIGTERM)});
+    }
+}
+
+TEST(ShellRunner, AChildHoldsItsLockFileForAsLongAsItRuns)
+{
+    QTemporaryDir dir;
+    const QString lock = dir.filePath(QStringLiteral(".kind-laeuft"));
+    EXPECT_FALSE(ShellRunner::isLockHeld(lock));
+    bool heldWhileRunning = false;
+    ShellRunner::Command command{QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo bereit; sleep 0.3")}};
+    command.ownProcessGroup = true;
+    command.lockFile = lock;
+    const Outcome outcome = run(command, {}, [&](const QString &) { heldWhileRunning = ShellRunner::isLockHeld(lock); });
+
+    EXPECT_EQ(outcome.lines, QStringList{"bereit"});
+    EXPECT_TRUE(heldWhileRunning);
+    EXPECT_FALSE(ShellRunner::isLockHeld(lock));
+}
+
 TEST(ShellRunner, ASignalAfterTheEndGoesNowhere)
 {
     // An ended QProcess reports pid 0, and kill(0) would reach this very process group.

@@ -80,7 +80,7 @@ TEST_F(WorkFolderPruningTest, KeepsTheHighestVersionsPerPersonAndTheCurrentRun)
 TEST_F(WorkFolderPruningTest, LeavesFilesHiddenEntriesLinksAndOtherNamesAlone)
 {
     addWorkFolder(QStringLiteral("Bertold-V9"));
-    for (const char *name : {".Bertold-V1", "Test", "V3", "Bertold Neu-V1"})
+    for (const char *name : {".Bertold-V1", "Test", "V3"})
         addWorkFolder(QString::fromUtf8(name));
     writeFile(work() + QStringLiteral("/Bertold-V2"), "eine Datei");
     QDir().mkpath(path(QStringLiteral("anderswo/Bertold-V1")));
@@ -218,16 +218,45 @@ TEST_F(ModelBackupTest, PersonFolderIsTheSanitisedNamePartAndUnsafeNamesAreRefus
     EXPECT_EQ(backupsOf(QStringLiteral("Probe")), QStringList{QStringLiteral("Probe")});
     EXPECT_EQ(backupsOf(QStringLiteral("Ilse")), QStringList{QStringLiteral("Ilse_v2")});
 
-    for (const char *name : {"Bertold Neu-V3", "../Bertold-V3", "", ".Bertold-V3"}) {
-        SCOPED_TRACE(name);
+    const QString tooLong = QString(ModelFolders::maxNameBytes - 2, QLatin1Char('a')) + QStringLiteral("-V3");
+    for (const QString &name : {QStringLiteral("../Bertold-V3"), QString(), QStringLiteral(".."),
+                                QStringLiteral("Bertold/Neu-V3"), QStringLiteral("Bertold") + QChar(0) + QStringLiteral("-V3"),
+                                tooLong}) {
+        SCOPED_TRACE(name.toStdString());
         log.lines.clear();
-        Housekeeping::backupModel(backups(), model(), QString::fromUtf8(name), 3, plenty, log.sink());
+        Housekeeping::backupModel(backups(), model(), name, 3, plenty, log.sink());
         ASSERT_EQ(log.lines.size(), 1);
         EXPECT_TRUE(log.lines.first().startsWith(QStringLiteral("Sicherungskopie nicht möglich: Der Name „")));
     }
     QStringList people = QDir(backups()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     people.sort();
     EXPECT_EQ(people, (QStringList{"Ilse", "Probe"}));
+}
+
+TEST_F(ModelBackupTest, ANameWithABlankIsBackedUpUnderItsSanitisedPersonAndPruned)
+{
+    addBackup(QStringLiteral("Bertold-Neu"), QStringLiteral("Bertold Neu-V1"));
+    addBackup(QStringLiteral("Bertold-Neu"), QStringLiteral("Bertold Neu-V2"));
+    writeModel(model(), "neu");
+
+    LogLines log;
+    Housekeeping::backupModel(backups(), model(), QStringLiteral("Bertold Neu-V3"), 1, plenty, log.sink());
+
+    EXPECT_EQ(log.lines, (QStringList{"Sicherungskopie angelegt: " + backups() + "/Bertold-Neu/Bertold Neu-V3",
+                                      removed(QStringLiteral("Bertold Neu-V2")), removed(QStringLiteral("Bertold Neu-V1"))}));
+    EXPECT_EQ(backupsOf(QStringLiteral("Bertold-Neu")), QStringList{QStringLiteral("Bertold Neu-V3")});
+}
+
+TEST_F(ModelBackupTest, LeftoversOfInterruptedBackupsOfAnyNameGoWithTheNextBackup)
+{
+    addBackup(QStringLiteral("Bertold"), QStringLiteral("Bertold-V1"));
+    writeFile(backups() + QStringLiteral("/Bertold/.Bertold-V2.wird-gesichert/config.json"), "halb");
+    writeModel(model(), "neu");
+
+    LogLines log;
+    Housekeeping::backupModel(backups(), model(), QStringLiteral("Bertold-V3"), 3, plenty, log.sink());
+
+    EXPECT_EQ(backupsOf(QStringLiteral("Bertold")), (QStringList{"Bertold-V1", "Bertold-V3"}));
 }
 
 TEST_F(ModelBackupTest, AFailedCopyLeavesNoPartialBackupAndPrunesNothing)

@@ -79,6 +79,31 @@ TEST_F(ModelPlacementTest, PlacesACopyUnderThePersonAndReplacesAnOlderOneViaTheT
     EXPECT_EQ(readFile(trashFolder() + QStringLiteral("/files/Ilse-V3/AudioEncoder.mlmodelc/weights.bin")), "alt");
 }
 
+TEST_F(ModelPlacementTest, LeftoversOfEarlierAttemptsOfAnyNameGoAndThePhonesHiddenItemsStay)
+{
+    writeModel(model(), "neu");
+    // A placing of V1 was killed mid-copy; V2 and now V3 come later.
+    writeFile(personFolder(QStringLiteral("Ilse")) + QStringLiteral("/.Ilse-V1.wird-abgelegt/AudioEncoder.mlmodelc/x"), "halb");
+    writeModel(personFolder(QStringLiteral("Ilse")) + QStringLiteral("/Ilse-V2"), "zwei");
+    writeFile(personFolder(QStringLiteral("Ilse")) + QStringLiteral("/.Talvo-Ilse-AB12.geraet.icloud"), "telefon");
+
+    const ModelPlacement::Outcome outcome = ModelPlacement::place(model(), QStringLiteral("Ilse-V3"), mac());
+
+    ASSERT_TRUE(outcome.placed()) << outcome.error->description.toStdString();
+    EXPECT_EQ(entries(personFolder(QStringLiteral("Ilse"))),
+              (QStringList{".Talvo-Ilse-AB12.geraet.icloud", "Ilse-V2", "Ilse-V3"}));
+}
+
+TEST_F(ModelPlacementTest, ANameWithABlankIsPlaced)
+{
+    writeModel(model(), "neu");
+
+    const ModelPlacement::Outcome outcome = ModelPlacement::place(model(), QStringLiteral("Bertold Neu-V3"), mac());
+
+    ASSERT_TRUE(outcome.placed()) << outcome.error->description.toStdString();
+    EXPECT_EQ(outcome.placedFolder, personFolder(QStringLiteral("Bertold-Neu")) + QStringLiteral("/Bertold Neu-V3"));
+}
+
 TEST_F(ModelPlacementTest, ThePersonIsTheNamePartOrTheWholeNameAndFoldersAreReusedIgnoringCase)
 {
     writeModel(model());
@@ -98,9 +123,11 @@ TEST_F(ModelPlacementTest, ThePersonIsTheNamePartOrTheWholeNameAndFoldersAreReus
 TEST_F(ModelPlacementTest, NamesThatWouldLeadElsewhereAreRefused)
 {
     writeModel(model());
-    for (const char *name : {"../Ilse-V3", "Ilse V3", ".Ilse-V3", ""}) {
-        SCOPED_TRACE(name);
-        const ModelPlacement::Outcome outcome = ModelPlacement::place(model(), QString::fromUtf8(name), mac());
+    const QString tooLong = QString(ModelFolders::maxNameBytes - 2, QLatin1Char('I')) + QStringLiteral("-V3");
+    for (const QString &name : {QStringLiteral("../Ilse-V3"), QStringLiteral(".."), QStringLiteral("Ilse/V3"),
+                                QStringLiteral("Ilse") + QChar(0) + QStringLiteral("-V3"), QString(), tooLong}) {
+        SCOPED_TRACE(name.toStdString());
+        const ModelPlacement::Outcome outcome = ModelPlacement::place(model(), name, mac());
         ASSERT_FALSE(outcome.placed());
         EXPECT_EQ(outcome.error->code, 0);
         EXPECT_TRUE(outcome.error->description.startsWith(QStringLiteral("Nicht abgelegt: Der Name „")));

@@ -55,7 +55,8 @@ TEST_F(PlacementFaultTest, PlacingOntoAFullDiskKeepsTheOldModel)
     const ModelPlacement::Outcome outcome = ModelPlacement::place(model(), QStringLiteral("Ilse-V3"), mountPoint + QStringLiteral("/Mac"));
 
     ASSERT_FALSE(outcome.placed());
-    EXPECT_FALSE(outcome.error->description.isEmpty());
+    EXPECT_EQ(outcome.error->description,
+              QStringLiteral("Nicht genug freier Speicherplatz auf dem Laufwerk von „%1“.").arg(person));
     EXPECT_EQ(treeOf(person), before);
     EXPECT_TRUE(trashedNames().isEmpty());
 }
@@ -78,21 +79,27 @@ TEST_F(PlacementFaultTest, PlacingCutShortByTheFileSizeLimitKeepsTheOldModel)
 
 TEST_F(PlacementFaultTest, ABrokenTrashLeavesTheOldModelInPlace)
 {
-    const QString person = path(QStringLiteral("Mac/WhisperModelle/Ilse"));
-    writeModel(person + QStringLiteral("/Ilse-V3"), "alt");
-    const auto before = treeOf(person);
-    writeModel(model(), "neu");
+    for (const BrokenTrash::Kind kind : {BrokenTrash::Kind::filesIsAFile, BrokenTrash::Kind::trashIsAFile}) {
+        SCOPED_TRACE(int(kind));
+        const QString person = path(QStringLiteral("Mac/WhisperModelle/Ilse"));
+        writeModel(person + QStringLiteral("/Ilse-V3"), "alt");
+        const auto before = treeOf(person);
+        writeModel(model(), "neu");
+        const QString working = path(QStringLiteral("arbeit"));
 
-    ModelPlacement::Outcome outcome;
-    {
-        const BrokenTrash broken;
-        outcome = ModelPlacement::place(model(), QStringLiteral("Ilse-V3"), path(QStringLiteral("Mac")));
+        ModelPlacement::Outcome outcome;
+        {
+            const BrokenTrash broken(kind);
+            const WorkingFolder inside(working);
+            outcome = ModelPlacement::place(model(), QStringLiteral("Ilse-V3"), path(QStringLiteral("Mac")));
+        }
+
+        ASSERT_FALSE(outcome.placed());
+        EXPECT_EQ(outcome.error->description,
+                  QStringLiteral("Das vorhandene Modell „Ilse-V3“ konnte nicht in den Papierkorb gelegt werden."));
+        EXPECT_EQ(treeOf(person), before);
+        EXPECT_TRUE(entryNames(working).isEmpty());
     }
-
-    ASSERT_FALSE(outcome.placed());
-    EXPECT_EQ(outcome.error->description,
-              QStringLiteral("Das vorhandene Modell „Ilse-V3“ konnte nicht in den Papierkorb gelegt werden."));
-    EXPECT_EQ(treeOf(person), before);
 }
 
 TEST_F(PlacementFaultTest, ABackupOntoAFullDiskKeepsTheOldBackup)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FaultInjection.h"
 #include "TestSupport.h"
 
 #include "platform/FileServices.h"
@@ -15,12 +16,6 @@
 
 namespace HalvoraTest {
 
-// The test process's own Trash (its HOME is temporary).
-inline QString trashFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
-}
-
 // Names of the items in the Trash, sorted.
 inline QStringList trashedNames()
 {
@@ -29,29 +24,6 @@ inline QStringList trashedNames()
     names.sort();
     return names;
 }
-
-// While it lives, the Trash takes nothing in: its "files" is a plain file.
-class BrokenTrash {
-public:
-    BrokenTrash()
-    {
-        const QString files = trashFolder() + QStringLiteral("/files");
-        m_savedTrash = trashFolder() + QStringLiteral("-gesichert");
-        QDir().rename(trashFolder(), m_savedTrash);
-        QDir().mkpath(trashFolder());
-        writeFile(files, "kein Ordner");
-    }
-    ~BrokenTrash()
-    {
-        QDir(trashFolder()).removeRecursively();
-        QDir().rename(m_savedTrash, trashFolder());
-    }
-    BrokenTrash(const BrokenTrash &) = delete;
-    BrokenTrash &operator=(const BrokenTrash &) = delete;
-
-private:
-    QString m_savedTrash;
-};
 
 // A complete phone model: every required entry, "config.json" naming the size through
 // "d_model", and `marker` in one file so copies can be told apart.

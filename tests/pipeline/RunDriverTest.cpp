@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
@@ -130,6 +131,32 @@ TEST_F(RunDriverTest, AFullRunPreparesItsWorkFolderAndLogThenWalksTheStages)
                            QStringLiteral("— Aufnahmen werden aufbereitet —")}));
     EXPECT_EQ(m_activityEnds, 1);
     EXPECT_GE(stages.count(), 1);
+}
+
+TEST_F(RunDriverTest, AWorkFolderThatAChildOfAnEarlierAppStillUsesIsLeftAlone)
+{
+    trainedModel();
+    // Stands in for a training child that outlived a killed app: it holds the folder's lock.
+    QProcess earlier;
+    earlier.start(QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("import fcntl, sys, time; f = open(sys.argv[1], 'w'); fcntl.flock(f, fcntl.LOCK_EX); "
+                                  "print('bereit', flush=True); time.sleep(30)"),
+                   workFolder() + QStringLiteral("/.kind-laeuft")});
+    ASSERT_TRUE(earlier.waitForReadyRead(10000));
+    const auto before = QDir(workFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    runToEnd(twoPhones());
+    earlier.kill();
+    earlier.waitForFinished();
+
+    ASSERT_TRUE(m_runner->errorMessage().has_value());
+    EXPECT_EQ(*m_runner->errorMessage(),
+              QStringLiteral("Im Arbeitsordner „") + workFolder()
+                  + QStringLiteral("“ arbeitet noch ein Programm eines früheren Trainings. Bitte warten, bis es sich "
+                                   "beendet hat (oder den Mac neu starten), und dann erneut starten."));
+    EXPECT_TRUE(calls().isEmpty());
+    EXPECT_EQ(QDir(workFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
 TEST_F(RunDriverTest, AnOldTrainedModelOfTheSameNameGoesToTheTrashAndIntoTheNewLog)

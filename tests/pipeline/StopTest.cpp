@@ -28,6 +28,18 @@ protected:
         QTRY_VERIFY(countInLog(QStringLiteral("bereit")) == 1 && m_runner->currentProcess());
         m_runner->cancel();
     }
+    // The helper whose pid is in `pidFile` is gone, or only waiting to be reaped by
+    // whoever adopted it.
+    void expectHelperEnded(const QString &pidFile)
+    {
+        const QByteArray pid = readFile(pidFile).trimmed();
+        ASSERT_FALSE(pid.isEmpty());
+        const auto ended = [&pid] {
+            const QByteArray stat = readFile(QStringLiteral("/proc/") + QString::fromLatin1(pid) + QStringLiteral("/stat"));
+            return stat.isEmpty() || stat.contains(") Z ");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), 5000);
+    }
     void expectCancelledWithoutError()
     {
         EXPECT_FALSE(m_runner->isRunning());
@@ -120,15 +132,17 @@ TEST_F(StopTest, TheStopReachesTheHelpersAChildStarted)
     stopDuringFirstImport("sleep 30 &\necho $! > '" + pidFile.toUtf8() + "'\necho bereit\nwait\n");
     ASSERT_TRUE(waitForEnd());
     expectCancelledWithoutError();
+    expectHelperEnded(pidFile);
+}
 
-    const QByteArray pid = readFile(pidFile).trimmed();
-    ASSERT_FALSE(pid.isEmpty());
-    // Gone, or only waiting to be reaped by whoever adopted it.
-    const auto ended = [&pid] {
-        const QByteArray stat = readFile(QStringLiteral("/proc/") + QString::fromLatin1(pid) + QStringLiteral("/stat"));
-        return stat.isEmpty() || stat.contains(") Z ");
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(ended(), 5000);
+TEST_F(StopTest, AHelperThatIgnoresTheStopIsKilledAfterTheDelayThoughItsParentEndedAtOnce)
+{
+    const QString pidFile = path(QStringLiteral("helper.pid"));
+    stopDuringFirstImport("(trap '' TERM; while :; do sleep 0.05; done) &\necho $! > '" + pidFile.toUtf8()
+                          + "'\necho bereit\nwait\n");
+    ASSERT_TRUE(waitForEnd());
+    expectCancelledWithoutError();
+    expectHelperEnded(pidFile);
 }
 
 TEST_F(StopTest, AChildRecordedAfterTheStopIsStoppedAtOnce)

@@ -191,7 +191,7 @@ TEST_F(WriteFaultTest, AMoveAcrossFileSystemsCutShortByTheFileSizeLimitLeavesThe
     EXPECT_FALSE(Files::itemExists(stagingOf(target)));
 }
 
-TEST_F(WriteFaultTest, AMoveOntoAFileSystemThatFillsUpLeavesTheSourceWhole)
+TEST_F(WriteFaultTest, AMoveOntoAFileSystemThatFillsUpLeavesTheSourceWholeAndACopySaysTheDiskIsFull)
 {
     const QString mountPoint = path(QStringLiteral("klein"));
     const SmallTmpfs tmpfs(mountPoint, 64);
@@ -206,6 +206,12 @@ TEST_F(WriteFaultTest, AMoveOntoAFileSystemThatFillsUpLeavesTheSourceWhole)
     EXPECT_EQ(treeContents(source), before);
     EXPECT_FALSE(Files::itemExists(target));
     EXPECT_TRUE(entryNames(mountPoint).isEmpty()) << "a staging copy was left behind";
+
+    // A copy there says why it failed, naming the folder it went to.
+    QDir().mkpath(mountPoint + QStringLiteral("/Ilse"));
+    QString error;
+    EXPECT_FALSE(Files::copyItem(source, mountPoint + QStringLiteral("/Ilse/Paket"), &error));
+    EXPECT_EQ(error, QStringLiteral("Nicht genug freier Speicherplatz auf dem Laufwerk von „%1/Ilse“.").arg(mountPoint));
 }
 
 TEST_F(WriteFaultTest, AFileMovedAsideOntoAFullFileSystemStaysWhereItWas)
@@ -223,4 +229,67 @@ TEST_F(WriteFaultTest, AFileMovedAsideOntoAFullFileSystemStaysWhereItWas)
     ASSERT_FALSE(aside.isEmpty());
     EXPECT_EQ(readFile(aside), QByteArray("{kaputt"));
     EXPECT_FALSE(Files::itemExists(file));
+}
+
+TEST_F(WriteFaultTest, ACopyCutShortByTheFileSizeLimitNamesTheFileThatGrewTooLarge)
+{
+    const QString source = path(QStringLiteral("quelle/Paket"));
+    buildSource(source);
+    const QString target = path(QStringLiteral("ziel"));
+
+    // The reason travels back as the child's exit code: 0 when it reads as expected.
+    const int result = runWithFileSizeLimit(16 * 1024, [&] {
+        QString error;
+        if (Files::copyItem(source, target, &error))
+            return 1;
+        return error.startsWith(QStringLiteral("„") + target + QLatin1Char('/'))
+                && error.endsWith(QStringLiteral("“ wird zu groß für das Dateisystem."))
+            ? 0
+            : 2;
+    });
+
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(Files::itemExists(target));
+}
+
+TEST_F(WriteFaultTest, CreatingAFolderThatCannotBeMadeSaysWhy)
+{
+    writeFile(path(QStringLiteral("datei")), "kein Ordner");
+    const QString tooLong = QString(256, QLatin1Char('a'));
+    const struct {
+        QString folder;
+        QString error;
+    } cases[] = {
+        {path(QStringLiteral("datei/innen")), QStringLiteral("Ein Teil von „%1“ ist kein Ordner.").arg(path(QStringLiteral("datei/innen")))},
+        {path(tooLong), QStringLiteral("Der Name „%1“ ist zu lang für das Dateisystem.").arg(tooLong)},
+        {path(QStringLiteral("neu/tiefer")), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        QString error;
+        EXPECT_EQ(Files::makeFolder(c.folder, &error), c.error.isEmpty());
+        EXPECT_EQ(error, c.error);
+    }
+    EXPECT_TRUE(Files::isRealFolder(path(QStringLiteral("neu/tiefer"))));
+}
+
+TEST_F(WriteFaultTest, ATrashThatCannotBeMadeTakesNothingAndLeavesNothingInTheWorkingFolder)
+{
+    for (const BrokenTrash::Kind kind : {BrokenTrash::Kind::trashIsAFile, BrokenTrash::Kind::filesIsAFile}) {
+        SCOPED_TRACE(int(kind));
+        const QString item = path(QStringLiteral("alt/Ilse-V1"));
+        writeFile(item + QStringLiteral("/gewicht.bin"), "alt");
+        const QString working = path(QStringLiteral("arbeit"));
+
+        bool trashed = true;
+        {
+            const BrokenTrash broken(kind);
+            const WorkingFolder inside(working);
+            trashed = Files::moveToTrash(item);
+        }
+
+        EXPECT_FALSE(trashed);
+        EXPECT_EQ(readFile(item + QStringLiteral("/gewicht.bin")), QByteArray("alt"));
+        EXPECT_TRUE(entryNames(working).isEmpty()) << entryNames(working).join(QLatin1Char(' ')).toStdString();
+    }
 }

@@ -83,7 +83,7 @@ TEST_F(ModelFoldersTest, PersonModelFolderReportsWhenItCantCreate)
     file(QStringLiteral("WhisperModelle")); // a file where the folder should be
     QString error;
     EXPECT_EQ(personModelFolder(shared(), QStringLiteral("Ilse"), &error), std::nullopt);
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error, QStringLiteral("Ein Teil von „%1“ ist kein Ordner.").arg(inShared(QStringLiteral("WhisperModelle/Ilse"))));
 }
 
 TEST_F(ModelFoldersTest, FindsModelsInEveryLayout)

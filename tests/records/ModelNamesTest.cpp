@@ -50,6 +50,30 @@ TEST(ModelNames, Sanitise)
     }
 }
 
+TEST(ModelNames, LongNamesAreShortenedToLeaveRoomForOurSuffixesKeepingTheirVersion)
+{
+    const QString umlauts = QStringLiteral("Mu\u0308ller").repeated(60); // decomposed: 8 bytes each
+    const struct {
+        QString raw;
+        QString tail;
+    } cases[] = {
+        {QString(300, QLatin1Char('L')), QStringLiteral("L")},
+        {QString(300, QLatin1Char('L')) + QStringLiteral("-V12"), QStringLiteral("L-V12")},
+        {umlauts, QStringLiteral("Mu\u0308lle")}, // the accent stays with its letter
+        {QString(214, QLatin1Char('L')) + QStringLiteral(" Mai"), QStringLiteral("L")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.raw.toStdString());
+        const QString name = ModelFolders::sanitizedName(c.raw);
+        EXPECT_LE(name.toUtf8().size(), ModelFolders::maxNameBytes);
+        EXPECT_TRUE(name.endsWith(c.tail)) << name.right(8).toStdString();
+        // The proposal of the next name fits too, version included.
+        const QString next = ModelFolders::nextModelName(c.raw, std::nullopt);
+        EXPECT_LE(next.toUtf8().size(), ModelFolders::maxNameBytes);
+        EXPECT_TRUE(next.endsWith(QStringLiteral("-V1")) || next.endsWith(QStringLiteral("-V13")));
+    }
+}
+
 TEST(ModelNames, ReplaceDisallowedScalar)
 {
     EXPECT_EQ(replaceDisallowedScalar(U'a'), U'a');

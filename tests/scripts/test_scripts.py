@@ -563,5 +563,38 @@ class HubStandIn(PipelineScripts):
         self.assertTrue(any("LocalEntryNotFoundError" in line for line in lines))
 
 
+class ProcessEnd(ScriptTestCase):
+    """A script passes a stop on to the helpers it started."""
+
+    HELPER_AND_WAIT = ("import subprocess, sys, time; sys.path.insert(0, %r); import script_support as s; "
+                       "s.setup_process(); helper = subprocess.Popen(['sleep', '60']); print(helper.pid); "
+                       "time.sleep(60)" % SCRIPTS)
+
+    @staticmethod
+    def ended(pid):
+        try:
+            with open("/proc/%d/stat" % pid) as stat:
+                return stat.read().rsplit(")", 1)[1].split()[0] in ("Z", "X")
+        except OSError:
+            return True
+
+    def test_terminating_a_script_that_leads_its_group_ends_its_helpers(self):
+        # As the app starts it: the leader of a process group of its own.
+        process = subprocess.Popen([PYTHON, "-c", self.HELPER_AND_WAIT], env=clean_environment(self.root),
+                                   stdout=subprocess.PIPE, start_new_session=True)
+        try:
+            helper = int(process.stdout.readline())
+            process.send_signal(signal.SIGTERM)
+            self.assertNotEqual(process.wait(timeout=5), 0)
+            deadline = time.monotonic() + 5
+            while not self.ended(helper) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertTrue(self.ended(helper), "the helper outlived the script")
+        finally:
+            if process.poll() is None:
+                os.killpg(process.pid, signal.SIGKILL)
+            process.stdout.close()
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -59,7 +59,9 @@ TEST(ExportNamesTest, LabelIsThePersonOfTheExport)
         {"Talvo-.-AB12-ModellTraining", "Sonstige"},
         {"..-ModellTraining", "Sonstige"},
         {"Talvo-a/b-AB12-ModellTraining", "a-b"},
-        {"Talvo-...-AB12-ModellTraining", "..."},
+        {"Talvo-...-AB12-ModellTraining", "___"},
+        {"Talvo-.versteckt-AB12-ModellTraining", "_versteckt"},
+        {"Talvo-Ilse.Mai.-AB12-ModellTraining", "Ilse.Mai."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.base);
@@ -104,7 +106,8 @@ TEST(ExportNamesTest, FolderNamesStayOneComponent)
     EXPECT_EQ(SharedFolder::folderNameForLabel(QStringLiteral("..")), QStringLiteral("Sonstige"));
     EXPECT_EQ(SharedFolder::folderNameForLabel(QStringLiteral(".")), QStringLiteral("Sonstige"));
     EXPECT_EQ(SharedFolder::folderNameForLabel(QString()), QStringLiteral("Sonstige"));
-    EXPECT_EQ(SharedFolder::folderNameForLabel(QStringLiteral("../x")), QStringLiteral("..-x"));
+    EXPECT_EQ(SharedFolder::folderNameForLabel(QStringLiteral("../x")), QStringLiteral("__-x"));
+    EXPECT_EQ(SharedFolder::folderNameForLabel(QStringLiteral(".versteckt")), QStringLiteral("_versteckt"));
     EXPECT_EQ(SharedFolder::folderNameForLabel(QStringLiteral("/")), QStringLiteral("-"));
     EXPECT_EQ(SharedFolder::folderNameForLabel(QStringLiteral("a") + QChar(0) + QStringLiteral("b")), QStringLiteral("a-b"));
 }

@@ -1,4 +1,5 @@
 #include "environment/DataFolder.h"
+#include "records/ModelFolders.h"
 #include "sharedfolder/FolderChecks.h"
 #include "sharedfolder/PersonFolders.h"
 #include "sharedfolder/SharedFolderManager.h"
@@ -136,6 +137,44 @@ TEST_F(NewPersonsTest, TheProposedFolderIsASafeNameInsideTalvoInDocuments)
         EXPECT_EQ(SharedFolder::proposedFolder(QString::fromUtf8(name)), talvo + QString::fromUtf8(folder));
     }
     EXPECT_FALSE(QFile::exists(talvo));
+}
+
+TEST_F(NewPersonsTest, AProposedFolderForALongNameFitsTheFileSystemWithRoomForOurSuffixes)
+{
+    // 300 characters, and decomposed umlauts (three bytes each) that must not be split.
+    for (const QString &name : {QString(300, QLatin1Char('L')), QStringLiteral("Zo\u0308").repeated(100)}) {
+        const QString folder = QFileInfo(SharedFolder::proposedFolder(name)).fileName();
+        SCOPED_TRACE(folder.toStdString());
+        EXPECT_LE(folder.toUtf8().size(), ModelFolders::maxNameBytes);
+        EXPECT_TRUE(name.startsWith(folder));
+        EXPECT_FALSE(folder.endsWith(QStringLiteral("o")));
+    }
+}
+
+TEST_F(NewPersonsTest, AFolderThatCannotBeMadeRefusesTheProfileAndSaysWhy)
+{
+    const NewPerson person{bertold.code, QStringLiteral("Bertold"), 1};
+    writeFile(path(QStringLiteral("Ablage")), "eine Datei, kein Ordner");
+    const QString tooLong = QString(300, QLatin1Char('B'));
+    const struct {
+        QString folder;
+        QString reason;
+    } cases[] = {
+        {path(QStringLiteral("Ablage/Bertold")), QStringLiteral("Der Ordner konnte nicht angelegt werden. Ein Teil von „%1“ ist kein Ordner.")
+                                                     .arg(path(QStringLiteral("Ablage/Bertold")))},
+        {path(tooLong), QStringLiteral("Der Ordner konnte nicht angelegt werden. Der Name „%1“ ist zu lang für das Dateisystem.")
+                            .arg(tooLong)},
+    };
+    const auto manager = makeScanner();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        const Manager::FolderChange change = manager->saveProfile(person, c.folder);
+        ASSERT_TRUE(settleStatistics(*manager));
+        EXPECT_TRUE(change.refused());
+        EXPECT_EQ(change.reason, c.reason);
+    }
+    EXPECT_TRUE(manager->deviceFolders().isEmpty());
+    EXPECT_FALSE(manager->folderPath());
 }
 
 TEST_F(NewPersonsTest, SavingAProfileGivesANewPhoneItsFolder)

@@ -60,6 +60,10 @@ QStringList hostileNames()
         QStringLiteral("$HOME"),
         QStringLiteral("..\\..\\x"),
         QStringLiteral("-"),
+        QStringLiteral(".versteckt"),
+        QStringLiteral("..."),
+        QStringLiteral("Zo\u0308e Mu\u0308ller"), // decomposed umlauts
+        QStringLiteral("$(touch x)"),
         QString(),
     };
 }
@@ -136,6 +140,9 @@ TEST_F(PathConfinementTest, ExportLabelsNameOneFolderInsideTheirParent)
         const QString folder = SharedFolder::folderNameForLabel(name);
         EXPECT_TRUE(isDirectChild(parent + QLatin1Char('/') + folder, parent)) << shown(folder);
         EXPECT_FALSE(folder.contains(QChar(0)));
+        // A hidden folder is never listed again; a longer name can't be made at all.
+        EXPECT_FALSE(label.startsWith(QLatin1Char('.')) || folder.startsWith(QLatin1Char('.'))) << shown(folder);
+        EXPECT_LE(folder.toUtf8().size(), 255) << shown(folder);
     }
 }
 
@@ -178,6 +185,8 @@ TEST_F(PathConfinementTest, ArrivalsWithHostileLabelsLandInOnePersonFolderEach)
         if (added == path(QStringLiteral("settings.ini")))
             continue;
         const QFileInfo info(added);
+        // A person folder the scan never lists would hide the person's data.
+        EXPECT_FALSE(info.fileName().startsWith(QLatin1Char('.'))) << "hidden: " << shown(added);
         if (info.isDir()) {
             EXPECT_TRUE(isDirectChild(added, eingang()) || isDirectChild(added, folder.path(QStringLiteral("ModellTraining")))
                         || added == eingang() || added == QFileInfo(eingang()).absolutePath())
