@@ -37,6 +37,19 @@ TEST(DisclosureGroup, TheTitleOpensAndClosesTheContent)
     EXPECT_EQ(changed.count(), 2);
 }
 
+TEST(DisclosureGroup, ALabelSymbolStandsBetweenChevronAndTitle)
+{
+    DisclosureGroup group(QStringLiteral("3 neue Übungssätze ansehen"));
+    const QSize chevronOnly = group.header()->iconSize();
+    group.setLabelSymbol(QStringLiteral("text.badge.checkmark"));
+    const int side = group.header()->fontMetrics().height() - 2;
+    EXPECT_EQ(group.labelSymbol(), QStringLiteral("text.badge.checkmark"));
+    EXPECT_EQ(group.header()->iconSize(), QSize(chevronOnly.width() + 6 + side, side));
+    // Opening redraws the chevron and keeps the symbol.
+    group.setExpanded(true);
+    EXPECT_EQ(group.header()->iconSize(), QSize(chevronOnly.width() + 6 + side, side));
+}
+
 TEST(Popover, StaysOnScreenWithItsArrowOnTheAnchor)
 {
     struct Case {
