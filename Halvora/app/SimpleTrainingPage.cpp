@@ -122,6 +122,7 @@ void SimpleTrainingPage::refresh()
 QWidget *SimpleTrainingPage::runningLog()
 {
     auto *frame = new QWidget;
+    frame->setFixedHeight(runningLogHeight);
     auto *stack = new QVBoxLayout(frame);
     stack->setContentsMargins(0, 0, 0, 0);
     auto *log = new LogView;
