@@ -361,7 +361,7 @@ QWidget *SimpleSetupView::preparePage()
                          6));
     if (showsUpdateNotice(m_values)) {
         auto *notice = new MacOSUpdateNotice(*m_values.macOSUpdate, m_actions.onOpenSoftwareUpdate);
-        notice->setFont(systemFont(m_base, 15));
+        notice->setFont(systemFont(m_base, 18));
         blocks.append(notice);
     }
     if (showsChecks(m_values)) {
