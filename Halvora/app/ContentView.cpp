@@ -424,6 +424,7 @@ QWidget *ContentView::buildSetupPage()
         return new SetupFolderExtra(m_model.sharedFolder(), m_model.folderSearch(), extraActions);
     };
     m_setupView = new SimpleSetupView(setupValues(), std::move(actions), log, extra);
+    connect(m_setupView, &SimpleSetupView::showDetailsChanged, &m_actions, &MainViewActions::followDetails);
     return m_setupView;
 }
 

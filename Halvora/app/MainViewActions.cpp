@@ -266,6 +266,12 @@ void MainViewActions::scrollToBottomSoon()
     QTimer::singleShot(m_surroundings.scrollDelay, this, &MainViewActions::scrollToBottom);
 }
 
+void MainViewActions::followDetails(bool opened)
+{
+    if (opened)
+        scrollToBottomSoon();
+}
+
 void MainViewActions::checkSelectedPhone()
 {
     const std::optional<double> memory = m_model.selectedPhoneMemoryGB();

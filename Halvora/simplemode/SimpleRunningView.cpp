@@ -235,6 +235,7 @@ void SimpleRunningView::toggleDetails()
 {
     m_showDetails = !m_showDetails;
     refreshDetails();
+    emit showDetailsChanged(m_showDetails);
 }
 
 void SimpleRunningView::rebuild()

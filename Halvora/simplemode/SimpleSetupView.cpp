@@ -201,6 +201,7 @@ void SimpleSetupView::setShowDetails(bool on)
         return;
     m_showDetails = on;
     rebuild();
+    emit showDetailsChanged(on);
 }
 
 QPushButton *SimpleSetupView::button(const QString &text) const
