@@ -20,6 +20,7 @@
 #include "theme/SystemColors.h"
 #include "widgets/RoundedBox.h"
 #include "widgets/LogView.h"
+#include "widgets/OverlayScrollBar.h"
 #include "widgets/StyledButton.h"
 
 #include <QDialog>
@@ -94,7 +95,8 @@ ContentView::ContentView(MainViewModel &model, MainViewActions &actions, QWidget
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Over the page's right padding: the page column stays in line with the footer's.
+    new OverlayScrollBar(m_scroll);
     auto *content = new ThemeBackground(m_scroll);
     content->setObjectName(QStringLiteral("pageContent"));
     m_pageStack = new QVBoxLayout(content);
@@ -424,6 +426,7 @@ QWidget *ContentView::buildSetupPage()
         return new SetupFolderExtra(m_model.sharedFolder(), m_model.folderSearch(), extraActions);
     };
     m_setupView = new SimpleSetupView(setupValues(), std::move(actions), log, extra);
+    connect(m_setupView, &SimpleSetupView::showDetailsChanged, &m_actions, &MainViewActions::followDetails);
     return m_setupView;
 }
 

@@ -1,6 +1,5 @@
 #include "ExpertPage.h"
 
-#include "app/ContentView.h"
 #include "app/MainViewActions.h"
 #include "app/MainViewModel.h"
 #include "app/SimpleInputs.h"
@@ -46,8 +45,7 @@ ExpertPage::ExpertPage(MainViewModel &model, MainViewActions &actions, QWidget *
 {
     setObjectName(QStringLiteral("expertPage"));
     m_stack->setContentsMargins(0, 0, 0, 0);
-    // The prerequisites and the rest stand apart like the page's own blocks.
-    m_stack->setSpacing(ContentView::pageSpacing);
+    m_stack->setSpacing(cardSpacing);
 
     PrerequisitesCard::Actions prerequisites;
     prerequisites.setShowRequirementDetails = [this](bool on) { m_model.setShowRequirementDetails(on); };

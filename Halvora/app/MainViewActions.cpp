@@ -316,6 +316,12 @@ void MainViewActions::scrollToBottomSoon()
     QTimer::singleShot(m_surroundings.scrollDelay, this, &MainViewActions::scrollToBottom);
 }
 
+void MainViewActions::followDetails(bool opened)
+{
+    if (opened)
+        scrollToBottomSoon();
+}
+
 void MainViewActions::checkSelectedPhone()
 {
     const std::optional<double> memory = m_model.selectedPhoneMemoryGB();

@@ -99,6 +99,9 @@ public:
     void suggestModelName();
     // Asks the page to scroll to its end a moment from now.
     void scrollToBottomSoon();
+    // A screen's details open above the button that closes them and push it down: the
+    // page follows to its end, so the button stays in the window. Closing needs nothing.
+    void followDetails(bool opened);
 
     // --- Training ---
     std::optional<TrainingSource> currentTrainingSource() const;

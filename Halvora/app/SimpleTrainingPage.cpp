@@ -94,6 +94,8 @@ void SimpleTrainingPage::refresh()
         m_running = running;
         if (running) {
             m_runningView = new SimpleRunningView(SimpleInputs::runningInputs(m_model), runningLog());
+            connect(m_runningView, &SimpleRunningView::showDetailsChanged, &m_actions,
+                    &MainViewActions::followDetails);
             m_stack->addWidget(m_runningView);
         } else {
             auto *notices = new FolderNoticesView(m_model.sharedFolder(), [this] { m_actions.followMovedFolder(); });
@@ -122,6 +124,7 @@ void SimpleTrainingPage::refresh()
 QWidget *SimpleTrainingPage::runningLog()
 {
     auto *frame = new QWidget;
+    frame->setFixedHeight(runningLogHeight);
     auto *stack = new QVBoxLayout(frame);
     stack->setContentsMargins(0, 0, 0, 0);
     auto *log = new LogView;

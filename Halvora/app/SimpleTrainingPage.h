@@ -32,6 +32,8 @@ class SimpleStartView;
 class SimpleTrainingPage : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int runningLogHeight = 220;
+
     SimpleTrainingPage(MainViewModel &model, MainViewActions &actions, QWidget *parent = nullptr);
 
     void refresh();

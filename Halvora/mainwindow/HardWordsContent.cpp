@@ -13,6 +13,7 @@ const QString HardWordsTexts::reviewIntro = QStringLiteral(
 const QString HardWordsTexts::resend = QStringLiteral("Änderungen erneut ans iPhone schicken");
 const QString HardWordsTexts::published = QStringLiteral("Übungssätze liegen neben dem Modell im Ordner.");
 const QString HardWordsTexts::placeholder = QStringLiteral("Satz");
+const QString HardWordsTexts::reviewSymbol = QStringLiteral("text.badge.checkmark");
 
 bool showsPractice(const QList<HardWord> &hardWords, const QList<ReviewSentence> &sentences)
 {

@@ -20,6 +20,7 @@ struct HardWordsTexts {
     static const QString resend;       // "Änderungen erneut ans iPhone schicken"
     static const QString published;    // "Übungssätze liegen neben dem Modell im Ordner."
     static const QString placeholder;  // "Satz"
+    static const QString reviewSymbol; // "text.badge.checkmark", before the review label
 };
 
 // The practice block shows as soon as either list holds something.

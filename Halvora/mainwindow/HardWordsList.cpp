@@ -90,6 +90,7 @@ HardWordsList::HardWordsList(PipelineRunner *pipeline, TargetFolder trainedModel
     stack->addWidget(m_hardBox);
 
     m_review->header()->setFont(styledFont(m_review->header()->font(), TextStyle::callout));
+    m_review->setLabelSymbol(HardWordsTexts::reviewSymbol);
     m_review->stack()->setContentsMargins(0, 6, 0, 0);
     m_review->stack()->setSpacing(6);
     m_review->stack()->addWidget(noteLabel(HardWordsTexts::reviewIntro, TextStyle::caption, secondaryColor(palette())));

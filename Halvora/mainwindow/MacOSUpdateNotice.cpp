@@ -28,21 +28,18 @@ QString MacOSUpdateNotice::message(const QString &updateName)
 MacOSUpdateNotice::MacOSUpdateNotice(const QString &updateName, std::function<void()> onOpen, QWidget *parent)
     : QWidget(parent),
       m_symbol(new QLabel),
+      m_title(textLabel(title, font(), std::nullopt, TextFlow::wrapping)),
       m_message(textLabel(message(updateName), font(), std::nullopt, TextFlow::wrapping)),
       m_open(styledButton(button, ButtonStyle::bordered))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(12);
-    const int side = QFontMetrics(styledFont(font(), TextStyle::title3)).height();
-    m_symbol->setFixedSize(side, side);
     m_symbol->setAccessibleName(QStringLiteral("exclamationmark.triangle.fill"));
     row->addWidget(m_symbol, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
-    QFont semibold = font();
-    semibold.setWeight(QFont::DemiBold);
-    texts->addWidget(textLabel(title, semibold, std::nullopt, TextFlow::wrapping));
+    texts->addWidget(m_title);
     texts->addWidget(m_message);
     texts->addSpacing(2);
     texts->addWidget(m_open, 0, Qt::AlignLeft);
@@ -54,7 +51,7 @@ MacOSUpdateNotice::MacOSUpdateNotice(const QString &updateName, std::function<vo
             openSoftwareUpdate();
     });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
-    recolor();
+    refont();
 }
 
 void MacOSUpdateNotice::changeEvent(QEvent *event)
@@ -62,6 +59,21 @@ void MacOSUpdateNotice::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         recolor();
+    if (event->type() == QEvent::FontChange)
+        refont();
+}
+
+// The texts take the font of the page the notice stands on.
+void MacOSUpdateNotice::refont()
+{
+    QFont semibold = font();
+    semibold.setWeight(QFont::DemiBold);
+    m_title->setFont(semibold);
+    m_message->setFont(font());
+    m_open->setFont(font());
+    const int side = QFontMetrics(styledFont(font(), TextStyle::title3)).height();
+    m_symbol->setFixedSize(side, side);
+    recolor();
 }
 
 void MacOSUpdateNotice::recolor()

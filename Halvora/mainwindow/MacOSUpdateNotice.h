@@ -23,6 +23,7 @@ public:
     explicit MacOSUpdateNotice(const QString &updateName, std::function<void()> onOpen = {},
                                QWidget *parent = nullptr);
 
+    QLabel *titleLabel() const { return m_title; }
     QLabel *messageLabel() const { return m_message; }
     QPushButton *openButton() const { return m_open; }
 
@@ -31,9 +32,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void refont();
     void recolor();
 
     QLabel *m_symbol;
+    QLabel *m_title;
     QLabel *m_message;
     QPushButton *m_open;
 };

@@ -23,11 +23,6 @@ void setTextColor(QLabel *label, const QColor &color)
     label->setPalette(palette);
 }
 
-QString cssColor(const QColor &color)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
-}
-
 QColor faded(QColor color, double opacity)
 {
     color.setAlphaF(color.alphaF() * opacity);

@@ -1,8 +1,6 @@
 #include "PreviewGalleryContent.h"
 
 #include "SimpleErrorContent.h"
-#include "SimpleMainArea.h"
-#include "pipeline/ScriptProtocol.h"
 
 namespace Halvora::Gallery {
 
@@ -80,11 +78,11 @@ SimpleRunningInputs sampleRunningInputs()
 {
     SimpleRunningInputs in;
     in.personName = QStringLiteral("Mirel");
-    in.subtitle = SimpleArea::runningSubtitle({QStringLiteral("Mirel-V12"), ModelSize::turbo, 1051, {}});
+    // Fixed sample texts: the same on every Mac, whatever its locale.
+    in.subtitle = QStringLiteral("Mirel-V12 · Turbo · 1.051 Aufnahmen");
     in.currentStage = PipelineStage::train;
     in.progress = 0.38;
-    // As the training's output protocol words 3 hours and 40 minutes.
-    in.remaining = ScriptProtocol::remainingTimeText(3 * 3600 + 40 * 60);
+    in.remaining = QStringLiteral("3 Stunden 40 Minuten");
     in.endedEarly = false;
     in.epoch = TrainEpoch{2, 3};
     in.epochIsMaximum = false;

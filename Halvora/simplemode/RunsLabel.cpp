@@ -12,6 +12,25 @@
 
 namespace Halvora {
 
+namespace {
+
+// Runs of blanks kept, which markup would fold into one.
+QString keptBlanks(const QString &text)
+{
+    return text.toHtmlEscaped().replace(QStringLiteral("  "), QStringLiteral("&nbsp; "));
+}
+
+// The blanks between the words no place to break; those before them still are.
+QString unbrokenMarkup(const QString &text)
+{
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start) == QLatin1Char(' '))
+        ++start;
+    return keptBlanks(text.left(start)) + text.mid(start).toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+}
+
+} // namespace
+
 QString runsMarkup(const QList<TextRun> &runs)
 {
     QString markup;
@@ -21,9 +40,7 @@ QString runsMarkup(const QList<TextRun> &runs)
                             .arg(run.font.weight() >= QFont::DemiBold ? 600 : 400);
         if (run.color)
             style += QStringLiteral(" color:%1;").arg(run.color->name(QColor::HexArgb));
-        QString text = run.text.toHtmlEscaped();
-        // Keep runs of blanks, which markup would fold into one.
-        text.replace(QStringLiteral("  "), QStringLiteral("&nbsp; "));
+        const QString text = run.unbroken ? unbrokenMarkup(run.text) : keptBlanks(run.text);
         markup += QStringLiteral("<span style=\"%1\">%2</span>").arg(style, text);
     }
     return markup;

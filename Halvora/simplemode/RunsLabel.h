@@ -12,11 +12,13 @@ class QWidget;
 
 namespace Halvora {
 
-// One piece of a text that flows as one paragraph: its own font and colour.
+// One piece of a text that flows as one paragraph: its own font and colour. An unbroken
+// run may move to the next line as a whole after its leading blanks, never break inside.
 struct TextRun {
     QString text;
     QFont font;
     std::optional<QColor> color;
+    bool unbroken = false;
 };
 
 // The runs as markup, each escaped, so a name from the phone never becomes markup itself.

@@ -1,5 +1,7 @@
 #include "SetupWizardContent.h"
 
+#include "platform/TextHelpers.h"
+
 #include <algorithm>
 
 namespace Halvora::SimpleSetup {
@@ -133,7 +135,11 @@ std::optional<QString> failureLine(const QList<Item> &items)
     const std::optional<QString> failure = firstFailure(items);
     if (!failure)
         return std::nullopt;
-    return QStringLiteral("Das hat nicht geklappt (") + *failure + QStringLiteral("). Versuch es noch einmal.");
+    // The bracket closes a sentence of its own: a message's full stop would make it two.
+    QString inner = Text::trimmedWhitespace(*failure);
+    if (inner.endsWith(QLatin1Char('.')) && !inner.endsWith(QStringLiteral("..")))
+        inner.chop(1);
+    return QStringLiteral("Das hat nicht geklappt (") + inner + QStringLiteral("). Versuch es noch einmal.");
 }
 
 QString installButtonTitle(const QList<Item> &items)

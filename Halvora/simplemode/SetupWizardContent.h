@@ -82,7 +82,8 @@ struct Progress {
 Progress installProgress(const QList<Item> &items);
 // "Schritt <n> von <m>. Bitte den Mac nicht ausschalten.", n never beyond m.
 QString installStepText(const QList<Item> &items);
-// "Das hat nicht geklappt (<failure>). Versuch es noch einmal."
+// "Das hat nicht geklappt (<failure>). Versuch es noch einmal.", without the failure's own
+// closing full stop.
 std::optional<QString> failureLine(const QList<Item> &items);
 QString installButtonTitle(const QList<Item> &items);
 QString detailsButtonTitle(bool showDetails);

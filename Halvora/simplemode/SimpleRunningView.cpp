@@ -132,6 +132,8 @@ using namespace SimpleRunning;
 namespace {
 
 constexpr ThemeColor systemYellow{{255, 214, 10}, {255, 204, 0}};
+constexpr int stepIconWidth = 32;
+constexpr int stepTextInset = 40;
 
 bool sameButProgress(SimpleRunningInputs a, const SimpleRunningInputs &b)
 {
@@ -154,7 +156,7 @@ QWidget *indented(QWidget *content, int minimumHeight = 0)
 {
     auto *box = new QWidget;
     auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(40, 0, 0, 0);
+    row->setContentsMargins(stepTextInset, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(content, 1, Qt::AlignTop);
     if (minimumHeight > 0)
@@ -196,10 +198,8 @@ SimpleRunningView::SimpleRunningView(SimpleRunningInputs inputs, QWidget *detail
     QVBoxLayout *detailsStack = plainStack(m_detailsBlock, 8);
     m_explanation = textLabel({}, systemFont(font(), 15), secondaryColor(palette()), TextFlow::wrapping);
     detailsStack->addWidget(m_explanation);
-    if (details) {
-        details->setFixedHeight(220);
+    if (details)
         detailsStack->addWidget(details);
-    }
     stack->addWidget(m_detailsBlock);
 
     auto *buttons = rowLayout(10);
@@ -235,6 +235,7 @@ void SimpleRunningView::toggleDetails()
 {
     m_showDetails = !m_showDetails;
     refreshDetails();
+    emit showDetailsChanged(m_showDetails);
 }
 
 void SimpleRunningView::rebuild()
@@ -277,9 +278,11 @@ QWidget *SimpleRunningView::stepRow(const Step &step)
     row->setAccessibleName(step.title);
     QVBoxLayout *stack = plainStack(row, 10);
 
-    auto *line = rowLayout(14);
+    // The regular spinner is wider than a symbol's 26 points; the column fits it, and the
+    // title still starts 40 points in, where the lines under it do.
+    auto *line = rowLayout(stepTextInset - stepIconWidth);
     auto *icon = new QWidget;
-    icon->setFixedSize(26, 26);
+    icon->setFixedSize(stepIconWidth, state == StageState::active ? Spinner::side(ControlSize::regular) : 26);
     auto *iconStack = new QVBoxLayout(icon);
     iconStack->setContentsMargins(0, 0, 0, 0);
     switch (state) {
@@ -288,7 +291,7 @@ QWidget *SimpleRunningView::stepRow(const Step &step)
                              0, Qt::AlignCenter);
         break;
     case StageState::active:
-        iconStack->addWidget(new Spinner(ControlSize::small, Color::themeOrange()), 0, Qt::AlignCenter);
+        iconStack->addWidget(new Spinner(ControlSize::regular, Color::themeOrange()), 0, Qt::AlignCenter);
         break;
     case StageState::todo:
         iconStack->addWidget(symbolIcon(QStringLiteral("circle"), labelColor(palette(), 0.3), 24), 0, Qt::AlignCenter);

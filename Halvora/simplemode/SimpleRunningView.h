@@ -80,6 +80,9 @@ public:
     QPushButton *detailsButton() const { return m_detailsButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
 
+signals:
+    void showDetailsChanged(bool on);
+
 private:
     void rebuild();
     void refreshDetails();

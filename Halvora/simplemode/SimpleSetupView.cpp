@@ -201,6 +201,7 @@ void SimpleSetupView::setShowDetails(bool on)
         return;
     m_showDetails = on;
     rebuild();
+    emit showDetailsChanged(on);
 }
 
 QPushButton *SimpleSetupView::button(const QString &text) const
@@ -361,7 +362,7 @@ QWidget *SimpleSetupView::preparePage()
                          6));
     if (showsUpdateNotice(m_values)) {
         auto *notice = new MacOSUpdateNotice(*m_values.macOSUpdate, m_actions.onOpenSoftwareUpdate);
-        notice->setFont(systemFont(m_base, 15));
+        notice->setFont(systemFont(m_base, 18));
         blocks.append(notice);
     }
     if (showsChecks(m_values)) {

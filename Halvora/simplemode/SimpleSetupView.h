@@ -42,6 +42,9 @@ public:
     // The named controls of the page on screen, for tests; null where the page has none.
     QPushButton *button(const QString &text) const;
 
+signals:
+    void showDetailsChanged(bool on);
+
 protected:
     void changeEvent(QEvent *event) override;
 

@@ -202,9 +202,7 @@ QWidget *SimpleStartView::overviewCard()
         return row;
     };
     const auto unknownRow = [&](const QString &label) {
-        QLabel *later = textLabel(QStringLiteral("wird beim nächsten Abgleich erkannt"), systemFont(font(), 12), secondary,
-                                  TextFlow::wrapping);
-        later->setMaximumWidth(140);
+        QLabel *later = textLabel(QStringLiteral("wird beim nächsten Abgleich erkannt"), systemFont(font(), 12), secondary);
         return infoRow(QStringLiteral("questionmark.circle"), label,
                        textLabel(QStringLiteral("noch unbekannt"), base, secondary), later);
     };
@@ -248,10 +246,11 @@ QWidget *SimpleStartView::folderDetails()
     QList<QWidget *> lines;
     QFont strong = base;
     strong.setWeight(QFont::DemiBold);
-    // Path and "(nicht geteilt)" flow as one text, so the note stays beside the path's end.
+    // Path and "(nicht geteilt)" flow as one text, so the note stays beside the path's end;
+    // the note itself stays on one line.
     QList<TextRun> runs{{details.title, strong, std::nullopt}};
     if (details.suffix)
-        runs.append({*details.suffix, base, secondary});
+        runs.append({*details.suffix, base, secondary, true});
     QLabel *title = runsLabel(runs);
     if (details.toolTip)
         setPlainToolTip(title, *details.toolTip);

@@ -26,4 +26,9 @@ QColor quaternaryLabelColor(const QPalette &palette)
     return labelColor(palette, quaternaryAlpha);
 }
 
+QString cssColor(const QColor &color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
+}
+
 } // namespace Halvora

@@ -3,6 +3,7 @@
 #include "theme/TalvoTheme.h"
 
 #include <QColor>
+#include <QString>
 
 class QPalette;
 
@@ -34,5 +35,8 @@ QColor secondaryColor(const QPalette &palette);
 QColor separatorColor(const QPalette &palette);
 // The faintest label colour, for empty bars and tracks.
 QColor quaternaryLabelColor(const QPalette &palette);
+
+// The colour as a style sheet writes it: "rgba(r, g, b, a)", each 0…255.
+QString cssColor(const QColor &color);
 
 } // namespace Halvora

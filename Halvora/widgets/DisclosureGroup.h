@@ -18,6 +18,9 @@ public:
     void setExpanded(bool on);
 
     QToolButton *header() const { return m_header; }
+    // A symbol between the chevron and the title, in the title's colour and at its height.
+    void setLabelSymbol(const QString &symbol);
+    QString labelSymbol() const { return m_labelSymbol; }
     // The content's stack, 8 points below the title.
     QVBoxLayout *stack() const { return m_stack; }
 
@@ -31,6 +34,7 @@ private:
     void updateHeader();
 
     bool m_expanded = false;
+    QString m_labelSymbol;
     QToolButton *m_header;
     QWidget *m_body;
     QVBoxLayout *m_stack;

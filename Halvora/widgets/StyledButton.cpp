@@ -5,20 +5,14 @@
 #include "theme/TalvoTheme.h"
 #include "platform/SymbolImage.h"
 
+#include <QFontMetrics>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace Halvora {
 
 namespace {
-
-QString cssColor(const QColor &color)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
 
 double textPoints(ControlSize size)
 {
@@ -47,11 +41,35 @@ QString padding(ControlSize size)
     return QStringLiteral("5px 12px");
 }
 
+// A bordered button with room beside its text, as the platform's own bordered buttons
+// have; the style alone lets longer texts run up to the border.
+class BorderedButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+    QSize sizeHint() const override
+    {
+        QSize size = QPushButton::sizeHint();
+        const QFontMetrics metrics = fontMetrics();
+        int content = metrics.horizontalAdvance(text());
+        if (!icon().isNull())
+            content += iconSize().width() + metrics.horizontalAdvance(QLatin1Char(' '));
+        size.setWidth(std::max(size.width(), content + 2 * borderedPadding(metrics)));
+        return size;
+    }
+};
+
 } // namespace
+
+int borderedPadding(const QFontMetrics &metrics)
+{
+    return metrics.height() * 2 / 3;
+}
 
 QPushButton *styledButton(const QString &text, ButtonStyle style, std::optional<QColor> tint, ControlSize size)
 {
-    auto *button = new QPushButton(text);
+    const bool bordered = style == ButtonStyle::bordered || style == ButtonStyle::destructive;
+    QPushButton *button = bordered ? new BorderedButton(text) : new QPushButton(text);
     if (size != ControlSize::regular)
         button->setFont(systemFont(button->font(), textPoints(size), button->font().weight()));
     switch (style) {
@@ -74,7 +92,9 @@ QPushButton *styledButton(const QString &text, ButtonStyle style, std::optional<
     case ButtonStyle::destructive: {
         QPalette palette = button->palette();
         const QColor red = Color::systemRed.resolved(palette);
-        palette.setColor(QPalette::ButtonText, red);
+        // The disabled text keeps the platform's own grey: a button that cannot be pressed looks it.
+        palette.setColor(QPalette::Active, QPalette::ButtonText, red);
+        palette.setColor(QPalette::Inactive, QPalette::ButtonText, red);
         button->setPalette(palette);
         break;
     }

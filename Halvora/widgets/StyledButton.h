@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QFontMetrics;
 class QPushButton;
 
 namespace Halvora {
@@ -16,6 +17,9 @@ enum class ButtonStyle { prominent, bordered, plain, link, destructive };
 
 // The platform's control sizes: text 11, 13 and 15 points, with padding to match.
 enum class ControlSize { small, regular, large };
+
+// The room a bordered button leaves on each side of its text and symbol.
+int borderedPadding(const QFontMetrics &metrics);
 
 // A button of its text's own size in one of the styles.
 QPushButton *styledButton(const QString &text, ButtonStyle style, std::optional<QColor> tint = std::nullopt,

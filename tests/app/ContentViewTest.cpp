@@ -8,6 +8,8 @@
 #include "app/SimpleInputs.h"
 #include "app/SimpleTrainingPage.h"
 #include "simplemode/SimpleErrorView.h"
+#include "simplemode/SimpleRunningView.h"
+#include "widgets/LogView.h"
 #include "environment/NetworkMonitor.h"
 #include "environment/Requirement.h"
 #include "mainwindow/ExpertHeader.h"
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTest>
 
@@ -105,6 +108,13 @@ protected:
         ASSERT_FALSE(m_folders->chooseFolder(mac.root()).refused());
         ASSERT_TRUE(HalvoraTest::settleStatistics(*m_folders));
         ASSERT_EQ(m_folders->collections().size(), 1);
+    }
+
+    // The whole widget lies inside the visible part of the page.
+    bool inViewport(const QWidget *widget) const
+    {
+        const QWidget *viewport = m_view->scrollArea()->viewport();
+        return viewport->rect().contains(QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()));
     }
 
     static bool waitUntil(const std::function<bool()> &done, int ms)
@@ -269,6 +279,52 @@ TEST_F(ContentViewTest, TheSimplePageShowsTheScreenTheStateCallsFor)
     settle();
     EXPECT_EQ(page->shownScreen(), SimpleArea::Screen::start);
     EXPECT_EQ(m_view->shownFooter(), ContentRules::Footer::simpleStart);
+}
+
+TEST_F(ContentViewTest, TheRunningScreensDetailsShowTheRunLogAndKeepTheirButtonInTheWindow)
+{
+    ilseWithOnePackage();
+    m_window->resize(700, 760);
+    m_window->show();
+    ASSERT_TRUE(waitUntil([this] { return m_setup->allReady() && !m_model->modelName().isEmpty(); }, 10000));
+    m_pipeline->setIsRunning(true);
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    auto *page = qobject_cast<SimpleTrainingPage *>(m_view->page());
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->runningView(), nullptr);
+    QPushButton *details = page->runningView()->detailsButton();
+    details->click();
+    QCoreApplication::processEvents();
+    const LogView *log = page->runningView()->findChild<LogView *>();
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->isVisibleTo(m_window.get()));
+    EXPECT_EQ(log->parentWidget()->height(), SimpleTrainingPage::runningLogHeight);
+    EXPECT_TRUE(waitUntil([&] { return inViewport(details); }, 3000));
+    m_pipeline->setIsRunning(false);
+}
+
+TEST_F(ContentViewTest, TheSetupDetailsKeepTheirButtonInTheWindow)
+{
+    m_window->resize(700, 760);
+    m_window->show();
+    ASSERT_TRUE(waitUntil([this] { return m_setup->allReady(); }, 10000));
+    // A Mac still to prepare, with its findings and a pending update: a page taller than the window.
+    m_requirement->setStatus(RequirementStatus::missing());
+    m_setup->setPendingMacOSUpdate(QStringLiteral("macOS Sonoma 14.7.1"));
+    m_model->setSystemChecks({{QStringLiteral("chip"), QStringLiteral("Prozessor"), QStringLiteral("Apple Silicon"), true},
+                              {QStringLiteral("memory"), QStringLiteral("Arbeitsspeicher"), QStringLiteral("16 GB"), true},
+                              {QStringLiteral("disk"), QStringLiteral("Speicherplatz"), QStringLiteral("18 GB frei"), true}});
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_view->shownPage(), ContentRules::Page::setupPrepare);
+    ASSERT_NE(m_view->setupView(), nullptr);
+    m_view->setupView()->button(QStringLiteral("Details"))->click();
+    QCoreApplication::processEvents();
+    QPushButton *hide = m_view->setupView()->button(QStringLiteral("Details verbergen"));
+    ASSERT_NE(hide, nullptr);
+    EXPECT_TRUE(m_view->setupView()->logContent()->isVisibleTo(m_window.get()));
+    EXPECT_TRUE(waitUntil([&] { return inViewport(hide); }, 3000));
 }
 
 TEST_F(ContentViewTest, ErrorActionsCountFromTheFailedRunAndNeverActSilently)

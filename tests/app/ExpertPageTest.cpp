@@ -171,6 +171,17 @@ TEST_F(ExpertPageTest, TheBodyFollowsTheSetup)
     EXPECT_FALSE(expert.body()->isVisibleTo(m_host));
 }
 
+TEST_F(ExpertPageTest, TheCardsStandTwelvePointsApart)
+{
+    setReady(true);
+    ExpertPage &expert = page();
+    settle();
+    ASSERT_NE(expert.body(), nullptr);
+    const QRect prerequisites = expert.prerequisitesCard()->geometry();
+    EXPECT_EQ(expert.body()->geometry().top() - prerequisites.bottom() - 1, ExpertPage::cardSpacing);
+    EXPECT_EQ(ExpertPage::cardSpacing, 12);
+}
+
 TEST_F(ExpertPageTest, AnotherProfileWithTwoPeopleOpensThePickerOverThePage)
 {
     setReady(true);

@@ -376,6 +376,15 @@ TEST_F(MainViewActionsTest, RunChangesScrollButNameAndSizeDoNot)
     EXPECT_EQ(scrolls.count(), 4);
 }
 
+TEST_F(MainViewActionsTest, OpenedDetailsScrollTheirButtonBackIntoTheWindowClosedOnesStay)
+{
+    QSignalSpy requests(&actions(), &MainViewActions::scrollRequested);
+    actions().followDetails(false);
+    EXPECT_EQ(requests.count(), 0);
+    actions().followDetails(true);
+    EXPECT_EQ(requests.count(), 1);
+}
+
 TEST_F(MainViewActionsTest, AFinishedRunProposesTheNextVersion)
 {
     const QString mac = macFolder();

@@ -70,6 +70,7 @@ TEST_F(HardWordsListWiring, TypingEditsTheRunnersSentenceAndKeepsTheRow)
     EXPECT_FALSE(m_pipeline->reviewSentences().last().include);
     EXPECT_FALSE(list.rows().last()->field()->isEnabled());
     EXPECT_EQ(list.reviewGroup()->header()->text(), QStringLiteral("1 neue Übungssätze (Satzsammlung) ansehen"));
+    EXPECT_EQ(list.reviewGroup()->labelSymbol(), QStringLiteral("text.badge.checkmark"));
     list.rows().last()->checkBox()->click();
     EXPECT_EQ(m_pipeline->reviewSentences().last(),
               (ReviewSentence{m_second, QStringLiteral("Ein Satz ohne Wort."), QString(), true}));

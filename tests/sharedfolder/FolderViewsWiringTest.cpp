@@ -370,6 +370,17 @@ TEST_F(FolderSearchWiring, ButtonsStartTheSearchWithTheKnownFolders)
               QStringLiteral("Es wurden nur Ordner gefunden, die schon in der Liste stehen: Ilse."));
 }
 
+TEST_F(FolderSearchWiring, BothButtonsTakeTheFontOfTheirPlace)
+{
+    FolderSearchButtons buttons(nullptr, {}, Qt::blue, {});
+    buttons.show();
+    QFont large = buttons.font();
+    large.setPointSizeF(large.pointSizeF() * 15 / 13);
+    buttons.setFont(large);
+    EXPECT_DOUBLE_EQ(buttons.searchButton()->font().pointSizeF(), large.pointSizeF());
+    EXPECT_DOUBLE_EQ(buttons.chooseSelfButton()->font().pointSizeF(), large.pointSizeF());
+}
+
 TEST_F(FolderSearchWiring, AddProfileSheet)
 {
     const QString ilse = phoneFolder(QStringLiteral("Talvo-Ilse"), QStringLiteral("Ilse"));

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 
 using namespace Halvora;
@@ -136,13 +137,20 @@ TEST_F(PreviewGalleryTest, AnotherPageStartsItsSampleAnew)
     EXPECT_EQ(m_closed, 0);
 }
 
-TEST(PreviewGalleryContent, TheRunningSampleIsWordedAsARealRun)
+TEST(PreviewGalleryContent, TheRunningSampleReadsTheSameUnderEveryLocale)
 {
-    const SimpleRunningInputs running = sampleRunningInputs();
-    EXPECT_EQ(running.remaining, QStringLiteral("3 Std. 40 Min."));
-    EXPECT_EQ(running.currentStage, PipelineStage::train);
-    EXPECT_EQ(running.epoch, (TrainEpoch{2, 3}));
-    EXPECT_TRUE(running.subtitle.startsWith(QStringLiteral("Mirel-V12 · Turbo · ")));
+    const QLocale before;
+    for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::French, QLocale::France),
+                                  QLocale(QLocale::German, QLocale::Germany)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        const SimpleRunningInputs running = sampleRunningInputs();
+        EXPECT_EQ(running.remaining, QStringLiteral("3 Stunden 40 Minuten"));
+        EXPECT_EQ(running.subtitle, QStringLiteral("Mirel-V12 · Turbo · 1.051 Aufnahmen"));
+        EXPECT_EQ(running.currentStage, PipelineStage::train);
+        EXPECT_EQ(running.epoch, (TrainEpoch{2, 3}));
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(PreviewGalleryContent, TheErrorSamplesAreTheErrorScreensOwnCases)

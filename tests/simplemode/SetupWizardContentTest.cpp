@@ -88,6 +88,28 @@ TEST(SetupWizardContent, TheFirstFailureNamesItsItemAndRenamesTheButton)
     EXPECT_EQ(installButtonTitle(fine), QStringLiteral("Einrichten"));
 }
 
+TEST(SetupWizardContent, TheFailureLineNeverEndsTwoSentencesInARow)
+{
+    struct Case {
+        const char *message;
+        const char *line;
+    };
+    const Case cases[] = {
+        {"Python 3.11 ließ sich nicht installieren (brew beendet mit Code 1).",
+         "Das hat nicht geklappt (Python 3.11: Python 3.11 ließ sich nicht installieren (brew beendet mit Code 1)). "
+         "Versuch es noch einmal."},
+        {"Kein Netz. ", "Das hat nicht geklappt (Python 3.11: Kein Netz). Versuch es noch einmal."},
+        {"Kein Netz", "Das hat nicht geklappt (Python 3.11: Kein Netz). Versuch es noch einmal."},
+        {"Wird geladen …", "Das hat nicht geklappt (Python 3.11: Wird geladen …). Versuch es noch einmal."},
+        {"Abgebrochen...", "Das hat nicht geklappt (Python 3.11: Abgebrochen...). Versuch es noch einmal."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        const QList<Item> failed{item(QStringLiteral("Python 3.11"), ItemState::failed(QString::fromUtf8(c.message)))};
+        EXPECT_EQ(failureLine(failed), QString::fromUtf8(c.line));
+    }
+}
+
 TEST(SetupWizardContent, ItemRowsFollowTheirState)
 {
     struct Case {

@@ -1,7 +1,10 @@
 #include "simplemode/SimpleRunningView.h"
 
+#include "widgets/Spinner.h"
+
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -121,4 +124,23 @@ TEST(SimpleRunningView, CancellingDisablesStopButNotDetails)
         texts.append(label->text());
     EXPECT_TRUE(texts.contains(QStringLiteral("Was gerade passiert: ") + steps().at(1).explanation));
     EXPECT_TRUE(texts.contains(QString::fromUtf8("Zeit wird berechnet …")));
+}
+
+TEST(SimpleRunningView, TheActiveStepTurnsARegularSpinnerAndTheDetailsKeepTheirOwnHeight)
+{
+    SimpleRunningInputs in;
+    in.currentStage = PipelineStage::convertToDevice;
+    auto *details = new QLabel(QStringLiteral("Eine Zeile Protokoll"));
+    SimpleRunningView view(in, details);
+    view.resize(860, 1000);
+    view.show();
+    QList<int> sides;
+    for (const Spinner *spinner : view.findChildren<Spinner *>())
+        sides.append(spinner->width());
+    // The title's small one and the phone step's regular one.
+    EXPECT_EQ(sides, (QList<int>{Spinner::side(ControlSize::small), Spinner::side(ControlSize::regular)}));
+
+    view.detailsButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(details->height(), details->sizeHint().height());
 }

@@ -1,8 +1,10 @@
 #include "simplemode/SimpleSetupView.h"
 
+#include "mainwindow/MacOSUpdateNotice.h"
 #include "simplemode/SetupFolderContent.h"
 #include "simplemode/SetupWizardContent.h"
 #include "widgets/LinearProgress.h"
+#include "widgets/TextStyle.h"
 
 #include "TestSupport.h"
 
@@ -111,6 +113,22 @@ TEST_F(SimpleSetupViewTest, ThePreparationPageInstallsShowsProgressAndOffersARet
     view.button(QStringLiteral("Noch einmal versuchen"))->click();
     EXPECT_EQ(m_recorder.calls.size(), 2);
     EXPECT_EQ(m_recorder.calls.last(), QStringLiteral("install"));
+}
+
+TEST_F(SimpleSetupViewTest, TheUpdateNoticeSpeaksInThePagesSize)
+{
+    Values values;
+    values.items = sixItems(0);
+    values.macOSUpdate = QStringLiteral("macOS Sonoma 14.7.1");
+    SimpleSetupView view(values, m_recorder.actions());
+    settle(view);
+    const auto *notice = view.findChild<MacOSUpdateNotice *>();
+    ASSERT_NE(notice, nullptr);
+    const qreal page = systemFont(view.font(), 18).pointSizeF();
+    EXPECT_DOUBLE_EQ(notice->titleLabel()->font().pointSizeF(), page);
+    EXPECT_EQ(notice->titleLabel()->font().weight(), QFont::DemiBold);
+    EXPECT_DOUBLE_EQ(notice->messageLabel()->font().pointSizeF(), page);
+    EXPECT_DOUBLE_EQ(notice->openButton()->font().pointSizeF(), page);
 }
 
 TEST_F(SimpleSetupViewTest, TheDetailsShowTheOneLogThroughChanges)

@@ -37,6 +37,19 @@ TEST(DisclosureGroup, TheTitleOpensAndClosesTheContent)
     EXPECT_EQ(changed.count(), 2);
 }
 
+TEST(DisclosureGroup, ALabelSymbolStandsBetweenChevronAndTitle)
+{
+    DisclosureGroup group(QStringLiteral("3 neue Übungssätze ansehen"));
+    const QSize chevronOnly = group.header()->iconSize();
+    group.setLabelSymbol(QStringLiteral("text.badge.checkmark"));
+    const int side = group.header()->fontMetrics().height() - 2;
+    EXPECT_EQ(group.labelSymbol(), QStringLiteral("text.badge.checkmark"));
+    EXPECT_EQ(group.header()->iconSize(), QSize(chevronOnly.width() + 6 + side, side));
+    // Opening redraws the chevron and keeps the symbol.
+    group.setExpanded(true);
+    EXPECT_EQ(group.header()->iconSize(), QSize(chevronOnly.width() + 6 + side, side));
+}
+
 TEST(Popover, StaysOnScreenWithItsArrowOnTheAnchor)
 {
     struct Case {
@@ -133,6 +146,25 @@ TEST(StyledButton, ControlSizesScaleTheText)
     EXPECT_NEAR(large->font().pointSizeF(), regular->font().pointSizeF() * 15 / 13, 0.01);
     const std::unique_ptr<QPushButton> destructive(styledButton(QStringLiteral("Stopp"), ButtonStyle::destructive));
     EXPECT_EQ(destructive->palette().color(QPalette::ButtonText).red(), 255);
+    // Disabled, it looks like any disabled button.
+    EXPECT_EQ(destructive->palette().color(QPalette::Disabled, QPalette::ButtonText),
+              regular->palette().color(QPalette::Disabled, QPalette::ButtonText));
+}
+
+TEST(StyledButton, BorderedButtonsLeaveRoomBesideTheirText)
+{
+    for (ButtonStyle style : {ButtonStyle::bordered, ButtonStyle::destructive}) {
+        for (const QString &text : {QStringLiteral("Ordner automatisch suchen"), QStringLiteral("Wird abgebrochen …")}) {
+            SCOPED_TRACE(text.toStdString());
+            const std::unique_ptr<QPushButton> button(styledButton(text, style));
+            QFont large = button->font();
+            large.setPointSizeF(large.pointSizeF() * 18 / 13);
+            button->setFont(large);
+            const QFontMetrics metrics = button->fontMetrics();
+            EXPECT_GE(button->sizeHint().width(), metrics.horizontalAdvance(text) + 2 * borderedPadding(metrics));
+            EXPECT_GT(borderedPadding(metrics), 8);
+        }
+    }
 }
 
 TEST(CardFrame, FillsWithTheCardColourInsideItsBorder)

@@ -6,6 +6,7 @@
 #include "app/ContentView.h"
 #include "app/MainViewActions.h"
 #include "app/MainViewModel.h"
+#include "simplemode/SimpleRunningView.h"
 
 #include "ManagerUnderTest.h"
 #include "environment/SetupManager.h"
@@ -30,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Halvora;
@@ -193,11 +195,12 @@ ScreenPage trainingCardPage(ScreenFixture &fixture, bool running, bool withData 
 
 // --- The whole window's content ---
 
-// The content view as the window shows it in the expert view, over the fixture's
-// services. Nothing of the start-up runs: the picture shows the state it is given.
-ScreenPage windowContent(ScreenFixture &fixture, const std::function<void(MainViewModel &)> &arrange = {})
+// The content view as the window shows it, in the expert view unless `simple`, over the
+// fixture's services. Nothing of the start-up runs: the picture shows the state it is given.
+ScreenPage windowContent(ScreenFixture &fixture, const std::function<void(MainViewModel &)> &arrange = {},
+                         bool simple = false)
 {
-    fixture.settings().setAdvancedView(true);
+    fixture.settings().setAdvancedView(!simple);
     auto *host = new QWidget;
     const QString nowhere = fixture.home() + QStringLiteral("/nowhere");
     MainViewModel::Services services{fixture.setup(), fixture.pipeline(), fixture.sharedFolder(), fixture.dataFolder(),
@@ -210,6 +213,8 @@ ScreenPage windowContent(ScreenFixture &fixture, const std::function<void(MainVi
     MainViewActions::Surroundings surroundings;
     surroundings.physicalMemory = [] { return quint64(16) << 30; };
     surroundings.home = ScreenFixture::userHome();
+    // The page follows a change at once, so the picture shows where it comes to stand.
+    surroundings.scrollDelay = std::chrono::milliseconds(0);
     auto *actions = new MainViewActions(*model, surroundings, host);
     if (arrange)
         arrange(*model);
@@ -229,6 +234,28 @@ void chooseIlse(ScreenFixture &fixture, MainViewModel &model)
     model.setModelSize(ModelSize::small);
 }
 
+// The simple page while Ilse's model is converted for the phone; `details` opened by a click.
+ScreenPage simpleRunning(ScreenFixture &fixture, bool details)
+{
+    fixture.setSetupReady(true);
+    ScreenPage page = windowContent(
+        fixture,
+        [&fixture](MainViewModel &model) {
+            chooseIlse(fixture, model);
+            PipelineRunner &pipeline = fixture.pipeline();
+            pipeline.setIsRunning(true);
+            pipeline.setCurrentStage(PipelineStage::convertToDevice);
+            pipeline.appendLog(QStringLiteral("Umwandlung fürs iPhone beginnt …"));
+        },
+        true);
+    if (details) {
+        page.afterShown = [](QWidget *shown) {
+            shown->findChild<SimpleRunningView *>()->detailsButton()->click();
+        };
+    }
+    return page;
+}
+
 void addWindowScreens(ScreenRegistry &registry)
 {
     registry.add({QStringLiteral("window-expert-setup"), [](ScreenFixture &fixture) {
@@ -236,6 +263,28 @@ void addWindowScreens(ScreenRegistry &registry)
                       fixture.setup().setPendingMacOSUpdate(QStringLiteral("macOS Sonoma 14.7.1"));
                       fixture.setup().appendLog(setupLog);
                       return windowContent(fixture);
+                  }});
+    registry.add({QStringLiteral("window-setup-details"), [](ScreenFixture &fixture) {
+                      fixture.setSetupReady(false);
+                      fixture.setup().setPendingMacOSUpdate(QStringLiteral("macOS Sonoma 14.7.1"));
+                      fixture.setup().appendLog(setupLog);
+                      ScreenPage page = windowContent(fixture, {}, true);
+                      // "Details" pressed, as the user opens the setup log.
+                      page.afterShown = [](QWidget *shown) {
+                          shown->findChild<ContentView *>()->setupView()->button(QStringLiteral("Details"))->click();
+                      };
+                      return page;
+                  }});
+    registry.add({QStringLiteral("window-simple-start"), [](ScreenFixture &fixture) {
+                      fixture.setSetupReady(true);
+                      return windowContent(
+                          fixture, [&fixture](MainViewModel &model) { chooseIlse(fixture, model); }, true);
+                  }});
+    registry.add({QStringLiteral("window-simple-running"), [](ScreenFixture &fixture) {
+                      return simpleRunning(fixture, false);
+                  }});
+    registry.add({QStringLiteral("window-simple-running-details"), [](ScreenFixture &fixture) {
+                      return simpleRunning(fixture, true);
                   }});
     registry.add({QStringLiteral("window-expert-ready"), [](ScreenFixture &fixture) {
                       fixture.setSetupReady(true);

@@ -1,6 +1,7 @@
 #include "ScreenPages.h"
 
 #include "theme/TalvoTheme.h"
+#include "widgets/OverlayScrollBar.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -34,6 +35,7 @@ QWidget *windowPage(QWidget *header, const QList<QWidget *> &blocks, int spacing
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    new OverlayScrollBar(scroll);
     auto *content = new Background;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(28, 16, 28, 16);

@@ -11,11 +11,13 @@ namespace Screenshots {
 
 class ScreenFixture;
 
-// What a builder hands back: the page, sized by the caller to the window, and what is
-// drawn over it once it is laid out (a popover that is a window of its own).
+// What a builder hands back: the page, sized by the caller to the window; what is drawn
+// over it once it is laid out (a popover that is a window of its own); and what is done on
+// the shown page before the picture is taken (a click that opens details).
 struct ScreenPage {
     QWidget *page = nullptr;
     std::function<void(QImage &picture)> overlay;
+    std::function<void(QWidget *page)> afterShown = {};
 };
 
 // One picture's worth of screen: a name (the file name's start) and how to build it from

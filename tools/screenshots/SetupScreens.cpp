@@ -4,10 +4,12 @@
 
 #include "sharedfolder/FolderSearch.h"
 #include "simplemode/PreviewGallery.h"
+#include "simplemode/SimpleRunningView.h"
 #include "simplemode/SetupWizardContent.h"
 #include "simplemode/SimpleSetupView.h"
 #include "widgets/LogView.h"
 
+#include <QPushButton>
 #include <QTemporaryDir>
 
 using namespace Halvora;
@@ -157,6 +159,16 @@ void addSetupScreens(ScreenRegistry &registry)
                           return ScreenPage{windowPage(nullptr, {gallery}), {}};
                       }});
     }
+    // The running sample with its one-line stand-in for the log opened.
+    registry.add({QStringLiteral("gallery-running-details"), [](ScreenFixture &) {
+                      auto *gallery = new PreviewGallery([] {});
+                      gallery->selectPage(Gallery::Page::running);
+                      ScreenPage page{windowPage(nullptr, {gallery}), {}};
+                      page.afterShown = [](QWidget *shown) {
+                          shown->findChild<SimpleRunningView *>()->detailsButton()->click();
+                      };
+                      return page;
+                  }});
 }
 
 } // namespace Screenshots

@@ -117,6 +117,12 @@ int main(int argc, char **argv)
                 page->show();
                 QApplication::processEvents();
                 QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                if (built.afterShown) {
+                    built.afterShown(page);
+                    // Twice: what the action changes lays out, then what follows that.
+                    for (int i = 0; i < 2; ++i)
+                        QApplication::processEvents();
+                }
                 QImage picture = page->grab().toImage();
                 if (built.overlay)
                     built.overlay(picture);

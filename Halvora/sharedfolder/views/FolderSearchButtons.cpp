@@ -49,6 +49,11 @@ FolderSearchButtons::FolderSearchButtons(FolderSearch *search, std::function<voi
 void FolderSearchButtons::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
+    // A button drawn by a style sheet keeps the font it had; both stand in the row's font.
+    if (event->type() == QEvent::FontChange) {
+        m_search->setFont(font());
+        m_chooseSelf->setFont(font());
+    }
     if (event->type() == QEvent::PaletteChange) {
         QPalette palette = m_hint->palette();
         palette.setColor(QPalette::WindowText, secondaryColor(this->palette()));
