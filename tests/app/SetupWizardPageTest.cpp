@@ -153,21 +153,21 @@ TEST_F(SetupWizardPageTest, TheWizardInstallsFindsThePersonAndHandsOverToTrainin
     ASSERT_NE(search, nullptr);
     m_dialogs.queueFolder(ilsesFolder());
     search->chooseSelfButton()->click();
-    ASSERT_TRUE(waitUntil([this] { return wizard() && wizard()->values().people.size() == 1; }));
-    const SimpleSetup::Values found = wizard()->values();
-    EXPECT_TRUE(found.folderPath.has_value());
-    EXPECT_EQ(found.people.first().name, QStringLiteral("Ilse"));
-    // The recordings join the detail once the package statistics are in.
-    EXPECT_TRUE(found.people.first().detail.startsWith(QStringLiteral("1 Paket")));
-    EXPECT_EQ(found.backLabel, std::nullopt);
-    ASSERT_TRUE(wizardButton(QStringLiteral("Weiter"))->isEnabled());
-
-    // "Weiter" takes the only person, the closing page follows, then the training.
-    wizardButton(QStringLiteral("Weiter"))->click();
+    // Adopting the folder takes its only person and confirms the folder page.
     ASSERT_TRUE(waitUntil([this] { return m_view->shownPage() == ContentRules::Page::setupDone; }));
     EXPECT_EQ(m_model->selectedCollection(), QStringLiteral("ilse"));
     // The person chosen here is not asked for again.
     EXPECT_FALSE(m_model->showPeoplePicker());
+    // The recordings join the person's detail once the package statistics are in.
+    ASSERT_TRUE(waitUntil([this] {
+        const QList<SimpleSetup::Person> people = wizard()->values().people;
+        return people.size() == 1 && people.first().detail.startsWith(QStringLiteral("1 Paket"));
+    }));
+    const SimpleSetup::Values found = wizard()->values();
+    EXPECT_TRUE(found.folderPath.has_value());
+    EXPECT_EQ(found.people.first().name, QStringLiteral("Ilse"));
+    EXPECT_EQ(found.backLabel, std::nullopt);
+
     wizardButton(QStringLiteral("Zum Training"))->click();
     ASSERT_TRUE(waitUntil([this] { return m_view->shownPage() == ContentRules::Page::simpleTraining; }));
     EXPECT_EQ(m_view->setupView(), nullptr);
@@ -214,4 +214,22 @@ TEST_F(SetupWizardPageTest, WorkingWithoutAFolderWaitsForData)
     EXPECT_FALSE(wizardButton(QStringLiteral("Weiter"))->isEnabled());
     wizardButton(QStringLiteral("Neu suchen"))->click();
     EXPECT_EQ(m_view->shownPage(), ContentRules::Page::setupFolder);
+}
+
+TEST_F(SetupWizardPageTest, WeiterTakesTheFirstPersonOfTheRememberedFolderWithoutAskingAgain)
+{
+    m_installed = true;
+    m_folders->chooseFolder(ilsesFolder());
+    m_model->setAssistantActive(true);
+    m_window->show();
+    ASSERT_TRUE(waitUntil([this] {
+        return m_view->shownPage() == ContentRules::Page::setupFolder && wizardButton(QStringLiteral("Weiter"))
+               && wizardButton(QStringLiteral("Weiter"))->isEnabled();
+    }));
+    EXPECT_TRUE(m_model->showPeoplePicker());
+
+    wizardButton(QStringLiteral("Weiter"))->click();
+    ASSERT_TRUE(waitUntil([this] { return m_view->shownPage() == ContentRules::Page::setupDone; }));
+    EXPECT_EQ(m_model->selectedCollection(), QStringLiteral("ilse"));
+    EXPECT_FALSE(m_model->showPeoplePicker());
 }
