@@ -4,7 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -79,5 +79,7 @@ TEST_F(LogViewTest, TextCanBeSelectedAndCopiedButNotTyped)
     EXPECT_TRUE(m_view.isReadOnly());
     EXPECT_EQ(m_view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(m_view.lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    EXPECT_TRUE(QFontInfo(m_view.font()).fixedPitch());
+    const QFontMetricsF metrics(m_view.font());
+    EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QStringLiteral("iiiiii")),
+                     metrics.horizontalAdvance(QStringLiteral("MMMMMM")));
 }
