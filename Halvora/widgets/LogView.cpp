@@ -30,16 +30,18 @@ void LogView::setText(const QString &text)
     case LogChange::unchanged:
         return;
     case LogChange::append: {
+        const QString added = text.sliced(m_shown.size());
         QTextCursor end(document());
         end.movePosition(QTextCursor::End);
-        end.insertText(QStringView(text).sliced(m_shown.length).toString());
+        end.insertText(added);
+        m_shown.append(added);
         break;
     }
     case LogChange::replace:
         setPlainText(text);
+        m_shown = QString(text.constData(), text.size());
         break;
     }
-    m_shown = LogSample::of(text);
     scrollToEnd();
 }
 

@@ -18,7 +18,7 @@ public:
 
     explicit LogView(QWidget *parent = nullptr);
 
-    // The whole log. A log that continues the shown one costs only its new part.
+    // The whole log. A log that continues the shown one is laid out only for its new part.
     void setText(const QString &text);
     QString text() const { return toPlainText(); }
 
@@ -28,7 +28,9 @@ public:
 private:
     void scrollToEnd();
 
-    LogSample m_shown;
+    // The shown text in a string of the pane's own: sharing the owner's string would make
+    // the owner copy its whole log at its next append.
+    QString m_shown;
     LogChange m_lastChange = LogChange::unchanged;
 };
 

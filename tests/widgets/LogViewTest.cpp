@@ -68,6 +68,24 @@ TEST_F(LogViewTest, AnotherLogReplacesTheWholeText)
     EXPECT_TRUE(m_view.text().isEmpty());
 }
 
+TEST_F(LogViewTest, AChangeInsideTheLogIsShownAfterLinesWereAdded)
+{
+    QString sameLength = lines(0, 60);
+    sameLength.replace(QStringLiteral("Zeile 30 "), QStringLiteral("Zeile 3X "));
+    const QString longer = sameLength + lines(60, 70);
+    for (const QString &changed : {sameLength, longer}) {
+        SCOPED_TRACE(changed.size());
+        m_view.setText(lines(0, 50));
+        m_view.setText(lines(0, 60));
+        ASSERT_EQ(m_view.lastChange(), LogChange::append);
+        m_view.verticalScrollBar()->setValue(0);
+        m_view.setText(changed);
+        EXPECT_EQ(m_view.lastChange(), LogChange::replace);
+        EXPECT_EQ(m_view.text(), changed);
+        EXPECT_EQ(scroll(), end());
+    }
+}
+
 TEST_F(LogViewTest, TextCanBeSelectedAndCopiedButNotTyped)
 {
     m_view.setText(QStringLiteral("FEHLER: <b>kein</b> Speicher\n"));
