@@ -25,7 +25,12 @@ public:
     // How the last setText() came to the new text.
     LogChange lastChange() const { return m_lastChange; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void hideEmptyLastLine();
+    void fitWholeLines();
     void scrollToEnd();
 
     // The shown text in a string of the pane's own: sharing the owner's string would make

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
 
 using namespace Halvora;
 
@@ -30,6 +31,29 @@ protected:
     }
     int scroll() const { return m_view.verticalScrollBar()->value(); }
     int end() const { return m_view.verticalScrollBar()->maximum(); }
+    // The rectangle of the line at `cursor`, in the pane's coordinates.
+    QRect lineRect(const QTextCursor &cursor) const
+    {
+        return m_view.cursorRect(cursor).translated(m_view.viewport()->pos());
+    }
+    // The last line of the log: the one its final line break ends.
+    QRect lastLineRect() const
+    {
+        QTextCursor last(m_view.document());
+        last.movePosition(QTextCursor::End);
+        last.movePosition(QTextCursor::PreviousCharacter);
+        return lineRect(last);
+    }
+    QRect topLineRect() const { return lineRect(m_view.cursorForPosition(QPoint(0, 0))); }
+    // Scrolled to the end, no empty room is left below the last line: it sits right
+    // above the inset, less than a line more than that.
+    void expectEndInView() const
+    {
+        EXPECT_EQ(scroll(), end());
+        const int below = m_view.height() - 1 - lastLineRect().bottom();
+        EXPECT_GE(below, LogView::inset);
+        EXPECT_LT(below, LogView::inset + lastLineRect().height());
+    }
 
     LogView m_view;
 };
@@ -84,6 +108,52 @@ TEST_F(LogViewTest, AChangeInsideTheLogIsShownAfterLinesWereAdded)
         EXPECT_EQ(m_view.text(), changed);
         EXPECT_EQ(scroll(), end());
     }
+}
+
+TEST_F(LogViewTest, AtTheEndTheLastLineSitsAboveTheInset)
+{
+    for (const int height : {80, 160, 197, 220}) {
+        SCOPED_TRACE(height);
+        m_view.resize(400, height);
+        m_view.setText(lines(0, 100 + height));
+        expectEndInView();
+        // The top line is seen whole, below the inset.
+        EXPECT_GE(topLineRect().top(), LogView::inset);
+        EXPECT_LT(topLineRect().top(), LogView::inset + lastLineRect().height());
+    }
+}
+
+TEST_F(LogViewTest, TheScrollerShowsTheShareOfTheLinesInView)
+{
+    m_view.setText(lines(0, 200));
+    const QScrollBar *bar = m_view.verticalScrollBar();
+    const int lineHeight = lastLineRect().height();
+    EXPECT_EQ(bar->pageStep(), (lastLineRect().bottom() + 1 - topLineRect().top()) / lineHeight);
+    // The empty line after the final line break is no line of the log.
+    EXPECT_EQ(bar->maximum() + bar->pageStep(), 200);
+    // Text added to the last line, and a line after it, are counted as they come.
+    m_view.setText(lines(0, 200) + QStringLiteral("Ende"));
+    EXPECT_EQ(bar->maximum() + bar->pageStep(), 201);
+    m_view.setText(lines(0, 200) + QStringLiteral("Ende\n"));
+    EXPECT_EQ(bar->maximum() + bar->pageStep(), 201);
+    m_view.setText(lines(0, 200) + QStringLiteral("Ende\nmehr"));
+    EXPECT_EQ(bar->maximum() + bar->pageStep(), 202);
+    EXPECT_EQ(scroll(), end());
+}
+
+TEST_F(LogViewTest, APaneThatFollowsTheLogKeepsItsEndInViewWhenItsLinesWrapAnew)
+{
+    m_view.setText(lines(0, 100) + QString(300, QLatin1Char('x')) + QLatin1Char('\n'));
+    for (const int width : {200, 600}) {
+        SCOPED_TRACE(width);
+        m_view.resize(width, 160);
+        expectEndInView();
+    }
+
+    // A pane the user scrolled up stays where it is.
+    m_view.verticalScrollBar()->setValue(10);
+    m_view.resize(300, 160);
+    EXPECT_EQ(scroll(), 10);
 }
 
 TEST_F(LogViewTest, TextCanBeSelectedAndCopiedButNotTyped)
