@@ -54,12 +54,31 @@ LogView::LogView(QWidget *parent) : QPlainTextEdit(parent)
 
 void LogView::setText(const QString &text)
 {
-    m_lastChange = logChange(m_shown, text);
-    switch (m_lastChange) {
+    // The document is the only copy of the shown text.
+    const QString shown = toPlainText();
+    const LogChange change = logChange(shown, text);
+    if (change != LogChange::unchanged)
+        m_place.reset();
+    applyChange(change, text, shown.size());
+}
+
+void LogView::setText(const GrowingText &log)
+{
+    const LogPlace now{log.start(), log.text().size()};
+    const qsizetype shownLength = m_place ? m_place->length : 0;
+    const LogChange change = logChange(m_place, now);
+    m_place = now;
+    applyChange(change, log.text(), shownLength);
+}
+
+void LogView::applyChange(LogChange change, const QString &text, qsizetype shownLength)
+{
+    m_lastChange = change;
+    switch (change) {
     case LogChange::unchanged:
         return;
     case LogChange::append: {
-        const QString added = text.sliced(m_shown.size());
+        const QString added = text.sliced(shownLength);
         document()->lastBlock().setVisible(true);
         QTextCursor end(document());
         end.movePosition(QTextCursor::End);
@@ -68,13 +87,11 @@ void LogView::setText(const QString &text)
         end.insertText(added);
         hideEmptyLastLine();
         end.endEditBlock();
-        m_shown.append(added);
         break;
     }
     case LogChange::replace:
         setPlainText(text);
         hideEmptyLastLine();
-        m_shown = QString(text.constData(), text.size());
         break;
     }
     scrollToEnd();

@@ -38,3 +38,29 @@ TEST(LogViewContent, AGrowingLogIsAppendedAndAnythingElseReplaced)
         EXPECT_EQ(logChange(c.shown, c.text), c.change);
     }
 }
+
+TEST(LogViewContent, AGrowingTextIsAppendedWithinOneStartAndReplacedAcrossStarts)
+{
+    struct Case {
+        const char *name;
+        std::optional<LogPlace> shown;
+        LogPlace now;
+        LogChange change;
+    };
+    const Case cases[] = {
+        {"first text", std::nullopt, {7, 0}, LogChange::replace},
+        {"after a text without a start", std::nullopt, {7, 40}, LogChange::replace},
+        {"same start, longer", LogPlace{7, 40}, {7, 52}, LogChange::append},
+        {"same start, first line", LogPlace{7, 0}, {7, 12}, LogChange::append},
+        {"same start, same length", LogPlace{7, 40}, {7, 40}, LogChange::unchanged},
+        {"same start, shorter", LogPlace{7, 40}, {7, 39}, LogChange::replace},
+        {"new start, cleared", LogPlace{7, 40}, {8, 0}, LogChange::replace},
+        {"new start, same length", LogPlace{7, 40}, {8, 40}, LogChange::replace},
+        {"new start, longer", LogPlace{7, 40}, {9, 60}, LogChange::replace},
+        {"both empty, new start", LogPlace{7, 0}, {8, 0}, LogChange::replace},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(logChange(c.shown, c.now), c.change);
+    }
+}

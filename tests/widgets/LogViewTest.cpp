@@ -110,6 +110,71 @@ TEST_F(LogViewTest, AChangeInsideTheLogIsShownAfterLinesWereAdded)
     }
 }
 
+TEST_F(LogViewTest, AGrowingLogIsAppendedWhileItGrowsAndReplacedWhenItStartsOver)
+{
+    GrowingText log;
+    log.append(lines(0, 50));
+    m_view.setText(log);
+    EXPECT_EQ(m_view.lastChange(), LogChange::replace);
+    log.append(lines(50, 60));
+    m_view.setText(log);
+    EXPECT_EQ(m_view.lastChange(), LogChange::append);
+    EXPECT_EQ(m_view.text(), lines(0, 60));
+    EXPECT_EQ(scroll(), end());
+
+    // An unrelated refresh leaves a user who scrolled up where they are.
+    m_view.verticalScrollBar()->setValue(10);
+    m_view.setText(log);
+    EXPECT_EQ(m_view.lastChange(), LogChange::unchanged);
+    EXPECT_EQ(scroll(), 10);
+
+    // A new run: the same length as before, another text.
+    log.clear();
+    QString sameLength = lines(0, 60);
+    sameLength.replace(QStringLiteral("Zeile 30 "), QStringLiteral("Zeile 3X "));
+    log.append(sameLength);
+    m_view.setText(log);
+    EXPECT_EQ(m_view.lastChange(), LogChange::replace);
+    EXPECT_EQ(m_view.text(), sameLength);
+    EXPECT_EQ(scroll(), end());
+
+    // Cleared: empty, and the next line is all there is.
+    log.clear();
+    m_view.setText(log);
+    EXPECT_EQ(m_view.lastChange(), LogChange::replace);
+    EXPECT_TRUE(m_view.text().isEmpty());
+    log.append(u"Neuer Lauf\n");
+    m_view.setText(log);
+    EXPECT_EQ(m_view.lastChange(), LogChange::append);
+    EXPECT_EQ(m_view.text(), QStringLiteral("Neuer Lauf\n"));
+}
+
+TEST_F(LogViewTest, APlainTextAndAGrowingLogTakeTurnsWithoutMixingUp)
+{
+    GrowingText log;
+    log.append(lines(0, 20));
+    m_view.setText(log);
+
+    // The same text without a start changes nothing; another one is compared and replaced.
+    m_view.setText(lines(0, 20));
+    EXPECT_EQ(m_view.lastChange(), LogChange::unchanged);
+    m_view.setText(QStringLiteral("Andere Zeile\n"));
+    EXPECT_EQ(m_view.lastChange(), LogChange::replace);
+
+    // The growing log comes back longer: the pane no longer shows its start, so all of it.
+    log.append(lines(20, 30));
+    m_view.setText(log);
+    EXPECT_EQ(m_view.lastChange(), LogChange::replace);
+    EXPECT_EQ(m_view.text(), lines(0, 30));
+
+    // Another growing log of the same length is another text.
+    GrowingText other;
+    other.append(lines(100, 130).first(log.text().size()));
+    m_view.setText(other);
+    EXPECT_EQ(m_view.lastChange(), LogChange::replace);
+    EXPECT_EQ(m_view.text(), other.text());
+}
+
 TEST_F(LogViewTest, AtTheEndTheLastLineSitsAboveTheInset)
 {
     for (const int height : {80, 160, 197, 220}) {
