@@ -1,5 +1,5 @@
-// The log pane following a training of 100,000 lines: the whole log is handed in after
-// every line, as the window does on each change. Reports lines per second and the cost
+// The log pane following a training of 100,000 lines: the whole log, growing within one
+// start, is handed in after every line, as the window does on each change. Reports lines per second and the cost
 // of one line in the first and the last 10,000 lines, which stay alike when a line costs
 // the same however long the log already is. For comparison, setting the whole text on
 // every line over a few thousand lines, whose cost per line grows with the log.
@@ -33,11 +33,11 @@ void followGrowingLog(benchmark::State &state)
         Halvora::LogView view;
         view.resize(600, 220);
         view.show();
-        QString log;
+        Halvora::GrowingText log;
         QElapsedTimer blockTimer;
         blockTimer.start();
         for (int i = 0; i < lines; ++i) {
-            log += trainingLine(i);
+            log.append(trainingLine(i));
             view.setText(log);
             if ((i + 1) % block == 0) {
                 const double microsPerLine = double(blockTimer.nsecsElapsed()) / 1000.0 / block;

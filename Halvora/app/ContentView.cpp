@@ -408,8 +408,8 @@ QWidget *ContentView::buildSetupPage()
     auto log = [setup] {
         auto *view = new LogView;
         view->setFixedHeight(160);
-        view->setText(setup->log());
-        QObject::connect(setup, &SetupManager::logChanged, view, [view, setup] { view->setText(setup->log()); });
+        view->setText(setup->growingLog());
+        QObject::connect(setup, &SetupManager::logChanged, view, [view, setup] { view->setText(setup->growingLog()); });
         return view;
     };
     auto extra = [this] {

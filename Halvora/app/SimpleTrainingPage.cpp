@@ -128,10 +128,10 @@ QWidget *SimpleTrainingPage::runningLog()
     auto *stack = new QVBoxLayout(frame);
     stack->setContentsMargins(0, 0, 0, 0);
     auto *log = new LogView;
-    log->setText(m_model.pipeline()->log());
+    log->setText(m_model.pipeline()->growingLog());
     // The log is not among the changes the page refreshes on: it grows by the line.
     connect(m_model.pipeline(), &PipelineRunner::logChanged, log,
-            [log, pipeline = m_model.pipeline()] { log->setText(pipeline->log()); });
+            [log, pipeline = m_model.pipeline()] { log->setText(pipeline->growingLog()); });
     stack->addWidget(log);
     new LogOutline(frame);
     return frame;

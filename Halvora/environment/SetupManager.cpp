@@ -71,7 +71,8 @@ void SetupManager::updateAllReady()
 
 void SetupManager::appendLog(const QString &text)
 {
-    m_log += text + QLatin1Char('\n');
+    m_log.append(text);
+    m_log.append(u"\n");
     emit logChanged();
 }
 

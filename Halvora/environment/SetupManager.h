@@ -2,6 +2,7 @@
 
 #include "environment/Requirement.h"
 #include "environment/SetupHooks.h"
+#include "platform/GrowingText.h"
 #include "platform/SystemVersion.h"
 
 #include <QList>
@@ -35,7 +36,9 @@ public:
 
     const QList<Requirement *> &requirements() const { return m_requirements; }
     Requirement *requirement(const QString &id) const;
-    QString log() const { return m_log; }
+    QString log() const { return m_log.text(); }
+    // The log with its start; it only grows, so its start stays.
+    const GrowingText &growingLog() const { return m_log; }
     bool isRunning() const { return m_isRunning; }
     std::optional<QString> pendingMacOSUpdate() const { return m_pendingMacOSUpdate; }
 
@@ -87,7 +90,7 @@ private:
     QCoro::Task<void> untilChecksEnd();
 
     QList<Requirement *> m_requirements;
-    QString m_log;
+    GrowingText m_log;
     bool m_isRunning = false;
     bool m_isChecking = false;
     bool m_allReady = false;

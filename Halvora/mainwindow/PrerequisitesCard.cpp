@@ -418,10 +418,12 @@ QWidget *PrerequisitesCard::buildSystemList()
 
 void PrerequisitesCard::updateLog()
 {
-    const QString log = m_setup ? m_setup->log() : QString();
     // An empty log shows no disclosure at all.
-    m_logGroup->setVisible(!log.isEmpty());
-    m_log->setText(log);
+    m_logGroup->setVisible(m_setup && !m_setup->log().isEmpty());
+    if (m_setup)
+        m_log->setText(m_setup->growingLog());
+    else
+        m_log->setText(QString());
 }
 
 } // namespace Halvora

@@ -127,7 +127,7 @@ void TrainingSection::refreshLog()
     }
     m_logFrame->setVisible(shows);
     if (shows)
-        m_log->setText(m_pipeline->log());
+        m_log->setText(m_pipeline->growingLog());
 }
 
 void TrainingSection::rebuildNotes()

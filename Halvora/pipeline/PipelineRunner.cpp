@@ -283,7 +283,7 @@ void PipelineRunner::resetForRun(const QStringList &deviceIDs, ModelSize size, b
         setLastRunSummary(std::nullopt);
         setTrainEndedEarly(false);
         setTrainEpoch(std::nullopt);
-        if (!m_log.isEmpty()) {
+        if (!m_log.text().isEmpty()) {
             m_log.clear();
             emit logChanged();
         }
@@ -305,7 +305,7 @@ void PipelineRunner::resetForRun(const QStringList &deviceIDs, ModelSize size, b
         emit logFileChanged();
     }
     assignIfChanged(m_logFilePath, OptionalText(), this, &PipelineRunner::logFilePathChanged);
-    m_runLogStart = m_log.size();
+    m_runLogStart = m_log.text().size();
 }
 
 // --- Run log ---
@@ -313,7 +313,7 @@ void PipelineRunner::resetForRun(const QStringList &deviceIDs, ModelSize size, b
 void PipelineRunner::appendLog(const QString &entry)
 {
     m_log.append(entry);
-    m_log.append(QLatin1Char('\n'));
+    m_log.append(u"\n");
     emit logChanged();
     writeLogLine(entry);
 }
@@ -338,7 +338,7 @@ void PipelineRunner::openLogFile(const QString &workFolder, const QString &model
     setLastLoggedUploadKey(std::nullopt);
 
     writeLogLine(RunLog::headerText(modelName, m_trainedSize, now()));
-    for (const QStringView line : QStringView(m_log).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    for (const QStringView line : QStringView(m_log.text()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         writeLogLine(line);
 }
 

@@ -11,6 +11,7 @@
 #include "pipeline/RunLog.h"
 #include "pipeline/TrainingSource.h"
 #include "pipeline/TaskHandle.h"
+#include "platform/GrowingText.h"
 #include "platform/KeepAwake.h"
 #include "records/PracticeFile.h"
 #include "records/TrainingHistory.h"
@@ -155,7 +156,9 @@ public:
     const OptionalTime &trainStartedAt() const { return m_trainStartedAt; }
     const OptionalTime &runStartedAt() const { return m_runStartedAt; }
     const QList<ModelSize> &queuedSizes() const { return m_queuedSizes; }
-    const QString &log() const { return m_log; }
+    const QString &log() const { return m_log.text(); }
+    // The log with its start, which changes when a full run clears it.
+    const GrowingText &growingLog() const { return m_log; }
     QProcess *currentProcess() const { return m_currentProcess; }
     const OptionalText &logFilePath() const { return m_logFilePath; }
     QFile *logFile() const { return m_runLog.file(); }
@@ -479,7 +482,7 @@ private:
     OptionalTime m_trainStartedAt;
     OptionalTime m_runStartedAt;
     QList<ModelSize> m_queuedSizes;
-    QString m_log;
+    GrowingText m_log;
     QPointer<QProcess> m_currentProcess;
     // The lock file in the current run's work folder that its children hold.
     QString m_childLockFile;

@@ -26,13 +26,13 @@ void PipelineRunner::finishRun(KeepAwake activity)
     setFailedStageName(failed && m_currentStage ? OptionalText(title(*m_currentStage)) : std::nullopt);
     // The diagnosis reads the log before the closing lines below are added.
     setNetworkError(failed && !m_wasCancelled
-                        ? FailureDiagnosis::networkErrorLine(m_log, !m_network.isOnline())
+                        ? FailureDiagnosis::networkErrorLine(m_log.text(), !m_network.isOnline())
                         : std::nullopt);
     setCurrentStage(std::nullopt);
 
     // Only this run's lines count: a convert-only run keeps the text of an earlier run,
     // which may have been cancelled too.
-    if (m_wasCancelled && !QStringView(m_log).sliced(m_runLogStart).contains(cancelledLine()))
+    if (m_wasCancelled && !QStringView(m_log.text()).sliced(m_runLogStart).contains(cancelledLine()))
         appendLog(cancelledLine());
     if (m_errorMessage)
         appendLog(QStringLiteral("FEHLER: ") + *m_errorMessage);

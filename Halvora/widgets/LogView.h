@@ -2,6 +2,8 @@
 
 #include "LogViewContent.h"
 
+#include "platform/GrowingText.h"
+
 #include <QPlainTextEdit>
 
 namespace Halvora {
@@ -18,17 +20,30 @@ public:
 
     explicit LogView(QWidget *parent = nullptr);
 
-    // The whole log. A log that continues the shown one costs only its new part.
+    // The whole log, compared with the shown text: a log that continues it is laid out
+    // only for its new part.
     void setText(const QString &text);
+    // The whole log of an owner that only appends to it or starts it over: within one
+    // start only its new part is read, so a line costs alike however long the log is.
+    void setText(const GrowingText &log);
     QString text() const { return toPlainText(); }
 
     // How the last setText() came to the new text.
     LogChange lastChange() const { return m_lastChange; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void hideEmptyLastLine();
+    void fitWholeLines();
+    // Brings the pane from the shown text, of which `text` keeps the first `shownLength`
+    // characters when it is appended, to `text`.
+    void applyChange(LogChange change, const QString &text, qsizetype shownLength);
     void scrollToEnd();
 
-    LogSample m_shown;
+    // How much of a growing text is shown; none when the shown text came without a start.
+    std::optional<LogPlace> m_place;
     LogChange m_lastChange = LogChange::unchanged;
 };
 

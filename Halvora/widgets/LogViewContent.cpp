@@ -2,22 +2,20 @@
 
 namespace Halvora {
 
-LogSample LogSample::of(QStringView text)
+LogChange logChange(QStringView shown, QStringView text)
 {
-    const qsizetype headLength = std::min(text.size(), sampleLength);
-    const qsizetype tailLength = std::min(text.size(), sampleLength);
-    return {text.size(), text.first(headLength).toString(), text.last(tailLength).toString()};
+    // Lengths first; then one pass over the shown text, which stops at the first difference.
+    if (text.size() < shown.size() || text.first(shown.size()) != shown)
+        return LogChange::replace;
+    return text.size() == shown.size() ? LogChange::unchanged : LogChange::append;
 }
 
-LogChange logChange(const LogSample &shown, QStringView text)
+LogChange logChange(std::optional<LogPlace> shown, LogPlace now)
 {
-    if (text.size() < shown.length)
+    // A growing text never gets shorter within one start; were it to, it is shown anew.
+    if (!shown || shown->start != now.start || now.length < shown->length)
         return LogChange::replace;
-    const bool sameHead = text.first(shown.head.size()) == shown.head;
-    const bool sameTail = text.sliced(shown.length - shown.tail.size(), shown.tail.size()) == shown.tail;
-    if (!sameHead || !sameTail)
-        return LogChange::replace;
-    return text.size() == shown.length ? LogChange::unchanged : LogChange::append;
+    return now.length == shown->length ? LogChange::unchanged : LogChange::append;
 }
 
 } // namespace Halvora

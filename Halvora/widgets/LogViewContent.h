@@ -1,31 +1,28 @@
 #pragma once
 
-#include <QString>
 #include <QStringView>
+
+#include <optional>
 
 namespace Halvora {
 
-// What a log pane remembers of the text it shows: its length and a few characters at both
-// ends. Holding the whole text would share the owner's string, so that every line the
-// owner appends would copy its whole log first.
-struct LogSample {
-    static constexpr qsizetype sampleLength = 64;
+// How a pane showing `shown` gets to `text`:
+//   unchanged: the same text; nothing to do, the scroll position stays;
+//   append:    `shown` is the start of `text`; only what follows is added;
+//   replace:   anything else; the whole text is set anew.
+enum class LogChange { unchanged, append, replace };
+LogChange logChange(QStringView shown, QStringView text);
 
+// How much of a growing text (platform/GrowingText) a pane shows: the text's start and
+// its length when the pane took it.
+struct LogPlace {
+    quint64 start = 0;
     qsizetype length = 0;
-    QString head; // the first characters, at most sampleLength
-    QString tail; // the last characters, at most sampleLength
-
-    static LogSample of(QStringView text);
-    friend bool operator==(const LogSample &, const LogSample &) = default;
 };
 
-// How a pane showing `shown` gets to `text`:
-//   unchanged: nothing to do, the scroll position stays;
-//   append:    `text` continues the shown text; only what follows is added;
-//   replace:   anything else; the whole text is set anew.
-// A log only grows until it starts over, so the ends decide without reading the whole
-// text, and the cost of a new line does not grow with the log.
-enum class LogChange { unchanged, append, replace };
-LogChange logChange(const LogSample &shown, QStringView text);
+// How a pane at `shown` (none: it shows a text that came without a start) gets to a
+// growing text at `now`. Within one start a longer text continues the shown one, so
+// only the lengths are compared; another start is another text.
+LogChange logChange(std::optional<LogPlace> shown, LogPlace now);
 
 } // namespace Halvora

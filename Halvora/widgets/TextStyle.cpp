@@ -34,6 +34,23 @@ void applyFlow(QLabel *label, TextFlow flow, std::optional<QColor> color)
     }
 }
 
+// The first installed of a few faces whose glyphs all share one advance (the set-up
+// installs the first), else the system's fixed font: which face "monospace" names depends
+// on the packages a machine happens to have.
+QFont monospacedFont()
+{
+    const QStringList installed = QFontDatabase::families();
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (const QString &family : {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")}) {
+        if (installed.contains(family)) {
+            font = QFont(family);
+            break;
+        }
+    }
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
 } // namespace
 
 double textStylePoints(TextStyle style)
@@ -70,11 +87,7 @@ QFont styledFont(const QFont &base, TextStyle style, QFont::Weight weight)
 
 QFont systemFont(const QFont &base, double points, QFont::Weight weight, FontDesign design)
 {
-    QFont font = base;
-    if (design == FontDesign::monospaced) {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setStyleHint(QFont::Monospace);
-    }
+    QFont font = design == FontDesign::monospaced ? monospacedFont() : base;
     // No rounded face ships here; the standard one stands in for it.
     const double body = base.pointSizeF() > 0 ? base.pointSizeF() : 10.0;
     font.setPointSizeF(body * points / 13.0);

@@ -23,7 +23,8 @@ double textStylePoints(TextStyle style);
 QFont styledFont(const QFont &base, TextStyle style, QFont::Weight weight = QFont::Normal);
 
 // The system font at a size the platform gives in points, scaled like the text styles
-// (13 points are the size of `base`).
+// (13 points are the size of `base`). The monospaced design is a fixed-pitch face that is
+// installed, the same one on every machine that has it.
 enum class FontDesign { standard, rounded, monospaced };
 QFont systemFont(const QFont &base, double points, QFont::Weight weight = QFont::Normal,
                  FontDesign design = FontDesign::standard);

@@ -98,11 +98,14 @@ TEST(SetupManagerLog, EveryEntryEndsWithALineFeed)
 {
     SetupManager manager(QList<Requirement *>{});
     QSignalSpy spy(&manager, &SetupManager::logChanged);
+    const quint64 start = manager.growingLog().start();
     manager.appendLog(QStringLiteral("a"));
     manager.appendLog(QStringLiteral("\nb"));
     manager.appendLog(QString());
     EXPECT_EQ(manager.log(), QStringLiteral("a\n\nb\n\n"));
     EXPECT_EQ(spy.count(), 3);
+    // The log only grows, so a pane showing it only appends.
+    EXPECT_EQ(manager.growingLog().start(), start);
 }
 
 TEST(SetupManagerLog, TheSinkDropsLinesOnceTheManagerIsGone)

@@ -78,3 +78,20 @@ TEST_F(TrainingSectionWiring, FollowsARunThatIsStoppedAndOneThatFails)
     m_pipeline->setFinishedFolder(path(QStringLiteral("work/Ilse-V4/model")));
     EXPECT_FALSE(section.resultPanel()->isHidden());
 }
+
+TEST_F(TrainingSectionWiring, TheLogPaneAppendsTheRunsLinesAndStartsOverWithTheNextRun)
+{
+    TrainingSection section(m_pipeline.get(), m_network.get(), {}, actions());
+    m_pipeline->setIsRunning(true);
+    m_pipeline->appendLog(QStringLiteral("Lauf 1"));
+    m_pipeline->appendLog(QStringLiteral("Zeile A"));
+    EXPECT_EQ(section.logView()->lastChange(), LogChange::append);
+    EXPECT_EQ(section.logView()->text(), QStringLiteral("Lauf 1\nZeile A\n"));
+
+    // The next full run empties the log; its lines are as long as the last run's.
+    m_pipeline->resetForRun({}, ModelSize::base, false);
+    EXPECT_EQ(section.logView()->lastChange(), LogChange::replace);
+    m_pipeline->appendLog(QStringLiteral("Lauf 2"));
+    m_pipeline->appendLog(QStringLiteral("Zeile B"));
+    EXPECT_EQ(section.logView()->text(), QStringLiteral("Lauf 2\nZeile B\n"));
+}

@@ -161,6 +161,7 @@ TEST_F(PipelineStateTest, EveryRunStartClearsItsOutcomeAndAFullRunItsResults)
 
     // A convert-only run keeps the results of the training it converts again.
     fill();
+    const quint64 logStart = r.growingLog().start();
     r.resetForRun({QStringLiteral("AB12")}, ModelSize::small, true);
     EXPECT_TRUE(r.isRunning());
     EXPECT_EQ(r.trainedDeviceIDs(), QStringList{QStringLiteral("AB12")});
@@ -173,6 +174,7 @@ TEST_F(PipelineStateTest, EveryRunStartClearsItsOutcomeAndAFullRunItsResults)
     EXPECT_EQ(r.uploadState(), std::nullopt);
     EXPECT_FALSE(r.wasCancelled());
     EXPECT_EQ(r.log(), QStringLiteral("alte Zeile\n"));
+    EXPECT_EQ(r.growingLog().start(), logStart);
     EXPECT_EQ(r.hardWords().size(), 1);
     EXPECT_EQ(r.comparison(), ModelComparison{});
     EXPECT_EQ(r.runStartedAt(), at(7, 55, 0));
@@ -185,10 +187,13 @@ TEST_F(PipelineStateTest, EveryRunStartClearsItsOutcomeAndAFullRunItsResults)
     EXPECT_EQ(r.queuedSizes(), QList<ModelSize>{ModelSize::turbo});
 
     fill();
+    // Lines only extend the log; a full run starts it over.
+    EXPECT_EQ(r.growingLog().start(), logStart);
     m_now = at(10, 0, 0);
     r.resetForRun({}, ModelSize::base, false);
     EXPECT_EQ(r.runStartedAt(), at(10, 0, 0));
     EXPECT_EQ(r.log(), QString());
+    EXPECT_NE(r.growingLog().start(), logStart);
     EXPECT_TRUE(r.hardWords().isEmpty());
     EXPECT_TRUE(r.reviewSentences().isEmpty());
     EXPECT_TRUE(r.retryTexts().isEmpty());

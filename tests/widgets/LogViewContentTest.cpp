@@ -7,6 +7,8 @@ using namespace Halvora;
 TEST(LogViewContent, AGrowingLogIsAppendedAndAnythingElseReplaced)
 {
     const QString longLog = QString(200, QLatin1Char('a')) + QStringLiteral("\nEnde");
+    QString middle = longLog;
+    middle[100] = QLatin1Char('b');
     struct Case {
         const char *name;
         QString shown;
@@ -23,23 +25,42 @@ TEST(LogViewContent, AGrowingLogIsAppendedAndAnythingElseReplaced)
         {"cleared", QStringLiteral("Start"), {}, LogChange::replace},
         {"changed at the start", QStringLiteral("Start\nZeile"), QStringLiteral("start\nZeile\nmehr"), LogChange::replace},
         {"changed at the end", QStringLiteral("Start\nZeile"), QStringLiteral("Start\nZeilE\nmehr"), LogChange::replace},
+        {"same length, other last character", QStringLiteral("50 %"), QStringLiteral("51 %"), LogChange::replace},
         {"a new run, longer", QStringLiteral("Lauf 1\n"), QStringLiteral("Lauf 2\nAufnahmen …\n"), LogChange::replace},
         {"long log grows", longLog, longLog + QStringLiteral("\nweiter"), LogChange::append},
-        {"long log, other end", longLog, QStringLiteral("b") + longLog.mid(1) + QStringLiteral("\n"), LogChange::replace},
         {"long log, same", longLog, longLog, LogChange::unchanged},
+        {"long log, changed in the middle", longLog, middle, LogChange::replace},
+        {"long log, changed in the middle while it grows", longLog, middle + QStringLiteral("\nweiter"),
+         LogChange::replace},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(logChange(LogSample::of(c.shown), c.text), c.change);
+        EXPECT_EQ(logChange(c.shown, c.text), c.change);
     }
 }
 
-TEST(LogViewContent, TheSampleKeepsOnlyTheEnds)
+TEST(LogViewContent, AGrowingTextIsAppendedWithinOneStartAndReplacedAcrossStarts)
 {
-    const QString log = QString(100, QLatin1Char('x')) + QString(100, QLatin1Char('y'));
-    const LogSample sample = LogSample::of(log);
-    EXPECT_EQ(sample.length, 200);
-    EXPECT_EQ(sample.head, QString(LogSample::sampleLength, QLatin1Char('x')));
-    EXPECT_EQ(sample.tail, QString(LogSample::sampleLength, QLatin1Char('y')));
-    EXPECT_EQ(LogSample::of(QStringLiteral("kurz")), (LogSample{4, QStringLiteral("kurz"), QStringLiteral("kurz")}));
+    struct Case {
+        const char *name;
+        std::optional<LogPlace> shown;
+        LogPlace now;
+        LogChange change;
+    };
+    const Case cases[] = {
+        {"first text", std::nullopt, {7, 0}, LogChange::replace},
+        {"after a text without a start", std::nullopt, {7, 40}, LogChange::replace},
+        {"same start, longer", LogPlace{7, 40}, {7, 52}, LogChange::append},
+        {"same start, first line", LogPlace{7, 0}, {7, 12}, LogChange::append},
+        {"same start, same length", LogPlace{7, 40}, {7, 40}, LogChange::unchanged},
+        {"same start, shorter", LogPlace{7, 40}, {7, 39}, LogChange::replace},
+        {"new start, cleared", LogPlace{7, 40}, {8, 0}, LogChange::replace},
+        {"new start, same length", LogPlace{7, 40}, {8, 40}, LogChange::replace},
+        {"new start, longer", LogPlace{7, 40}, {9, 60}, LogChange::replace},
+        {"both empty, new start", LogPlace{7, 0}, {8, 0}, LogChange::replace},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(logChange(c.shown, c.now), c.change);
+    }
 }

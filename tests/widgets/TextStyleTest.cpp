@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 
-#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QTextDocument>
 
@@ -57,7 +57,15 @@ TEST(TextStyle, SystemFontsScaleLikeTheStylesAndTakeTheirDesign)
     EXPECT_EQ(title.weight(), QFont::Bold);
     const QFont log = systemFont(base, 11, QFont::Normal, FontDesign::monospaced);
     EXPECT_DOUBLE_EQ(log.pointSizeF(), 22);
-    EXPECT_TRUE(QFontInfo(log).fixedPitch());
+    // Monospaced as a reader sees it: every character takes the same room.
+    const QFontMetricsF metrics(log);
+    const qreal wide = metrics.horizontalAdvance(QStringLiteral("MMMMMM"));
+    EXPECT_GT(wide, 0);
+    for (const QString &same : {QStringLiteral("iiiiii"), QStringLiteral("......"), QStringLiteral("WWWWWW"),
+                                QStringLiteral("ä1 l:ß")}) {
+        SCOPED_TRACE(same.toStdString());
+        EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(same), wide);
+    }
 }
 
 TEST(TextStyle, ToolTipsShowOutsideTextAsWritten)
