@@ -8,7 +8,7 @@
 namespace Halvora {
 
 OverlayScrollBar::OverlayScrollBar(QAbstractScrollArea *area)
-    : QScrollBar(Qt::Vertical, area), m_area(area), m_native(area->verticalScrollBar())
+    : QScrollBar(Qt::Vertical, area), m_area(area), m_viewport(area->viewport()), m_native(area->verticalScrollBar())
 {
     setObjectName(QStringLiteral("overlayScrollBar"));
     // The area's own bar keeps the range and the position; it just takes no room.
@@ -19,7 +19,7 @@ OverlayScrollBar::OverlayScrollBar(QAbstractScrollArea *area)
     connect(m_native, &QScrollBar::rangeChanged, this, &OverlayScrollBar::follow, Qt::QueuedConnection);
     connect(this, &QScrollBar::valueChanged, m_native, &QScrollBar::setValue);
     area->installEventFilter(this);
-    area->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     restyle();
     place();
     follow();
@@ -28,8 +28,8 @@ OverlayScrollBar::OverlayScrollBar(QAbstractScrollArea *area)
 bool OverlayScrollBar::eventFilter(QObject *watched, QEvent *event)
 {
     // The viewport is resized after the area: its own resize places the bar.
-    const bool resized = watched == m_area->viewport() && event->type() == QEvent::Resize;
-    if (resized || (watched == m_area && event->type() == QEvent::LayoutRequest)) {
+    const bool resized = watched == m_viewport && event->type() == QEvent::Resize;
+    if (m_viewport && (resized || (watched == m_area && event->type() == QEvent::LayoutRequest))) {
         place();
         follow();
     }
@@ -55,7 +55,7 @@ void OverlayScrollBar::follow()
 
 void OverlayScrollBar::place()
 {
-    const QRect viewport = m_area->viewport()->geometry();
+    const QRect viewport = m_viewport->geometry();
     setGeometry(viewport.right() + 1 - thickness, viewport.top(), thickness, viewport.height());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QScrollBar>
 
 class QAbstractScrollArea;
@@ -28,6 +29,9 @@ private:
     void restyle();
 
     QAbstractScrollArea *m_area;
+    // Kept apart from the area: its filter sees events while the area is being torn down,
+    // when the area may no longer be asked for anything.
+    QPointer<QWidget> m_viewport;
     QScrollBar *m_native;
 };
 
