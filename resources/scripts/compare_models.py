@@ -75,12 +75,7 @@ def main(argv):
 
     record = {"old_name": args.old_name, "new_name": args.new_name, "count": len(tests),
               "old": scores(results["old"]), "new": scores(results["new"]), "items": items}
-    if tests:
-        s.say("Vergleich auf %d Prüfaufnahmen: %s %s %%, %s %s %%" % (
-            len(tests), args.new_name, record["new"]["all"], args.old_name, record["old"]["all"]))
-    else:
-        s.say("Keine Prüfaufnahmen im Manifest – nichts zu vergleichen.")
-    s.say("COMPARE_JSON " + s.json_line(record))
+    s.say_comparison(record)
     if fault == "exit-after-result":
         return s.fail("Absichtlicher Fehler nach dem Ergebnis.", 4)
     return 0

@@ -75,6 +75,16 @@ def json_line(obj):
     return json.dumps(obj, ensure_ascii=False, separators=(", ", ": "))
 
 
+def say_comparison(record):
+    """The summary line of a comparison of two models, then its COMPARE_JSON line."""
+    if record["count"]:
+        say("Vergleich auf %d Prüfaufnahmen: %s %s %%, %s %s %%" % (
+            record["count"], record["new_name"], record["new"]["all"], record["old_name"], record["old"]["all"]))
+    else:
+        say("Keine Prüfaufnahmen im Manifest – nichts zu vergleichen.")
+    say("COMPARE_JSON " + json_line(record))
+
+
 def dict_line(values):
     """A progress line the way the hub trainer prints its log dictionaries."""
     return "{" + ", ".join("'%s': %r" % (k, v) for k, v in values.items()) + "}"

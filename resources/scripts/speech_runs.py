@@ -396,12 +396,7 @@ def compare(args, manifest, max_items):
                       "old_correct": wer.errors(entry["text"], old)[0] == 0})
     record = {"old_name": args.old_name, "new_name": args.new_name, "count": len(tests),
               "old": scores("old"), "new": scores("new"), "items": items}
-    if tests:
-        s.say("Vergleich auf %d Prüfaufnahmen: %s %s %%, %s %s %%" % (
-            len(tests), args.new_name, record["new"]["all"], args.old_name, record["old"]["all"]))
-    else:
-        s.say("Keine Prüfaufnahmen im Manifest – nichts zu vergleichen.")
-    s.say("COMPARE_JSON " + s.json_line(record))
+    s.say_comparison(record)
     return 0
 
 
