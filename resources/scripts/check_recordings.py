@@ -13,7 +13,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import phone_documents as phone  # noqa: E402
 import script_support as s  # noqa: E402
+import stand_in  # noqa: E402
 
 MIN_SECONDS = 0.4
 SILENT_RMS = 60.0
@@ -39,11 +41,11 @@ def error_rates(model, entries):
     if not s.uses_stand_in():
         return s.real_work().check_error_rates(model, entries)
     try:
-        profile = s.load_profile(model)
+        profile = stand_in.load_profile(model)
     except (OSError, ValueError) as e:
         s.say("⚠️ Modell nicht lesbar (%s) – prüfe nur den Ton." % (getattr(e, "strerror", None) or e))
         return None
-    return [s.error_rate([profile.recognise(s.entry_key(entry), entry["text"])]) for entry in entries]
+    return [stand_in.error_rate([profile.recognise(phone.entry_key(entry), entry["text"])]) for entry in entries]
 
 
 def main(argv):
@@ -56,7 +58,7 @@ def main(argv):
     args = parser.parse_args(argv)
 
     try:
-        entries = s.read_manifest(os.path.abspath(args.manifest))
+        entries = phone.read_manifest(os.path.abspath(args.manifest))
     except OSError as e:
         return s.fail("Manifest nicht lesbar: %s" % (e.strerror or e))
 
@@ -65,7 +67,7 @@ def main(argv):
         if entry.get("category") != "trainingSentence":
             continue
         path = entry.get("audio_filepath")
-        stats = s.audio_stats(path) if isinstance(path, str) else None
+        stats = stand_in.audio_stats(path) if isinstance(path, str) else None
         if stats is None:
             continue
         problem = sound_problem(stats)

@@ -14,7 +14,10 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import phone_documents as phone  # noqa: E402
 import script_support as s  # noqa: E402
+import stand_in  # noqa: E402
+from speech.words import words  # noqa: E402
 
 MAX_ITEMS = 200
 
@@ -22,7 +25,7 @@ MAX_ITEMS = 200
 def scores(results_by_kind):
     out = {}
     for kind in ("words", "sentences", "all"):
-        rate = s.error_rate(results_by_kind[kind])
+        rate = stand_in.error_rate(results_by_kind[kind])
         out[kind] = round(rate, 2) if rate is not None else None
     return out
 
@@ -38,21 +41,21 @@ def main(argv):
         return s.real_work().compare(args, os.path.abspath(args.manifest), MAX_ITEMS)
 
     try:
-        tests = [e for e in s.read_manifest(os.path.abspath(args.manifest)) if s.is_test(e)]
+        tests = [e for e in phone.read_manifest(os.path.abspath(args.manifest)) if phone.is_test(e)]
     except OSError as e:
         return s.fail("Manifest nicht lesbar: %s" % (e.strerror or e))
     profiles = {}
     for label, folder, name in (("new", args.new, args.new_name), ("old", args.old, args.old_name)):
         try:
-            profiles[label] = s.load_profile(os.path.abspath(folder))
+            profiles[label] = stand_in.load_profile(os.path.abspath(folder))
         except (OSError, ValueError) as e:
             return s.fail("Modell %s lässt sich nicht lesen: %s" % (name, getattr(e, "strerror", None) or e))
 
     results = {label: {"words": [], "sentences": [], "all": []} for label in profiles}
     items, texts = [], set()
     for entry in tests:
-        key = s.entry_key(entry)
-        kind = "words" if len(s.words(entry["text"])) == 1 else "sentences"
+        key = phone.entry_key(entry)
+        kind = "words" if len(words(entry["text"])) == 1 else "sentences"
         heard = {}
         for label, profile in profiles.items():
             result = profile.recognise(key, entry["text"])
@@ -64,20 +67,15 @@ def main(argv):
         texts.add(entry["text"])
         items.append({
             "text": entry["text"],
-            "old": s.hypothesis_text(heard["old"]),
-            "new": s.hypothesis_text(heard["new"]),
+            "old": stand_in.hypothesis_text(heard["old"]),
+            "new": stand_in.hypothesis_text(heard["new"]),
             "new_correct": all(h is None for _, h in heard["new"]),
             "old_correct": all(h is None for _, h in heard["old"]),
         })
 
     record = {"old_name": args.old_name, "new_name": args.new_name, "count": len(tests),
               "old": scores(results["old"]), "new": scores(results["new"]), "items": items}
-    if tests:
-        s.say("Vergleich auf %d Prüfaufnahmen: %s %s %%, %s %s %%" % (
-            len(tests), args.new_name, record["new"]["all"], args.old_name, record["old"]["all"]))
-    else:
-        s.say("Keine Prüfaufnahmen im Manifest – nichts zu vergleichen.")
-    s.say("COMPARE_JSON " + s.json_line(record))
+    s.say_comparison(record)
     if fault == "exit-after-result":
         return s.fail("Absichtlicher Fehler nach dem Ergebnis.", 4)
     return 0

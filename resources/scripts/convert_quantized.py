@@ -16,6 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import script_support as s  # noqa: E402
+import stand_in  # noqa: E402
 
 
 def main(argv):
@@ -35,15 +36,15 @@ def main(argv):
     model = os.path.abspath(args.model_version)
     output = os.path.abspath(args.output_dir)
     try:
-        config, digest = s.read_trained_model(model)
+        config, digest = stand_in.read_trained_model(model)
     except ValueError as e:
         return s.fail("Umwandeln nicht möglich: %s." % e)
     s.say("Lade %s (d_model %s) …" % (model, config.get("d_model")))
-    s.write_coreml_folder(config, digest, os.path.join(output, "model"))
-    megabytes = round(s.estimated_parameters(config) * args.bits / 8 / 1e6)
+    stand_in.write_coreml_folder(config, digest, os.path.join(output, "model"))
+    megabytes = round(stand_in.estimated_parameters(config) * args.bits / 8 / 1e6)
     s.say("Verkleinere die Gewichte auf %d Bit …" % args.bits)
     target = os.path.join(output, "model_%dMB" % megabytes)
-    s.write_coreml_folder(config, digest, target, bits=args.bits)
+    stand_in.write_coreml_folder(config, digest, target, bits=args.bits)
     if fault and fault.startswith("missing:"):
         for bundle in fault[len("missing:"):].split(","):
             shutil.rmtree(os.path.join(target, bundle), ignore_errors=True)

@@ -17,7 +17,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import phone_documents as phone  # noqa: E402
 import script_support as s  # noqa: E402
+from speech import files  # noqa: E402
 
 RECORD = "library.json"
 
@@ -55,9 +57,9 @@ def import_package(path, record, audio_folder):
     if isinstance(known, dict) and known.get("size") == size:
         return "Paket %s ist schon eingelesen." % name
 
-    doc = s.read_phone_document(path)
+    doc = phone.read_phone_document(path)
     samples = record["samples"]
-    deleted = s.deleted_ids(doc)
+    deleted = phone.deleted_ids(doc)
     removed = 0
     for sid in sorted(deleted):
         old = samples.pop(sid, None)
@@ -74,12 +76,12 @@ def import_package(path, record, audio_folder):
     gone = set(record["deleted"])
 
     added, skipped = 0, 0
-    for index, sample in s.document_samples(doc):
-        sid = s.sample_id(sample, index, name)
+    for index, sample in phone.document_samples(doc):
+        sid = phone.sample_id(sample, index, name)
         if sid in gone:
             continue
         try:
-            entry = s.import_sample(sample, index, name, audio_folder)
+            entry = phone.import_sample(sample, index, name, audio_folder)
         except ValueError as e:
             skipped += 1
             s.say("⚠️ %s: Aufnahme %d übersprungen: %s" % (name, index + 1, e))
@@ -116,7 +118,7 @@ def manifest_entries(library, record):
         if not os.path.isfile(audio):
             continue
         entry = {"audio_filepath": audio, "text": item["text"],
-                 "category": item.get("category") or s.DEFAULT_CATEGORY,
+                 "category": item.get("category") or phone.DEFAULT_CATEGORY,
                  "duration": item.get("duration", 0), "id": sid}
         entries.append(entry)
     return entries
@@ -147,12 +149,12 @@ def main(argv):
             s.say("⚠️ Paket %s übersprungen: %s." % (os.path.basename(path),
                                                     getattr(e, "strerror", None) or e))
         # Saved after each package, so a stop keeps what was read so far.
-        s.atomic_write_json(os.path.join(library, RECORD), record)
+        files.atomic_write_json(os.path.join(library, RECORD), record)
 
     entries = manifest_entries(library, record)
     if broken and not entries:
         return s.fail("Keine lesbaren Aufnahmen: %s." % ", ".join(broken))
-    s.atomic_write_bytes(manifest, s.manifest_bytes(entries))
+    files.atomic_write_bytes(manifest, phone.manifest_bytes(entries))
     minutes = sum(float(e.get("duration") or 0) for e in entries) / 60.0
     s.say("Telefon %s: %d Aufnahmen in der Bibliothek (%.1f Min. Sprache)."
           % (record["device"], len(entries), minutes))

@@ -11,12 +11,14 @@ import signal
 import threading
 import time
 
+import phone_documents as phone
 import script_support as s
 
 import torch
 
-from speech import audio, hub, lora, model as whisper, recognition, training, wer
+from speech import audio, files, hub, lora, model as whisper, recognition, training, wer
 from speech import tokenizer as bpe
+from speech.words import spellings
 
 COPIED_FILES = ("tokenizer.json", "tokenizer_config.json", "vocab.json", "merges.txt", "normalizer.json",
                 "added_tokens.json", "special_tokens_map.json", "preprocessor_config.json",
@@ -59,10 +61,6 @@ def end_at_once_on_terminate():
 def percent(fraction):
     """An error rate as the pipeline reads it: percent from 0 to 100, two decimals."""
     return None if fraction is None else round(min(100.0, 100.0 * fraction), 2)
-
-
-def dict_line(values):
-    return "{" + ", ".join("'%s': %r" % (k, v) for k, v in values.items()) + "}"
 
 
 def readable_entries(entries, say):
@@ -160,7 +158,7 @@ class Run:
             source = os.path.join(snapshot, name)
             if os.path.isfile(source):
                 with open(source, "rb") as f:
-                    s.atomic_write_bytes(os.path.join(folder, name), f.read())
+                    files.atomic_write_bytes(os.path.join(folder, name), f.read())
         self.model.config.extra["_name_or_path"] = base_model
         self.model.config.extra["use_cache"] = True
         self.model.config.extra["torch_dtype"] = str(self.save_dtype).replace("torch.", "")
@@ -171,25 +169,13 @@ class Run:
 def write_checkpoint(run, output, step, epoch, evaluation, base_model, snapshot):
     folder = os.path.join(output, "checkpoint-%d" % step)
     run.save(folder, base_model, snapshot)
-    s.atomic_write_json(os.path.join(folder, "trainer_state.json"),
+    files.atomic_write_json(os.path.join(folder, "trainer_state.json"),
                         {"global_step": step, "epoch": float(epoch), "eval_wer": percent(evaluation.rate),
                          "eval_loss": round(evaluation.loss, 4)}, durable=False)
     checkpoints = sorted((n for n in os.listdir(output) if n.startswith("checkpoint-")),
                          key=lambda n: int(n.split("-", 1)[1]) if n.split("-", 1)[1].isdigit() else 0)
     for old in checkpoints[:-KEEP_CHECKPOINTS]:
         shutil.rmtree(os.path.join(output, old), ignore_errors=True)
-
-
-def spellings(entries):
-    """Lower-case word → how the person writes it; a capital stays only when it is
-    always there (a noun, not a sentence start)."""
-    spelling = {}
-    for entry in entries:
-        for written in s.spelled_words(entry["text"]):
-            word = written.lower()
-            if word not in spelling or not written[:1].isupper():
-                spelling[word] = written
-    return spelling
 
 
 def hard_words(evaluation, spelling, limit=HARD_WORDS):
@@ -222,7 +208,7 @@ def hard_words(evaluation, spelling, limit=HARD_WORDS):
 def test_rates(evaluation):
     single, several = [], []
     for entry, heard in zip(evaluation.entries, evaluation.heard):
-        (single if len(s.words(entry["text"])) == 1 else several).append((entry["text"], heard or ""))
+        (single if len(wer.words(entry["text"])) == 1 else several).append((entry["text"], heard or ""))
     rates = {}
     for key, pairs in (("testwords_wer", single), ("testsentences_wer", several)):
         rate = wer.word_error_rate(pairs)
@@ -247,13 +233,13 @@ def train(args, manifest, output):
     end_at_once_on_terminate()
     training.configure_torch()
     try:
-        entries = s.read_manifest(manifest)
+        entries = phone.read_manifest(manifest)
     except OSError as e:
         return s.fail("Manifest nicht lesbar: %s (%s)" % (manifest, e.strerror or e))
-    listed = [e for e in entries if not s.is_test(e)]
+    listed = [e for e in entries if not phone.is_test(e)]
     train_set = readable_entries([e for e in listed if isinstance(e.get("audio_filepath"), str)
                                   and os.path.isfile(e["audio_filepath"])], say)
-    test_set = readable_entries([e for e in entries if s.is_test(e)], say)
+    test_set = readable_entries([e for e in entries if phone.is_test(e)], say)
     if len(listed) > len(train_set):
         say("⚠️ %d Aufnahmen ohne Tondatei werden ausgelassen." % (len(listed) - len(train_set)))
     if not train_set:
@@ -323,11 +309,11 @@ def train(args, manifest, output):
             if step % stride == 0 or step == epoch * per_epoch:
                 say("PROGRESS %d/%d" % (step, total))
         losses += epoch_losses
-        say(dict_line({"loss": round(sum(epoch_losses) / len(epoch_losses), 4),
+        say(s.dict_line({"loss": round(sum(epoch_losses) / len(epoch_losses), 4),
                        "learning_rate": float("%.6g" % schedule.get_last_lr()[0]), "epoch": float(epoch)}))
         evaluated_at = time.monotonic()
         evaluation = run.evaluate(evaluation_set)
-        say(dict_line({"eval_loss": round(evaluation.loss, 4), "eval_wer": percent(evaluation.rate),
+        say(s.dict_line({"eval_loss": round(evaluation.loss, 4), "eval_wer": percent(evaluation.rate),
                        "eval_runtime": round(time.monotonic() - evaluated_at, 2), "epoch": float(epoch)}))
         write_checkpoint(run, output, step, epoch, evaluation, args.base_model, snapshot)
         done_epochs = epoch
@@ -349,14 +335,14 @@ def train(args, manifest, output):
     run.restore(best_weights)
     run.save(output, args.base_model, snapshot)
     runtime = time.monotonic() - started
-    say(dict_line({"train_runtime": round(runtime, 2),
+    say(s.dict_line({"train_runtime": round(runtime, 2),
                    "train_samples_per_second": round(len(train_set) * done_epochs / max(runtime, 0.01), 2),
                    "train_loss": round(sum(losses) / max(1, len(losses)), 4), "epoch": float(done_epochs)}))
     if test_set:
-        say(dict_line(test_rates(best)))
+        say(s.dict_line(test_rates(best)))
     else:
         say("Keine Prüfliste im Manifest – die Prüfwerte entfallen.")
-    say("HARDWORDS_JSON " + s.json_line({"words": hard_words(best, spellings(entries))}))
+    say("HARDWORDS_JSON " + s.json_line({"words": hard_words(best, spellings(e["text"] for e in entries))}))
     say("Modell gespeichert: %s" % output)
     return 0
 
@@ -380,7 +366,7 @@ def compare(args, manifest, max_items):
     training.configure_torch()
     end_at_once_on_terminate()
     try:
-        tests = [e for e in s.read_manifest(manifest) if s.is_test(e)]
+        tests = [e for e in phone.read_manifest(manifest) if phone.is_test(e)]
     except OSError as e:
         return s.fail("Manifest nicht lesbar: %s" % (e.strerror or e))
     heard = {}
@@ -395,7 +381,7 @@ def compare(args, manifest, max_items):
         groups = {"words": [], "sentences": [], "all": []}
         for entry, text in zip(tests, heard[label]):
             pair = (entry["text"], text)
-            groups["words" if len(s.words(entry["text"])) == 1 else "sentences"].append(pair)
+            groups["words" if len(wer.words(entry["text"])) == 1 else "sentences"].append(pair)
             groups["all"].append(pair)
         return {kind: percent(wer.word_error_rate(pairs)) for kind, pairs in groups.items()}
 
@@ -410,12 +396,7 @@ def compare(args, manifest, max_items):
                       "old_correct": wer.errors(entry["text"], old)[0] == 0})
     record = {"old_name": args.old_name, "new_name": args.new_name, "count": len(tests),
               "old": scores("old"), "new": scores("new"), "items": items}
-    if tests:
-        s.say("Vergleich auf %d Prüfaufnahmen: %s %s %%, %s %s %%" % (
-            len(tests), args.new_name, record["new"]["all"], args.old_name, record["old"]["all"]))
-    else:
-        s.say("Keine Prüfaufnahmen im Manifest – nichts zu vergleichen.")
-    s.say("COMPARE_JSON " + s.json_line(record))
+    s.say_comparison(record)
     return 0
 
 

@@ -23,7 +23,11 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import phone_documents as phone  # noqa: E402
 import script_support as s  # noqa: E402
+import stand_in  # noqa: E402
+from speech import files  # noqa: E402
+from speech.words import spellings, words  # noqa: E402
 
 COPIED_FILES = ("tokenizer.json", "tokenizer_config.json", "vocab.json", "merges.txt",
                 "preprocessor_config.json", "generation_config.json")
@@ -35,26 +39,10 @@ def epoch_factor(epoch):
     return 1.0 + 1.5 * 0.45 ** epoch
 
 
-def dict_line(values):
-    return "{" + ", ".join("'%s': %r" % (k, v) for k, v in values.items()) + "}"
-
-
-def spellings(entries):
-    """Lower-case word → how the person writes it; a capital stays only when it is
-    always there (a noun, not a sentence start)."""
-    spelling = {}
-    for entry in entries:
-        for written in s.spelled_words(entry["text"]):
-            word = written.lower()
-            if word not in spelling or not written[:1].isupper():
-                spelling[word] = written
-    return spelling
-
-
 def hard_words(entries, profile, spelling, limit=25):
     stats = {}
     for entry in entries:
-        for word, heard in profile.recognise(s.entry_key(entry), entry["text"]):
+        for word, heard in profile.recognise(phone.entry_key(entry), entry["text"]):
             spelling.setdefault(word, word)
             seen, missed, heard_list = stats.get(word, (0, 0, []))
             if heard is not None:
@@ -73,11 +61,11 @@ def hard_words(entries, profile, spelling, limit=25):
 
 
 def test_rates(test_entries, profile):
-    single = [e for e in test_entries if len(s.words(e["text"])) == 1]
-    several = [e for e in test_entries if len(s.words(e["text"])) > 1]
+    single = [e for e in test_entries if len(words(e["text"])) == 1]
+    several = [e for e in test_entries if len(words(e["text"])) > 1]
     rates = {}
     for key, group in (("testwords_wer", single), ("testsentences_wer", several)):
-        rate = s.error_rate([profile.recognise(s.entry_key(e), e["text"]) for e in group])
+        rate = stand_in.error_rate([profile.recognise(phone.entry_key(e), e["text"]) for e in group])
         if rate is not None:
             rates[key] = round(rate, 2)
     return rates
@@ -86,7 +74,7 @@ def test_rates(test_entries, profile):
 def write_checkpoint(output, step, epoch, wer):
     folder = os.path.join(output, "checkpoint-%d" % step)
     os.makedirs(folder, exist_ok=True)
-    s.atomic_write_json(os.path.join(folder, "trainer_state.json"),
+    files.atomic_write_json(os.path.join(folder, "trainer_state.json"),
                         {"global_step": step, "epoch": float(epoch), "eval_wer": wer}, durable=False)
     checkpoints = sorted((n for n in os.listdir(output) if n.startswith("checkpoint-")),
                          key=lambda n: int(n.split("-", 1)[1]) if n.split("-", 1)[1].isdigit() else 0)
@@ -100,18 +88,18 @@ def save_model(output, snapshot, base_model, profile, args, manifest_digest):
         config = json.load(f)
     config["_name_or_path"] = base_model
     config["use_cache"] = True
-    s.atomic_write_json(os.path.join(output, "config.json"), config)
+    files.atomic_write_json(os.path.join(output, "config.json"), config)
     for name in COPIED_FILES:
         source = os.path.join(snapshot, name)
         if os.path.isfile(source):
             with open(source, "rb") as f:
-                s.atomic_write_bytes(os.path.join(output, name), f.read())
+                files.atomic_write_bytes(os.path.join(output, name), f.read())
     # The weights go last: their presence marks a finished model.
-    weights = s.safetensors_bytes(
+    weights = stand_in.safetensors_bytes(
         {"format": "pt", "base_model": base_model, "lora": str(bool(args.lora)).lower(),
          "halvora_profile": profile.to_json()},
         seed=manifest_digest + base_model, tensor_count=8)
-    s.atomic_write_bytes(os.path.join(output, "model.safetensors"), weights)
+    files.atomic_write_bytes(os.path.join(output, "model.safetensors"), weights)
 
 
 def main(argv):
@@ -140,19 +128,19 @@ def main(argv):
     try:
         with open(manifest, "rb") as f:
             manifest_digest = hashlib.sha256(f.read()).hexdigest()
-        entries = s.read_manifest(manifest)
+        entries = phone.read_manifest(manifest)
     except OSError as e:
         return s.fail("Manifest nicht lesbar: %s (%s)" % (manifest, e.strerror or e))
-    test = [e for e in entries if s.is_test(e)]
-    train = [e for e in entries if not s.is_test(e)
+    test = [e for e in entries if phone.is_test(e)]
+    train = [e for e in entries if not phone.is_test(e)
              and isinstance(e.get("audio_filepath"), str) and os.path.isfile(e["audio_filepath"])]
-    missing_audio = sum(1 for e in entries if not s.is_test(e)) - len(train)
+    missing_audio = sum(1 for e in entries if not phone.is_test(e)) - len(train)
     if missing_audio:
         s.say("⚠️ %d Aufnahmen ohne Tondatei werden ausgelassen." % missing_audio)
     if not train:
         return s.fail("Keine Aufnahmen zum Trainieren im Manifest – bitte zuerst mit der App Sätze aufnehmen.")
 
-    snapshot = s.fetch_base_model(args.base_model)
+    snapshot = stand_in.fetch_base_model(args.base_model)
     if snapshot is None:
         return s.fail("Basismodell %s konnte nicht geladen werden." % args.base_model)
     try:
@@ -171,15 +159,15 @@ def main(argv):
     if args.lora:
         s.say("LoRA: r=32, alpha=64, Schichten q_proj und v_proj")
 
-    size_factor = s.SIZE_FACTORS.get(d_model, 1.0) * (1.05 if args.lora else 1.0)
-    profile = s.Profile.from_training(train, size_factor)
-    held_out = [e for e in train if s.unit("eval", s.entry_key(e)) < 0.15]
+    size_factor = stand_in.SIZE_FACTORS.get(d_model, 1.0) * (1.05 if args.lora else 1.0)
+    profile = stand_in.Profile.from_training(train, size_factor)
+    held_out = [e for e in train if stand_in.unit("eval", phone.entry_key(e)) < 0.15]
     evaluation = held_out if len(held_out) >= 5 else train
 
     per_epoch = max(1, math.ceil(len(train) / (args.batch_size * args.grad_accum)))
     total = per_epoch * args.epochs
     stride = max(1, total // 100)
-    delay = s.step_delay()
+    delay = stand_in.step_delay()
     started = time.monotonic()
     best, stale, done_epochs, step = None, 0, 0, 0
     for epoch in range(1, args.epochs + 1):
@@ -191,11 +179,11 @@ def main(argv):
                 if delay:
                     time.sleep(delay)
         factor = epoch_factor(epoch)
-        wer = round(s.error_rate([profile.recognise(s.entry_key(e), e["text"], factor)
+        wer = round(stand_in.error_rate([profile.recognise(phone.entry_key(e), e["text"], factor)
                                   for e in evaluation]) or 0.0, 2)
-        s.say(dict_line({"loss": round(0.15 + wer / 50.0 + 0.3 / epoch, 4),
+        s.say(s.dict_line({"loss": round(0.15 + wer / 50.0 + 0.3 / epoch, 4),
                          "learning_rate": 1e-05 * (1 - epoch / (args.epochs + 1)), "epoch": float(epoch)}))
-        s.say(dict_line({"eval_loss": round(0.1 + wer / 40.0, 4), "eval_wer": wer,
+        s.say(s.dict_line({"eval_loss": round(0.1 + wer / 40.0, 4), "eval_wer": wer,
                          "eval_runtime": round(0.5 + len(evaluation) / 40.0, 2), "epoch": float(epoch)}))
         write_checkpoint(output, step, epoch, wer)
         done_epochs = epoch
@@ -213,17 +201,17 @@ def main(argv):
     profile.epoch_factor = epoch_factor(done_epochs)
     save_model(output, snapshot, args.base_model, profile, args, manifest_digest)
     runtime = time.monotonic() - started
-    s.say(dict_line({"train_runtime": round(runtime, 2),
+    s.say(s.dict_line({"train_runtime": round(runtime, 2),
                      "train_samples_per_second": round(len(train) * done_epochs / max(runtime, 0.01), 2),
                      "train_loss": round(0.2 + (best or 0) / 45.0, 4), "epoch": float(done_epochs)}))
 
     rates = test_rates(test, profile)
     if rates:
-        s.say(dict_line(rates))
+        s.say(s.dict_line(rates))
     else:
         s.say("Keine Prüfliste im Manifest – die Prüfwerte entfallen.")
-    words = hard_words(test if test else evaluation, profile, spellings(entries))
-    s.say("HARDWORDS_JSON " + s.json_line({"words": words}))
+    hard = hard_words(test if test else evaluation, profile, spellings(e["text"] for e in entries))
+    s.say("HARDWORDS_JSON " + s.json_line({"words": hard}))
     s.say("Modell gespeichert: %s" % output)
     return 0
 

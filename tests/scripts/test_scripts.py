@@ -3,16 +3,22 @@
 import json
 import os
 import re
+import shutil
 import signal
 import struct
 import subprocess
+import sys
 import time
 import unittest
 import wave
+from unittest import mock
 
 from script_harness import (GENERATE_MODEL, PACKAGES, PREFETCH, PYTHON, SCRIPTS, ScriptTestCase,
                             clean_environment)
 import phone_fixtures as fx
+
+sys.path.insert(0, SCRIPTS)
+from speech import hub  # noqa: E402
 
 PROGRESS = re.compile(r"^PROGRESS (\d+)/(\d+)$")
 EVAL_WER = re.compile(r"'eval_wer': ([0-9.]+)")
@@ -26,6 +32,8 @@ SIZE_ARGUMENTS = {
               "--grad-accum", "8", "--epochs", "3"],
 }
 BUNDLES = ["AudioEncoder.mlmodelc", "TextDecoder.mlmodelc", "MelSpectrogram.mlmodelc"]
+OFFLINE_VALUES = [("1", True), ("ON", True), ("yes", True), ("True", True), ("", False), ("0", False),
+                  ("off", False), ("no", False), ("FALSE", False), ("false", False), ("2", False)]
 
 
 def read_manifest(path):
@@ -353,6 +361,22 @@ class TrainWhisper(PipelineScripts):
                 self.assertTrue(any(phrase in line.lower() for line in lines), lines)
                 self.assertTrue(any("hugging face" in line.lower() for line in lines))
                 self.assertFalse(os.path.exists(os.path.join(work, "model", "model.safetensors")))
+
+    def test_hub_offline_flag_reads_as_the_hub_client_reads_it(self):
+        # Only 1, ON, YES and TRUE in any case forbid a download: for the real downloader,
+        # the simulated training and the stand-in hub client alike.
+        hub_client = {"PYTHONPATH": os.path.join(PACKAGES, "huggingface_hub")}
+        work = self.work_folder("Ilse-V1", repeats=1)
+        for value, offline in OFFLINE_VALUES:
+            with self.subTest(HF_HUB_OFFLINE=value):
+                with mock.patch.dict(os.environ, {"HF_HUB_OFFLINE": value}):
+                    self.assertEqual(hub.offline(), offline)
+                for run in (lambda env: self.train(work, env=env),
+                            lambda env: self.run_python(["-c", PREFETCH], env=dict(hub_client, **env))):
+                    shutil.rmtree(self.path("huggingface"), ignore_errors=True)
+                    code, lines = run({"HF_HUB_OFFLINE": value})
+                    self.assertEqual(code != 0, offline, lines)
+                    self.assertEqual(any("localentrynotfounderror" in line.lower() for line in lines), offline, lines)
 
     def test_terminate_stops_the_training_promptly(self):
         work = self.work_folder("Ilse-V1", repeats=4)

@@ -67,7 +67,8 @@ def cache_dir():
 
 
 def offline():
-    return os.environ.get("HF_HUB_OFFLINE", "").strip().lower() not in ("", "0", "false", "no", "off")
+    """HF_HUB_OFFLINE read as the hub client reads it: set only by 1, ON, YES or TRUE."""
+    return os.environ.get("HF_HUB_OFFLINE", "").upper() in ("1", "ON", "YES", "TRUE")
 
 
 def endpoint():

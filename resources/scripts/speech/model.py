@@ -9,14 +9,13 @@ projection is the token embedding itself, as in the checkpoints.
 import json
 import math
 import os
-import tempfile
 
 import torch
 import torch.nn.functional as F
 from torch import nn
 from torch.utils.checkpoint import checkpoint
 
-from . import safetensors_file
+from . import files, safetensors_file
 
 CONFIG_FIELDS = {
     "vocab_size": 51865, "num_mel_bins": 80, "d_model": 512,
@@ -298,20 +297,7 @@ def load_model(folder, dtype=torch.float32):
 def save_model(model, folder, dtype=None, metadata=None):
     """Writes config.json, then model.safetensors (the file that marks a finished model),
     each under a temporary name first."""
-    os.makedirs(folder, exist_ok=True)
-    text = json.dumps(model.config.to_dict(), indent=2, ensure_ascii=False) + "\n"
-    fd, tmp = tempfile.mkstemp(prefix=".tmp-", suffix=".json", dir=folder)
-    try:
-        with os.fdopen(fd, "w", encoding="utf-8") as out:
-            out.write(text)
-        os.chmod(tmp, 0o644)
-        os.replace(tmp, os.path.join(folder, "config.json"))
-    except BaseException:
-        try:
-            os.unlink(tmp)
-        except OSError:
-            pass
-        raise
+    files.atomic_write_json(os.path.join(folder, "config.json"), model.config.to_dict())
     safetensors_file.save(model.checkpoint_tensors(dtype), os.path.join(folder, "model.safetensors"),
                           {"format": "pt", **(metadata or {})})
 

@@ -13,7 +13,7 @@ import sys
 
 import torch
 
-import script_support
+from . import files
 
 DTYPES = {
     "F64": torch.float64, "F32": torch.float32, "F16": torch.float16, "BF16": torch.bfloat16,
@@ -156,4 +156,4 @@ def _chunks(tensors, metadata):
 
 def save(tensors, path, metadata=None):
     """Writes the file under a temporary name and renames it into place."""
-    script_support.atomic_write_chunks(path, _chunks(tensors, metadata))
+    files.atomic_write_chunks(path, _chunks(tensors, metadata))

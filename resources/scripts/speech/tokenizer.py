@@ -5,10 +5,10 @@ their text, never by a fixed id, because each vocabulary numbers them differentl
 
 import collections
 import json
-import os
-import tempfile
 
 import regex
+
+from . import files
 
 # Contractions, letter runs, digit runs and other symbols, each with one leading space;
 # spaces before a space stay on their own.
@@ -121,19 +121,7 @@ class Tokenizer:
         }
 
     def save(self, path):
-        folder = os.path.dirname(os.path.abspath(path))
-        fd, tmp = tempfile.mkstemp(prefix=".tmp-", suffix=".json", dir=folder)
-        try:
-            with os.fdopen(fd, "w", encoding="utf-8") as out:
-                json.dump(self.to_json(), out, ensure_ascii=False, indent=2)
-            os.chmod(tmp, 0o644)
-            os.replace(tmp, path)
-        except BaseException:
-            try:
-                os.unlink(tmp)
-            except OSError:
-                pass
-            raise
+        files.atomic_write_json(path, self.to_json())
 
     # ------------------------------------------------------------ ids
 

@@ -2,15 +2,7 @@
 words heard into the words said, divided by the number of words said. The alignment
 behind it names each missed word and what was heard in its place."""
 
-import re
-import unicodedata
-
-_WORD = re.compile(r"[^\W_]+(?:['’-][^\W_]+)*")
-
-
-def words(text):
-    """Lower-case words of a text without punctuation (umlauts and ß kept)."""
-    return _WORD.findall(unicodedata.normalize("NFC", text).lower())
+from .words import words
 
 
 def align(said, heard):

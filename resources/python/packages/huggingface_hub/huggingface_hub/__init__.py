@@ -100,7 +100,7 @@ def _write(path, data):
 
 
 def _offline():
-    return os.environ.get("HF_HUB_OFFLINE", "") not in ("", "0", "false", "False")
+    return os.environ.get("HF_HUB_OFFLINE", "").upper() in ("1", "ON", "YES", "TRUE")
 
 
 def snapshot_download(repo_id, revision=None, cache_dir=None, allow_patterns=None,
