@@ -248,16 +248,23 @@ QCoro::Task<void> MainViewActions::runStartupTasks()
     co_await update;
 }
 
-QCoro::Task<void> MainViewActions::prepareTrainingData()
+void MainViewActions::prepareTrainingData()
 {
     // The preselection reads the people of the first scan, which may still be on the pool.
+    // A connection rather than an await: a scan that never ends (the app quits first) then
+    // leaves nothing suspended behind.
     SharedFolderManager &folders = *m_model.sharedFolder();
-    QPointer<MainViewActions> self(this);
-    if (folders.isScanning())
-        co_await qCoro(&folders, &SharedFolderManager::scanned);
-    if (!self)
-        co_return;
+    if (folders.isScanning()) {
+        connect(&folders, &SharedFolderManager::scanned, this, &MainViewActions::prepareScannedTrainingData,
+                Qt::SingleShotConnection);
+        return;
+    }
+    prepareScannedTrainingData();
+}
 
+void MainViewActions::prepareScannedTrainingData()
+{
+    SharedFolderManager &folders = *m_model.sharedFolder();
     m_model.preselectTrainingData(folders.collections(), folders.singleFiles());
     applyRecommendedSize();
     tidyModelFolders();

@@ -162,7 +162,8 @@ signals:
 
 private:
     // Steps 2 to 6 of the start-up, after the first scan of the shared folder.
-    QCoro::Task<void> prepareTrainingData();
+    void prepareTrainingData();
+    void prepareScannedTrainingData();
     void connectChangeHandlers();
     void connectPresentations();
     void later(void (MainViewActions::*present)());
