@@ -10,10 +10,13 @@
 #include "simplemode/SimpleErrorView.h"
 #include "simplemode/SimpleRunningView.h"
 #include "widgets/LogView.h"
+#include "environment/DataFolder.h"
+#include "environment/DataFolderNames.h"
 #include "environment/NetworkMonitor.h"
 #include "environment/Requirement.h"
 #include "mainwindow/ExpertHeader.h"
 #include "platform/Dialogs.h"
+#include "records/TrainingHistory.h"
 
 #include "ManagerUnderTest.h"
 #include "SharedFolderFixture.h"
@@ -92,6 +95,10 @@ protected:
         m_window.reset();
         for (const char *name : {"PYTHONPATH", "HALVORA_STANDIN_DELAY", "HF_HOME"})
             qunsetenv(name);
+        // A run leaves its work folder and history in the process's data folder, which the
+        // next test of the same process would take for an earlier model.
+        QDir(dataFolderPath() + QLatin1Char('/') + DataFolderNames::work).removeRecursively();
+        QFile::remove(TrainingHistory::historyFilePath());
     }
 
     // Ilse's Mac folder with one package, scanned.

@@ -1,6 +1,7 @@
 #include "DriverTestSupport.h"
 
 #include "environment/DataFolder.h"
+#include "records/TrainingHistory.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -33,6 +34,7 @@ DriverTest::DriverTest()
 {
     // The data folder and the Trash outlive a test when the suite runs in one process.
     m_data = dataFolderPath();
+    QFile::remove(TrainingHistory::historyFilePath());
     const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
     for (const QString &folder : {m_data + QStringLiteral("/work"), m_data + QStringLiteral("/library"), trash}) {
         std::error_code error;
