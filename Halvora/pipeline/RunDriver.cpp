@@ -66,10 +66,11 @@ QString PipelineRunner::scriptPath(const QString &name) const
     return folder + QLatin1Char('/') + name + QStringLiteral(".py");
 }
 
-QCoro::Task<void> PipelineRunner::run(TrainingSource source, QString name, ModelSize size, bool convertOnly)
+QCoro::Task<void> PipelineRunner::run(TrainingSource source, QString name, ModelSize size, RunKind kind)
 {
     if (m_isRunning)
         co_return;
+    const bool convertOnly = kind == RunKind::convertOnly;
     resetForRun(RecordingJobs::deviceCodes(source), size, convertOnly);
 
     RunContext run;
