@@ -98,7 +98,7 @@ void wholeBaseRun(benchmark::State &state)
         const double ownBefore = ownProcessorSeconds();
         watch.start();
         QCoro::waitFor(runner.run(Halvora::TrainingSource::collection(QStringLiteral("Ilse"), sources),
-                                  QStringLiteral("Ilse-V1"), Halvora::ModelSize::base, false));
+                                  QStringLiteral("Ilse-V1"), Halvora::ModelSize::base, Halvora::RunKind::full));
         watch.stop();
         wall = double(clock.elapsed()) / 1000.0;
         own = ownProcessorSeconds() - ownBefore;

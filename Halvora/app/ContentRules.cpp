@@ -89,11 +89,6 @@ QList<ModelSize> sizePlan(const QList<DeviceInfo> &targetDevices, double macMemo
     return deviceRecommendations(phones, macMemoryGiB);
 }
 
-double requiredMacMemoryGiB(ModelSize size)
-{
-    return size == ModelSize::turbo ? 15.5 : 7.5;
-}
-
 bool startAllowed(const StartFacts &facts)
 {
     if (facts.isRunning)

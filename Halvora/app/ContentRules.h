@@ -81,9 +81,6 @@ struct StartFacts {
 };
 bool startAllowed(const StartFacts &facts);
 
-// The memory a training of `size` needs on this Mac, in GiB.
-double requiredMacMemoryGiB(ModelSize size);
-
 QString startButtonLabel(bool isRunning);
 
 // One requirement as the start problems read it.

@@ -89,7 +89,7 @@ ContentView::ContentView(MainViewModel &model, MainViewActions &actions, QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_header = new HeaderBar(m_model.setup(), m_model.sharedFolder(), this);
+    m_header = new ExpertHeader(m_model.setup(), m_model.sharedFolder(), this);
     layout->addWidget(m_header);
 
     m_scroll = new QScrollArea(this);

@@ -15,8 +15,8 @@ class QVBoxLayout;
 
 namespace Halvora {
 
+class ExpertHeader;
 class ExpertPage;
-class HeaderBar;
 class MainViewActions;
 class MainViewModel;
 class SimpleStartFooter;
@@ -38,7 +38,7 @@ public:
     // What is on screen, for tests and the screenshots.
     ContentRules::Page shownPage() const { return m_shownPage; }
     ContentRules::Footer shownFooter() const { return m_shownFooter; }
-    HeaderBar *headerBar() const { return m_header; }
+    ExpertHeader *expertHeader() const { return m_header; }
     QScrollArea *scrollArea() const { return m_scroll; }
     QWidget *pageBottom() const { return m_pageBottom; }
     QWidget *page() const { return m_page; }
@@ -81,7 +81,7 @@ private:
     bool m_refreshPending = false;
     bool m_started = false;
 
-    HeaderBar *m_header = nullptr;
+    ExpertHeader *m_header = nullptr;
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_pageStack = nullptr;
     QWidget *m_page = nullptr;

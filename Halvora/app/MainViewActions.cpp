@@ -437,7 +437,7 @@ void MainViewActions::startTraining()
     m_model.noteTrainingStart();
     QTimer::singleShot(0, this, [this, source = *source] {
         // Name and size as they are when the run begins.
-        m_model.pipeline()->run(source, m_model.modelName(), m_model.modelSize(), false);
+        m_model.pipeline()->run(source, m_model.modelName(), m_model.modelSize(), RunKind::full);
     });
 }
 
@@ -474,7 +474,7 @@ void MainViewActions::convertSavedModel(const QString &modelName, ModelSize size
     m_model.noteTrainingStart();
     const TrainingSource source = conversionSource(modelName);
     QTimer::singleShot(0, this, [this, source, modelName, size] {
-        m_model.pipeline()->run(source, modelName, size, true);
+        m_model.pipeline()->run(source, modelName, size, RunKind::convertOnly);
     });
 }
 

@@ -95,7 +95,7 @@ SimpleStartInputs startInputs(MainViewModel &model, MainViewActions &actions)
         in.syncDevices.append(syncDevice(report, now));
     in.size = model.modelSize();
     in.setSize = [&model](ModelSize size) { model.setModelSize(size); };
-    in.macMemoryGB = macMemory;
+    in.macMemoryGiB = macMemory;
     in.reasonFor = [&model, macMemory](ModelSize size) { return sizeUnavailableReason(model, macMemory, size); };
     in.onChooseFolder = [&model] { openOtherProfile(model); };
     in.problems = actions.missingPrerequisites();

@@ -24,11 +24,6 @@ QString formatWhole(double value)
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
-double macMemoryNeeded(ModelSize size)
-{
-    return size == ModelSize::turbo ? 15.5 : 7.5;
-}
-
 double phoneMemoryNeeded(ModelSize size)
 {
     return size == ModelSize::base ? 2.4 : 3.4;
@@ -78,6 +73,11 @@ QString huggingFaceID(ModelSize size)
     return QStringLiteral("openai/whisper-") + toString(size);
 }
 
+double requiredMacMemoryGiB(ModelSize size)
+{
+    return size == ModelSize::turbo ? 15.5 : 7.5;
+}
+
 std::optional<int> quantizationBits(ModelSize size)
 {
     if (size == ModelSize::turbo)
@@ -91,7 +91,7 @@ std::optional<QString> unsupportedReason(ModelSize size, std::optional<double> p
 {
     // The messages name the marketed sizes (8 and 16 GB), the thresholds leave room for
     // what the system reports of them.
-    if (!(macMemoryGiB >= macMemoryNeeded(size))) {
+    if (!(macMemoryGiB >= requiredMacMemoryGiB(size))) {
         return QStringLiteral("Braucht mindestens ")
             + QLatin1String(size == ModelSize::turbo ? "16" : "8")
             + QStringLiteral(" GB Arbeitsspeicher, dieser Mac hat ")

@@ -26,6 +26,10 @@ QString huggingFaceID(ModelSize size);
 // Bits of the on-device quantisation; none when the model is converted unquantised.
 std::optional<int> quantizationBits(ModelSize size);
 
+// The physical memory / 2^30 a training of `size` needs on this Mac. The marketed 8 and 16 GB
+// with room for what the system reports of them.
+double requiredMacMemoryGiB(ModelSize size);
+
 // Why this size can't be used on this Mac and phone; none when it can. Mac memory is
 // physical memory / 2^30; phone memory is in GB as the phone reports it (none: unknown);
 // the device model is an identifier such as "iPhone14,5".

@@ -33,12 +33,6 @@ QString fromNative(const fs::path &path)
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
 }
 
-void removeTree(const QString &path)
-{
-    std::error_code error;
-    fs::remove_all(nativePath(path), error);
-}
-
 // `destination` read against the folder holding the link, "." and ".." removed.
 QString resolveLinkText(const QString &linkFolder, const QString &destination)
 {
@@ -123,12 +117,12 @@ void DataFolderManager::migrateCachedModel(const QString &name, const QString &l
     if (Files::itemExists(target)) {
         if (hasCompleteSnapshot(target))
             return;
-        removeTree(target);
+        Files::removeTree(target);
     }
     if (!QDir().mkpath(dataHub) || !Files::copyItem(source, target)
         || !repairLinks(target, dataHub, legacyHub)) {
         // No half copy stays behind to pass for a cached model.
-        removeTree(target);
+        Files::removeTree(target);
     }
 }
 

@@ -16,7 +16,6 @@ namespace Halvora {
 namespace {
 
 constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
-constexpr double kMemoryNeededGiB = 7.5;
 constexpr double kDiskNeededGB = 10.0;
 
 std::optional<qint64> homeVolumeAvailableBytes()
@@ -70,7 +69,7 @@ SystemCheck SystemCheck::memory(quint64 physicalMemoryBytes)
         QStringLiteral("memory"),
         QStringLiteral("Arbeitsspeicher"),
         formatFixed(gib, 0) + QStringLiteral(" GB. Passt für: ") + list + QLatin1Char('.'),
-        gib >= kMemoryNeededGiB,
+        gib >= requiredMacMemoryGiB(ModelSize::base),
     };
 }
 

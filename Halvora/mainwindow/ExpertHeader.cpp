@@ -212,7 +212,7 @@ void StepTabs::refresh()
         item->setCurrentStep(m_currentStep);
 }
 
-HeaderBar::HeaderBar(SetupManager *setup, SharedFolderManager *folders, QWidget *parent)
+ExpertHeader::ExpertHeader(SetupManager *setup, SharedFolderManager *folders, QWidget *parent)
     : QWidget(parent), m_tabRow(new QWidget), m_tabs(new StepTabs(setup, folders))
 {
     auto *stack = new QVBoxLayout(this);
@@ -226,12 +226,12 @@ HeaderBar::HeaderBar(SetupManager *setup, SharedFolderManager *folders, QWidget 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void HeaderBar::setShowsTabs(bool on)
+void ExpertHeader::setShowsTabs(bool on)
 {
     m_tabRow->setVisible(on);
 }
 
-void HeaderBar::paintEvent(QPaintEvent *)
+void ExpertHeader::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Color::themeBackground.resolved(this));

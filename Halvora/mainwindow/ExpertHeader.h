@@ -75,10 +75,10 @@ private:
 
 // The bar above the page: the title block and, on the full expert page, the tab row,
 // on the window's background with a hairline below.
-class HeaderBar : public QWidget {
+class ExpertHeader : public QWidget {
     Q_OBJECT
 public:
-    HeaderBar(SetupManager *setup, SharedFolderManager *folders, QWidget *parent = nullptr);
+    ExpertHeader(SetupManager *setup, SharedFolderManager *folders, QWidget *parent = nullptr);
 
     StepTabs *stepTabs() const { return m_tabs; }
     // Whether the tab row is shown; the window decides it with showsStepTabs().

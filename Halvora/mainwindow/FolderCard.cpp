@@ -47,7 +47,7 @@ FolderCard::FolderCard(SharedFolderManager *folders, FolderSearch *search, Actio
     stack->addLayout(m_rows);
 
     m_panel = new FolderSearchPanel(
-        search, std::nullopt, false, true, {},
+        search, {}, FolderSearchPanel::UnsureLine::shown, {},
         [this](const QString &folder) {
             if (m_actions.useFoundFolder)
                 m_actions.useFoundFolder(folder);
@@ -103,7 +103,8 @@ void FolderCard::refresh()
     if (m_warning)
         m_rows->addWidget(m_warning);
     const std::optional<QString> current = searchPanelCurrent(m_folders->noFolderMode(), folder);
-    m_panel->setCurrent(current, currentFolderIsEmpty(folder, folder && SharedFolder::hasPhoneData(*folder)));
+    m_panel->setCurrent(
+        {.path = current, .isEmpty = currentFolderIsEmpty(folder, folder && SharedFolder::hasPhoneData(*folder))});
 }
 
 QWidget *FolderCard::buildPathRow()

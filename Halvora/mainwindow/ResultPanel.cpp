@@ -3,13 +3,13 @@
 #include "ComparisonView.h"
 #include "HardWordsList.h"
 #include "ModelCopies.h"
+#include "PlaceInFolderRow.h"
 #include "ResultLabels.h"
 #include "UploadStatus.h"
 #include "environment/NetworkMonitor.h"
 #include "pipeline/PipelineRunner.h"
 #include "theme/SystemColors.h"
 #include "widgets/BoxLayouts.h"
-#include "widgets/Spinner.h"
 #include "widgets/StyledButton.h"
 
 #include <QEvent>
@@ -193,23 +193,10 @@ void ResultPanel::refreshBottom()
         m_upload = new UploadStatusView(m_pipeline, m_network);
         m_bottom->addWidget(m_upload);
     } else if (lines.step == ResultStep::placeButton) {
-        const bool busy = m_copies && m_copies->isBusy();
-        auto *row = rowLayout(8);
-        m_place = styledButton(ResultPanelTexts::place, ButtonStyle::prominent, Color::accent.resolved(this));
-        setButtonSymbol(m_place, QStringLiteral("icloud.and.arrow.up"));
-        m_place->setEnabled(!busy);
-        const QString folder = *target;
-        connect(m_place, &QPushButton::clicked, this, [this, folder] {
-            if (!m_copies)
-                return;
-            QPointer<PipelineRunner> pipeline = m_pipeline;
-            m_copies->start([pipeline, folder] { return placeFinishedModel(pipeline, folder); });
-        });
-        row->addWidget(m_place);
-        if (busy)
-            row->addWidget(new Spinner(ControlSize::small));
-        row->addStretch(1);
-        m_bottom->addLayout(row);
+        const PlaceInFolderRow row =
+            placeInFolderRow(ResultPanelTexts::place, Color::accent.resolved(this), m_pipeline, m_copies, *target);
+        m_place = row.button;
+        m_bottom->addLayout(row.layout);
     }
     m_saveElsewhere =
         Halvora::saveElsewhereButton(lines.saveElsewhereWithPath ? std::optional<QString>(path) : std::nullopt, this);

@@ -1,17 +1,16 @@
 #include "ResultPlacementBlock.h"
 
 #include "ModelCopies.h"
+#include "PlaceInFolderRow.h"
 #include "ResultLabels.h"
 #include "UploadStatus.h"
 #include "environment/NetworkMonitor.h"
 #include "pipeline/PipelineRunner.h"
 #include "theme/SystemColors.h"
 #include "widgets/BoxLayouts.h"
-#include "widgets/Spinner.h"
 #include "widgets/StyledButton.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -110,23 +109,10 @@ void ResultPlacementBlock::refresh()
         m_stack->addWidget(noteLabel(PlacementTexts::phoneTakesOver, blockStyle, secondary));
         break;
     case PlacementStep::placeButton: {
-        const bool busy = m_copies && m_copies->isBusy();
-        auto *row = rowLayout(8);
-        m_place = styledButton(PlacementTexts::place, ButtonStyle::prominent, Color::themeOrange());
-        setButtonSymbol(m_place, QStringLiteral("icloud.and.arrow.up"));
-        m_place->setEnabled(!busy);
-        const QString folder = *target;
-        connect(m_place, &QPushButton::clicked, this, [this, folder] {
-            if (!m_pipeline || !m_copies)
-                return;
-            QPointer<PipelineRunner> pipeline = m_pipeline;
-            m_copies->start([pipeline, folder] { return placeFinishedModel(pipeline, folder); });
-        });
-        row->addWidget(m_place);
-        if (busy)
-            row->addWidget(new Spinner(ControlSize::small));
-        row->addStretch(1);
-        m_stack->addLayout(row);
+        const PlaceInFolderRow row =
+            placeInFolderRow(PlacementTexts::place, Color::themeOrange(), m_pipeline, m_copies, *target);
+        m_place = row.button;
+        m_stack->addLayout(row.layout);
         break;
     }
     }

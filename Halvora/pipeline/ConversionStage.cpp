@@ -10,9 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <filesystem>
-#include <system_error>
-
 namespace Halvora {
 
 namespace {
@@ -22,13 +19,6 @@ const QStringList &compiledBundles()
     static const QStringList bundles{QStringLiteral("AudioEncoder.mlmodelc"), QStringLiteral("TextDecoder.mlmodelc"),
                                      QStringLiteral("MelSpectrogram.mlmodelc")};
     return bundles;
-}
-
-void removeTree(const QString &path)
-{
-    // Removes a link in the way as the link, never what it points to.
-    std::error_code error;
-    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
 }
 
 // The quantising script's result: the first "model_…MB" in the folder, by name.
@@ -54,7 +44,7 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::conversionStage(RunContext
     QStringList missing;
     const std::optional<int> bits = quantizationBits(m_trainedSize);
     if (run.convertOnly)
-        removeTree(run.coremlFolder());
+        Files::removeTree(run.coremlFolder());
     if (bits) {
         appendLog(QStringLiteral("Das Modell wird auf ") + QString::number(*bits)
                   + QStringLiteral(" Bit verkleinert, damit es auch auf Geräten mit 4 GB Arbeitsspeicher läuft. Das "
@@ -98,12 +88,12 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::conversionStage(RunContext
                       + QStringLiteral(". Ich wandle noch einmal um …"));
         }
         retried = true;
-        removeTree(run.coremlFolder());
+        Files::removeTree(run.coremlFolder());
         run.convertedModelFolder = unquantized;
     }
 
     if (bits && missing.isEmpty())
-        removeTree(unquantized);
+        Files::removeTree(unquantized);
     if (endIfCancelled(run))
         co_return StageEnd::ended;
     if (!missing.isEmpty()) {

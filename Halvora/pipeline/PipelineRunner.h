@@ -43,6 +43,9 @@ class Desktop;
 class NetworkMonitor;
 class SharedFolderManager;
 
+// A full run from the recordings, or only the conversion of a model trained before.
+enum class RunKind { full, convertOnly };
+
 // Carries a training run and everything the window shows about it. One per app, owned by
 // the app object and handed to whoever needs it. Lives on the main thread; every field
 // notifies its observers only when an assignment changes it.
@@ -255,7 +258,7 @@ public:
     void setRunHooks(RunHooks hooks);
     // Carries one run from its source to its end: the start checks, then the stages in
     // their order. Returns when the run has ended; a call while a run is going is ignored.
-    QCoro::Task<void> run(TrainingSource source, QString name, ModelSize size, bool convertOnly);
+    QCoro::Task<void> run(TrainingSource source, QString name, ModelSize size, RunKind kind);
     // The stop of the window: ends the running child (and the helpers it started), killing
     // it when it is still there after the kill delay. The run ends at its next check.
     void cancel();

@@ -12,7 +12,7 @@ QCoro::Task<void> PipelineRunner::runQueuedSizes(TrainingSource source, QString 
         co_return;
     const QPointer<PipelineRunner> self(this);
     setQueuedSizes(sizes.mid(1));
-    co_await run(source, name, sizes.first(), false);
+    co_await run(source, name, sizes.first(), RunKind::full);
     if (!self)
         co_return;
 
@@ -27,7 +27,7 @@ QCoro::Task<void> PipelineRunner::runQueuedSizes(TrainingSource source, QString 
         const QStringList folders = m_folders.foldersForDevices(m_trainedDeviceIDs);
         const std::optional<QString> folder = folders.isEmpty() ? m_folders.folderPath() : std::optional<QString>(folders.first());
         const QString next = ModelFolders::nextModelName(base, folder);
-        co_await run(source, next, size, false);
+        co_await run(source, next, size, RunKind::full);
         if (!self)
             co_return;
     }

@@ -8,7 +8,7 @@
 #include "sharedfolder/SharedFolderFiles.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
 
 namespace Halvora {
 
@@ -24,23 +24,6 @@ const QString &preparationFailed()
 bool resolvesInside(const QString &path, const QString &folder)
 {
     return Files::resolvedPath(path).startsWith(Files::resolvedPath(folder) + QLatin1Char('/'));
-}
-
-// Replaces `path` in one step; the reason when that fails.
-std::optional<QString> writeAtomically(const QString &path, const QByteArray &contents)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    // A failed flush (a full disk) must not let commit() put a short file in place.
-    if (file.write(contents) != contents.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
 }
 
 } // namespace
@@ -87,8 +70,9 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::recordingsStage(RunContext
                                        + SharedFolderFiles::lastComponent(*joined.unreadable)
                                        + QStringLiteral(" nicht lesen – es bleibt im Arbeitsordner liegen."));
         }
-        if (const std::optional<QString> reason = writeAtomically(run.manifestPath(), joined.bytes))
-            co_return failRun(run, QStringLiteral("Konnte das gemeinsame Manifest nicht schreiben: ") + *reason);
+        QString reason;
+        if (!Files::writeFileAtomically(run.manifestPath(), joined.bytes, &reason))
+            co_return failRun(run, QStringLiteral("Konnte das gemeinsame Manifest nicht schreiben: ") + reason);
         // Only now: until the joined manifest stands, the phones' manifests are all there is.
         for (const QString &manifest : deviceManifests)
             QFile::remove(manifest);

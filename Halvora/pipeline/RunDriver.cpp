@@ -18,9 +18,6 @@
 #include <qcoro/qcorofuture.h>
 
 #include <cmath>
-#include <filesystem>
-#include <system_error>
-
 
 namespace Halvora {
 
@@ -32,18 +29,11 @@ const QString &cancelledLine()
     return line;
 }
 
-void removeTree(const QString &path)
-{
-    // Removes a link in the way as the link, never what it points to.
-    std::error_code error;
-    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
-}
-
 std::optional<QString> memoryShortage(ModelSize size, quint64 bytes)
 {
     const double gib = double(bytes) / double(quint64(1) << 30);
     const bool turbo = size == ModelSize::turbo;
-    if (gib >= (turbo ? 15.5 : 7.5))
+    if (gib >= requiredMacMemoryGiB(size))
         return std::nullopt;
     return label(size) + QStringLiteral(" braucht mindestens ") + (turbo ? QStringLiteral("16") : QStringLiteral("8"))
         + QStringLiteral(" GB Arbeitsspeicher, dieser Mac hat ") + QString::number(std::llround(gib))
@@ -76,10 +66,11 @@ QString PipelineRunner::scriptPath(const QString &name) const
     return folder + QLatin1Char('/') + name + QStringLiteral(".py");
 }
 
-QCoro::Task<void> PipelineRunner::run(TrainingSource source, QString name, ModelSize size, bool convertOnly)
+QCoro::Task<void> PipelineRunner::run(TrainingSource source, QString name, ModelSize size, RunKind kind)
 {
     if (m_isRunning)
         co_return;
+    const bool convertOnly = kind == RunKind::convertOnly;
     resetForRun(RecordingJobs::deviceCodes(source), size, convertOnly);
 
     RunContext run;
@@ -116,7 +107,7 @@ QCoro::Task<void> PipelineRunner::run(TrainingSource source, QString name, Model
             }
             appendLog(QStringLiteral("Vorhandenes Modell ") + run.modelName + QStringLiteral(" in den Papierkorb gelegt."));
         } else if (Files::itemExists(run.workFolder)) {
-            removeTree(run.workFolder);
+            Files::removeTree(run.workFolder);
         }
         if (!QDir().mkpath(run.workFolder) || !Files::isRealFolder(run.workFolder)) {
             failRun(run, noWorkFolder + QStringLiteral("Der Ordner „") + run.workFolder

@@ -3,13 +3,11 @@
 
 #include "pipeline/StageCommands.h"
 
+#include "platform/FileServices.h"
 #include "platform/MacLocation.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-#include <filesystem>
-#include <system_error>
 
 namespace Halvora {
 
@@ -65,9 +63,7 @@ void PipelineRunner::removeCheckpoints(const QString &modelFolder)
     for (const QString &name : entries) {
         if (!name.startsWith(QLatin1String("checkpoint-")))
             continue;
-        // A link is removed as the link, never what it points to.
-        std::error_code error;
-        std::filesystem::remove_all(QFile::encodeName(modelFolder + QLatin1Char('/') + name).toStdString(), error);
+        Files::removeTree(modelFolder + QLatin1Char('/') + name);
     }
 }
 

@@ -17,7 +17,7 @@ SetupFolderExtra::SetupFolderExtra(SharedFolderManager *folders, FolderSearch *s
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->setSpacing(10);
     m_panel = new FolderSearchPanel(
-        search, std::nullopt, false, false, {},
+        search, {}, FolderSearchPanel::UnsureLine::hidden, {},
         [this](const QString &folder) {
             if (m_actions.useFoundFolder)
                 m_actions.useFoundFolder(folder);
@@ -46,8 +46,8 @@ void SetupFolderExtra::refresh()
     if (!m_folders)
         return;
     const std::optional<QString> folder = m_folders->folderPath();
-    m_panel->setCurrent(searchPanelCurrent(m_folders->noFolderMode(), folder),
-                        currentFolderIsEmpty(folder, folder && SharedFolder::hasPhoneData(*folder)));
+    m_panel->setCurrent({.path = searchPanelCurrent(m_folders->noFolderMode(), folder),
+                         .isEmpty = currentFolderIsEmpty(folder, folder && SharedFolder::hasPhoneData(*folder))});
     m_warning = Halvora::subfolderWarning(m_folders, m_actions.chooseOther);
     if (m_warning)
         m_stack->addWidget(m_warning);

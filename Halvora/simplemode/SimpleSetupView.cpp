@@ -1,5 +1,6 @@
 #include "SimpleSetupView.h"
 
+#include "RunsLabel.h"
 #include "SetupFolderContent.h"
 #include "SetupWizardContent.h"
 #include "SimplePageColumn.h"
@@ -138,27 +139,6 @@ QColor withOpacity(QColor color, double opacity)
 {
     color.setAlphaF(color.alphaF() * opacity);
     return color;
-}
-
-// A symbol before a wrapping text in `font` and `color`; the symbol on the first line.
-QWidget *iconText(const QString &symbol, const QColor &color, const QString &text, const QFont &font)
-{
-    auto *box = new QWidget;
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    const int lineHeight = QFontMetrics(font).height();
-    QLabel *icon = symbolIcon(symbol, color, qMax(12, lineHeight - 3));
-    icon->setContentsMargins(0, 0, 0, 0);
-    auto *iconBox = new QVBoxLayout;
-    iconBox->setContentsMargins(0, qMax(0, (lineHeight - icon->height()) / 2), 0, 0);
-    iconBox->addWidget(icon);
-    iconBox->addStretch(1);
-    row->addLayout(iconBox);
-    QLabel *label = textLabel(text, font, color, TextFlow::wrapping);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    row->addWidget(label, 1);
-    return box;
 }
 
 } // namespace
@@ -440,8 +420,9 @@ QWidget *SimpleSetupView::installBlock() const
     case InstallBlock::button: {
         QList<QWidget *> widgets;
         if (const std::optional<QString> failure = failureLine(m_values.items)) {
-            QWidget *line = iconText(QStringLiteral("exclamationmark.triangle.fill"), Color::systemRed.resolved(this),
-                                     *failure, systemFont(m_base, 15));
+            const QColor red = Color::systemRed.resolved(this);
+            QWidget *line =
+                symbolText(QStringLiteral("exclamationmark.triangle.fill"), red, *failure, systemFont(m_base, 15), red);
             line->setObjectName(QStringLiteral("failureLine"));
             widgets.append(line);
         }
@@ -466,7 +447,8 @@ QWidget *SimpleSetupView::folderPage()
     if (QWidget *airDrop = airDropBlock())
         blocks.append(airDrop);
     if (m_values.folderNote) {
-        QWidget *note = iconText(QStringLiteral("info.circle"), secondary, *m_values.folderNote, systemFont(m_base, 14));
+        QWidget *note = symbolText(QStringLiteral("info.circle"), secondary, *m_values.folderNote, systemFont(m_base, 14),
+                                   secondary);
         note->setObjectName(QStringLiteral("folderNote"));
         blocks.append(note);
     }
@@ -560,9 +542,10 @@ QWidget *SimpleSetupView::airDropBlock() const
     switch (SimpleSetup::airDropBlock(m_values)) {
     case AirDropBlock::none:
         return nullptr;
-    case AirDropBlock::active:
-        return iconText(QStringLiteral("checkmark.circle.fill"), Color::themeBlue.resolved(this),
-                        FolderTexts::airDropActive, font);
+    case AirDropBlock::active: {
+        const QColor blue = Color::themeBlue.resolved(this);
+        return symbolText(QStringLiteral("checkmark.circle.fill"), blue, FolderTexts::airDropActive, font, blue);
+    }
     case AirDropBlock::offer: {
         QPushButton *offer = styledButton(FolderTexts::airDropOffer, ButtonStyle::link, Color::accent.resolved(this));
         offer->setFont(font);
@@ -596,9 +579,11 @@ QWidget *SimpleSetupView::peopleBlock() const
     }
     case PeopleBlock::rescan: {
         QList<QWidget *> widgets;
-        if (showsArrivalHint(m_values))
-            widgets.append(iconText(QStringLiteral("magnifyingglass"), secondaryColor(palette()),
-                                    FolderTexts::nothingArrived, systemFont(m_base, 15)));
+        if (showsArrivalHint(m_values)) {
+            const QColor secondary = secondaryColor(palette());
+            widgets.append(symbolText(QStringLiteral("magnifyingglass"), secondary, FolderTexts::nothingArrived,
+                                      systemFont(m_base, 15), secondary));
+        }
         QPushButton *rescan = styledButton(FolderTexts::rescan, ButtonStyle::bordered);
         rescan->setFont(systemFont(m_base, 15));
         connect(rescan, &QPushButton::clicked, this, [this] {

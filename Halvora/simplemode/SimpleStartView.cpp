@@ -43,22 +43,6 @@ QWidget *iconTile(const QString &symbol, const QColor &blue)
     return tile;
 }
 
-// A symbol and a wrapping text of `points`, the symbol on the first line.
-QWidget *iconLine(const QString &symbol, const QColor &color, const QString &text, const QFont &font)
-{
-    auto *box = new QWidget;
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    QLabel *label = textLabel(text, font, color, TextFlow::wrapping);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const int size = qMax(12, QFontMetrics(font).height() - 4);
-    QLabel *icon = symbolIcon(symbol, color, size);
-    row->addWidget(icon, 0, Qt::AlignTop);
-    row->addWidget(label, 1);
-    return box;
-}
-
 // Two runs of one text: the first semibold, the second in the secondary colour.
 QWidget *runsLabel(const TextRuns &runs, const QFont &base, const QColor &secondary)
 {
@@ -89,7 +73,7 @@ QWidget *stackOf(const QList<QWidget *> &widgets, int spacing)
 
 SizeInputs SimpleStartInputs::sizeInputs() const
 {
-    return {plan, devices, phoneMemoryGB, phoneModel, macMemoryGB, runBoth, size, reasonFor};
+    return {plan, devices, phoneMemoryGB, phoneModel, macMemoryGiB, runBoth, size, reasonFor};
 }
 
 bool SimpleStartInputs::showsSameAs(const SimpleStartInputs &o) const
@@ -106,7 +90,7 @@ bool SimpleStartInputs::showsSameAs(const SimpleStartInputs &o) const
            freshSummary == o.freshSummary && sampleCount == o.sampleCount && currentModel == o.currentModel &&
            folderName == o.folderName && folderPath == o.folderPath && folderReadable == o.folderReadable &&
            folderShared == o.folderShared && syncDevices == o.syncDevices && size == o.size &&
-           macMemoryGB == o.macMemoryGB && problems == o.problems && note == o.note && modelName == o.modelName &&
+           macMemoryGiB == o.macMemoryGiB && problems == o.problems && note == o.note && modelName == o.modelName &&
            reasons(*this) == reasons(o);
 }
 
@@ -172,10 +156,12 @@ void SimpleStartView::rebuild()
     const QFont base = systemFont(font(), 18);
     const QColor orange = Color::systemOrange.resolved(this);
     for (const QString &problem : std::as_const(m_inputs.problems))
-        stack->addWidget(iconLine(QStringLiteral("exclamationmark.triangle.fill"), orange, problem, base));
-    if (m_inputs.note)
-        stack->addWidget(iconLine(QStringLiteral("info.circle"), secondaryColor(palette()), *m_inputs.note,
-                                  systemFont(font(), 15)));
+        stack->addWidget(symbolText(QStringLiteral("exclamationmark.triangle.fill"), orange, problem, base, orange));
+    if (m_inputs.note) {
+        const QColor secondary = secondaryColor(palette());
+        stack->addWidget(
+            symbolText(QStringLiteral("info.circle"), secondary, *m_inputs.note, systemFont(font(), 15), secondary));
+    }
 }
 
 QWidget *SimpleStartView::overviewCard()
@@ -218,7 +204,7 @@ QWidget *SimpleStartView::overviewCard()
     rows->addWidget(infoRow(QStringLiteral("person.fill"), QStringLiteral("Profile im Ordner"), peopleDetails(), nullptr));
     rows->addWidget(divider());
     rows->addWidget(infoRow(QStringLiteral("laptopcomputer"), QStringLiteral("Mac"),
-                            runsLabel(macMemoryText(m_inputs.macMemoryGB), base, secondary), nullptr));
+                            runsLabel(macMemoryText(m_inputs.macMemoryGiB), base, secondary), nullptr));
     for (const Device &device : std::as_const(m_inputs.devices)) {
         rows->addWidget(divider());
         const QColor badgeColor = deviceLimitIsGreen(device) ? Color::systemGreen.resolved(this) : secondary;
@@ -258,12 +244,13 @@ QWidget *SimpleStartView::folderDetails()
     const QFont small = systemFont(font(), 13);
     if (details.showsSyncDevices) {
         for (const SyncDevice &device : std::as_const(m_inputs.syncDevices))
-            lines.append(iconLine(device.isPad ? QStringLiteral("ipad") : QStringLiteral("iphone"), secondary, device.text,
-                                  small));
+            lines.append(symbolText(device.isPad ? QStringLiteral("ipad") : QStringLiteral("iphone"), secondary,
+                                    device.text, small, secondary));
     }
-    if (details.warnsNoPhone)
-        lines.append(iconLine(QStringLiteral("exclamationmark.triangle.fill"), Color::systemOrange.resolved(this),
-                              noPhoneWarning(), small));
+    if (details.warnsNoPhone) {
+        const QColor orange = Color::systemOrange.resolved(this);
+        lines.append(symbolText(QStringLiteral("exclamationmark.triangle.fill"), orange, noPhoneWarning(), small, orange));
+    }
     return stackOf(lines, 4);
 }
 
@@ -295,8 +282,9 @@ QWidget *SimpleStartView::peopleDetails()
             layout->addWidget(textLabel(person.label, selected ? strong : base, std::nullopt, TextFlow::wrapping), 1);
             lines.append(row);
         }
-        lines.append(iconLine(QStringLiteral("exclamationmark.triangle.fill"), Color::systemOrange.resolved(this),
-                              severalPeopleWarning(), systemFont(font(), 13)));
+        const QColor orange = Color::systemOrange.resolved(this);
+        lines.append(symbolText(QStringLiteral("exclamationmark.triangle.fill"), orange, severalPeopleWarning(),
+                                systemFont(font(), 13), orange));
         break;
     }
     for (const QString &name : std::as_const(m_inputs.waitingDeviceNames))

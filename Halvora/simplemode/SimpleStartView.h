@@ -41,7 +41,7 @@ struct SimpleStartInputs {
     QList<SimpleStart::SyncDevice> syncDevices;
     ModelSize size = ModelSize::base;
     std::function<void(ModelSize)> setSize;
-    double macMemoryGB = 0;
+    double macMemoryGiB = 0;
     std::function<std::optional<QString>(ModelSize)> reasonFor;
     std::function<void()> onChooseFolder;
     QStringList problems;

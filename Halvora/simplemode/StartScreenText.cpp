@@ -71,9 +71,9 @@ Device startScreenDevice(const DeviceInfo &info, double macMemoryGiB)
     return device;
 }
 
-TextRuns macMemoryText(double macMemoryGB)
+TextRuns macMemoryText(double macMemoryGiB)
 {
-    return {wholeNumber(macMemoryGB) + QStringLiteral(" GB"), QStringLiteral(" Arbeitsspeicher")};
+    return {wholeNumber(macMemoryGiB) + QStringLiteral(" GB"), QStringLiteral(" Arbeitsspeicher")};
 }
 
 TextRuns deviceSpecText(const Device &device)
@@ -231,7 +231,7 @@ QString descriptionLine(ModelSize size)
 
 ModelSize recommendedSize(const SizeInputs &inputs)
 {
-    return recommendedModelSize(inputs.phoneMemoryGB, inputs.phoneModel, inputs.macMemoryGB).size;
+    return recommendedModelSize(inputs.phoneMemoryGB, inputs.phoneModel, inputs.macMemoryGiB).size;
 }
 
 QString recommendationText(const SizeInputs &inputs)

@@ -34,7 +34,7 @@ struct TextRuns {
     friend bool operator==(const TextRuns &, const TextRuns &) = default;
 };
 
-TextRuns macMemoryText(double macMemoryGB);
+TextRuns macMemoryText(double macMemoryGiB);
 TextRuns deviceSpecText(const Device &device);
 // "bis Turbo"; green for turbo, else the secondary colour.
 QString deviceLimitText(const Device &device);
@@ -78,7 +78,7 @@ struct SizeInputs {
     QList<Device> devices;
     std::optional<double> phoneMemoryGB;
     std::optional<QString> phoneModel;
-    double macMemoryGB = 0;
+    double macMemoryGiB = 0;
     bool runBoth = true;
     ModelSize size = ModelSize::base;
     std::function<std::optional<QString>(ModelSize)> reasonFor;

@@ -161,7 +161,7 @@ TEST_F(ContentViewTest, TheStartButtonTrainsAndTheWindowShowsTheEnd)
     ASSERT_NE(m_view->expertPage(), nullptr);
     ASSERT_NE(m_view->expertPage()->body(), nullptr);
     EXPECT_TRUE(m_view->expertPage()->body()->isVisibleTo(m_window.get()));
-    EXPECT_TRUE(m_view->headerBar()->stepTabs()->isVisibleTo(m_window.get()));
+    EXPECT_TRUE(m_view->expertHeader()->stepTabs()->isVisibleTo(m_window.get()));
     ASSERT_TRUE(m_view->runControls()->isVisibleTo(m_window.get()));
     ASSERT_TRUE(m_view->startButton()->isEnabled());
     EXPECT_FALSE(m_view->stopButton()->isVisibleTo(m_window.get()));
@@ -202,7 +202,7 @@ TEST_F(ContentViewTest, BarsFollowThePage)
     // Ready, but no folder yet: the wizard's folder page, without a footer or tabs.
     EXPECT_EQ(m_view->shownPage(), ContentRules::Page::setupFolder);
     EXPECT_EQ(m_view->shownFooter(), ContentRules::Footer::none);
-    EXPECT_FALSE(m_view->headerBar()->stepTabs()->isVisibleTo(m_window.get()));
+    EXPECT_FALSE(m_view->expertHeader()->stepTabs()->isVisibleTo(m_window.get()));
 
     // The expert view with the setup missing: only the way back to the simple view.
     m_setup->requirements().first()->setStatus(RequirementStatus::missing());
@@ -227,7 +227,7 @@ TEST_F(ContentViewTest, BarsFollowThePage)
     QCoreApplication::processEvents();
     EXPECT_EQ(m_view->shownPage(), ContentRules::Page::gallery);
     EXPECT_EQ(m_view->shownFooter(), ContentRules::Footer::none);
-    EXPECT_FALSE(m_view->headerBar()->stepTabs()->isVisibleTo(m_window.get()));
+    EXPECT_FALSE(m_view->expertHeader()->stepTabs()->isVisibleTo(m_window.get()));
 }
 
 TEST_F(ContentViewTest, TheSimpleStartFooterStartsThePlannedTraining)

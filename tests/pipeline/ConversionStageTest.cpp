@@ -29,7 +29,7 @@ protected:
     void convertAgain(ModelSize size)
     {
         QFile::remove(m_calls);
-        runSize(size, QStringLiteral("Ilse-V1"), true);
+        runSize(size, QStringLiteral("Ilse-V1"), RunKind::convertOnly);
     }
     QStringList coreml() const { return QDir(work(QStringLiteral("coreml"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
     // This run's lines: after the repeat header of the convert-only run.

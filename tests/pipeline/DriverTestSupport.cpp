@@ -90,16 +90,16 @@ QStringList DriverTest::callsOf(const QString &name)
     return of;
 }
 
-void DriverTest::runToEnd(const TrainingSource &source, const QString &name, ModelSize size, bool convertOnly)
+void DriverTest::runToEnd(const TrainingSource &source, const QString &name, ModelSize size, RunKind kind)
 {
-    await(m_runner->run(source, name, size, convertOnly));
+    await(m_runner->run(source, name, size, kind));
 }
 
 void DriverTest::startRun(const TrainingSource &source, const QString &name)
 {
     m_ended = false;
     auto body = [](DriverTest *test, TrainingSource source, QString name) -> QCoro::Task<void> {
-        co_await test->m_runner->run(source, name, ModelSize::base, false);
+        co_await test->m_runner->run(source, name, ModelSize::base, RunKind::full);
         test->m_ended = true;
     };
     m_task.emplace(body(this, source, name));

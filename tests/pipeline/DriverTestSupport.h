@@ -27,7 +27,8 @@ protected:
 
     // Runs to the end.
     void runToEnd(const Halvora::TrainingSource &source, const QString &name = QStringLiteral("Ilse-V1"),
-                  Halvora::ModelSize size = Halvora::ModelSize::base, bool convertOnly = false);
+                  Halvora::ModelSize size = Halvora::ModelSize::base,
+                  Halvora::RunKind kind = Halvora::RunKind::full);
     // Starts a run and returns at once; `ended` tells when it is over.
     void startRun(const Halvora::TrainingSource &source, const QString &name = QStringLiteral("Ilse-V1"));
     // Waits (up to `ms`) until the started run has ended.

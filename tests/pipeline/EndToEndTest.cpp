@@ -125,7 +125,7 @@ TEST_F(EndToEndTest, AFailedConversionIsRepeatedOnItsOwnAndThenPlaced)
     ASSERT_TRUE(m_runner->canConvertAgain());
 
     faults("");
-    runSize(ModelSize::base, QStringLiteral("Ilse-V1"), true);
+    runSize(ModelSize::base, QStringLiteral("Ilse-V1"), RunKind::convertOnly);
 
     ASSERT_EQ(m_runner->errorMessage(), std::nullopt) << m_runner->log().toStdString();
     expectPlaced(QStringLiteral("Ilse-V1"));

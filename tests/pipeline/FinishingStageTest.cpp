@@ -97,12 +97,12 @@ TEST_F(FinishingStageTest, AFinishedRunIsCompletedRecordedAndBackedUp)
     // A convert-only run of a model already recorded leaves the history alone.
     const QDateTime recordedAt = history[0].date;
     advance(3600);
-    runSize(ModelSize::base, QStringLiteral("Ilse-V1"), true);
+    runSize(ModelSize::base, QStringLiteral("Ilse-V1"), RunKind::convertOnly);
     ASSERT_EQ(m_runner->errorMessage(), std::nullopt);
     EXPECT_EQ(TrainingHistory::load().value(0).date, recordedAt);
     // One that is not recorded yet, with its rates known, is.
     QFile::remove(TrainingHistory::historyFilePath());
-    runSize(ModelSize::base, QStringLiteral("Ilse-V1"), true);
+    runSize(ModelSize::base, QStringLiteral("Ilse-V1"), RunKind::convertOnly);
     ASSERT_EQ(TrainingHistory::load().size(), 1);
     EXPECT_EQ(TrainingHistory::load()[0].trainMinutes, std::nullopt);
 }

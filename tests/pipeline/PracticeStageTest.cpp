@@ -126,7 +126,7 @@ TEST_F(PracticeStageTest, NoHardWordsNoCheckScriptOrAFailingCheckStillEndInPropo
         m_runner->setRetryTexts({QStringLiteral("vom letzten Mal")});
         if (!c.script)
             QFile::rename(m_scripts + QStringLiteral("/check_recordings.py"), m_scripts + QStringLiteral("/weg.py"));
-        runSize(ModelSize::base, QStringLiteral("Ilse-V1"), true);
+        runSize(ModelSize::base, QStringLiteral("Ilse-V1"), RunKind::convertOnly);
         if (!c.script)
             QFile::rename(m_scripts + QStringLiteral("/weg.py"), m_scripts + QStringLiteral("/check_recordings.py"));
 
@@ -154,7 +154,7 @@ TEST_F(PracticeStageTest, SentencesAlreadySentToThePersonAreNotProposedAgain)
     // Recorded under the name part of "Ilse-V1".
     SentenceCorpus::recordSentSentences(sent, QStringLiteral("Ilse"));
 
-    runSize(ModelSize::base, QStringLiteral("Ilse-V1"), true);
+    runSize(ModelSize::base, QStringLiteral("Ilse-V1"), RunKind::convertOnly);
 
     for (const ReviewSentence &sentence : m_runner->reviewSentences())
         EXPECT_FALSE(sent.contains(sentence.text)) << sentence.text.toStdString();

@@ -36,28 +36,28 @@ TEST_F(RunDriverTest, EveryStartCheckEndsTheRunWithItsMessage)
         const char *name;
         quint64 memory;
         ModelSize size;
-        bool convertOnly;
+        RunKind kind;
         const char *missingScript;
         bool noTraining;
         bool noConversion;
         QString message;
     } cases[] = {
-        {"turbo on 8 GiB", quint64(8) << 30, ModelSize::turbo, false, nullptr, false, false,
+        {"turbo on 8 GiB", quint64(8) << 30, ModelSize::turbo, RunKind::full, nullptr, false, false,
          QStringLiteral("Am genauesten (Turbo) braucht mindestens 16 GB Arbeitsspeicher, dieser Mac hat 8 GB. "
                         "Bitte eine kleinere Modellgröße wählen.")},
-        {"base on 7.4 GiB", quint64(7.4 * double(quint64(1) << 30)), ModelSize::base, false, nullptr, false, false,
+        {"base on 7.4 GiB", quint64(7.4 * double(quint64(1) << 30)), ModelSize::base, RunKind::full, nullptr, false, false,
          QStringLiteral("Klein (Base) braucht mindestens 8 GB Arbeitsspeicher, dieser Mac hat 7 GB. "
                         "Bitte eine kleinere Modellgröße wählen.")},
-        {"turbo on 15.49 GiB", quint64(15.49 * double(quint64(1) << 30)), ModelSize::turbo, false, nullptr, false, false,
+        {"turbo on 15.49 GiB", quint64(15.49 * double(quint64(1) << 30)), ModelSize::turbo, RunKind::full, nullptr, false, false,
          QStringLiteral("Am genauesten (Turbo) braucht mindestens 16 GB Arbeitsspeicher, dieser Mac hat 15 GB. "
                         "Bitte eine kleinere Modellgröße wählen.")},
-        {"convert-only without a model", quint64(8) << 30, ModelSize::small, true, nullptr, false, false,
+        {"convert-only without a model", quint64(8) << 30, ModelSize::small, RunKind::convertOnly, nullptr, false, false,
          QStringLiteral("Das trainierte Modell Ilse-V1 wurde im Arbeitsordner nicht gefunden.")},
-        {"no import script", quint64(8) << 30, ModelSize::base, false, "library_import", false, false, scriptsMissing},
-        {"no training script", quint64(8) << 30, ModelSize::base, false, "train_whisper", false, false, scriptsMissing},
-        {"no training interpreter", quint64(16) << 30, ModelSize::turbo, false, nullptr, true, false,
+        {"no import script", quint64(8) << 30, ModelSize::base, RunKind::full, "library_import", false, false, scriptsMissing},
+        {"no training script", quint64(8) << 30, ModelSize::base, RunKind::full, "train_whisper", false, false, scriptsMissing},
+        {"no training interpreter", quint64(16) << 30, ModelSize::turbo, RunKind::full, nullptr, true, false,
          QStringLiteral("Trainings-Umgebung nicht gefunden – bitte erst unter \"Voraussetzungen\" einrichten.")},
-        {"no conversion interpreter", quint64(16) << 30, ModelSize::turbo, false, nullptr, false, true,
+        {"no conversion interpreter", quint64(16) << 30, ModelSize::turbo, RunKind::full, nullptr, false, true,
          QStringLiteral("Umwandlungs-Umgebung nicht gefunden – bitte erst unter \"Voraussetzungen\" einrichten.")},
     };
     for (const Case &c : cases) {
@@ -84,7 +84,7 @@ TEST_F(RunDriverTest, EveryStartCheckEndsTheRunWithItsMessage)
         hooks.scriptsFolder = m_scripts;
         m_runner->setRunHooks(hooks);
 
-        runToEnd(twoPhones(), QStringLiteral("Ilse-V1"), c.size, c.convertOnly);
+        runToEnd(twoPhones(), QStringLiteral("Ilse-V1"), c.size, c.kind);
 
         EXPECT_EQ(m_runner->errorMessage(), c.message);
         EXPECT_FALSE(m_runner->isRunning());
@@ -178,7 +178,7 @@ TEST_F(RunDriverTest, AConvertOnlyRunKeepsTheLogAndSkipsRecordingsAndTraining)
     const QStringList callsBefore = calls();
     trainedModel();
 
-    runToEnd(twoPhones(), QStringLiteral("Ilse-V1"), ModelSize::base, true);
+    runToEnd(twoPhones(), QStringLiteral("Ilse-V1"), ModelSize::base, RunKind::convertOnly);
 
     EXPECT_EQ(m_runner->errorMessage(), std::nullopt);
     EXPECT_TRUE(m_runner->log().startsWith(before + QStringLiteral("\n— Umwandlung wird wiederholt (das Training ist schon fertig) —\n")));
@@ -193,7 +193,7 @@ TEST_F(RunDriverTest, ASecondRunWhileOneIsGoingChangesNothing)
     ASSERT_TRUE(m_runner->isRunning());
     const QString log = m_runner->log();
     await(m_runner->run(TrainingSource::file(QStringLiteral("/x/Other-EF56-ModellTraining.mireldb")), QStringLiteral("Other-V1"),
-                        ModelSize::turbo, false));
+                        ModelSize::turbo, RunKind::full));
     EXPECT_EQ(m_runner->log(), log);
     EXPECT_EQ(m_runner->lastModelName(), QStringLiteral("Ilse-V1"));
     EXPECT_EQ(m_runner->trainedSize(), ModelSize::base);

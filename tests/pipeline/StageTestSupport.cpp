@@ -161,16 +161,16 @@ TrainingSource StageTest::someRecordings()
                      {QStringLiteral("Ich hätte gern Tee"), test}});
 }
 
-void StageTest::runSize(ModelSize size, const QString &name, bool convertOnly)
+void StageTest::runSize(ModelSize size, const QString &name, RunKind kind)
 {
-    runToEnd(m_source, name, size, convertOnly);
+    runToEnd(m_source, name, size, kind);
 }
 
 void StageTest::startSized(const TrainingSource &source, ModelSize size, const QString &name)
 {
     m_ended = false;
     auto body = [](StageTest *test, TrainingSource source, QString name, ModelSize size) -> QCoro::Task<void> {
-        co_await test->m_runner->run(source, name, size, false);
+        co_await test->m_runner->run(source, name, size, RunKind::full);
         test->m_ended = true;
     };
     m_task.emplace(body(this, source, name, size));

@@ -31,7 +31,8 @@ protected:
     // Sentences, words and a test list, enough for every stage to have something to do.
     Halvora::TrainingSource someRecordings();
 
-    void runSize(Halvora::ModelSize size, const QString &name = QStringLiteral("Ilse-V1"), bool convertOnly = false);
+    void runSize(Halvora::ModelSize size, const QString &name = QStringLiteral("Ilse-V1"),
+                 Halvora::RunKind kind = Halvora::RunKind::full);
     // Starts a run of `size` and returns at once.
     void startSized(const Halvora::TrainingSource &source, Halvora::ModelSize size, const QString &name = QStringLiteral("Ilse-V1"));
 

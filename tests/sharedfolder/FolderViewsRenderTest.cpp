@@ -125,10 +125,12 @@ TEST_F(FolderViewsRender, CardsAndPanelOffscreen)
             stack->setContentsMargins(20, 20, 20, 20);
             stack->setSpacing(16);
             stack->addWidget(new FolderSearchButtons(&search, {}, QColor(1, 89, 168), {}));
-            stack->addWidget(new FolderSearchPanel(&search, std::nullopt, false, false, {}, {}, {}));
-            stack->addWidget(new FolderSearchPanel(&nothing, std::nullopt, false, false, {}, {}, {}));
+            const FolderSearchPanel::UnsureLine hidden = FolderSearchPanel::UnsureLine::hidden;
+            stack->addWidget(new FolderSearchPanel(&search, {}, hidden, {}, {}, {}));
+            stack->addWidget(new FolderSearchPanel(&nothing, {}, hidden, {}, {}, {}));
             const QString empty = makeFolder(QStringLiteral("Talvo-Leer"));
-            stack->addWidget(new FolderSearchPanel(&search, empty, true, true, {}, {}, {}));
+            stack->addWidget(new FolderSearchPanel(&search, {.path = empty, .isEmpty = true},
+                                                   FolderSearchPanel::UnsureLine::shown, {}, {}, {}));
             save(page, QStringLiteral("folder-search-panel-") + suffix + QStringLiteral(".png"));
         }
         {

@@ -314,8 +314,8 @@ TEST_F(FolderSearchWiring, TakesThePickedFolderOfSeveral)
     const QString jose = phoneFolder(QStringLiteral("Talvo-Jose"), QStringLiteral("Jose"));
     FolderSearch search(m_dir.path(), nullptr);
     QStringList used;
-    FolderSearchPanel panel(&search, std::nullopt, false, false, {}, [&](const QString &folder) { used.append(folder); },
-                            {});
+    FolderSearchPanel panel(&search, {}, FolderSearchPanel::UnsureLine::hidden, {},
+                            [&](const QString &folder) { used.append(folder); }, {});
     runSearch(search);
     settle();
     ASSERT_EQ(panel.content().mode, FolderSearchPanelContent::Mode::results);
@@ -334,7 +334,8 @@ TEST_F(FolderSearchWiring, AnEmptyCurrentFolderFoundThroughALinkShowsNothing)
     ASSERT_TRUE(QFile::link(mine, path(QStringLiteral("linked"))));
     FolderSearch search(m_dir.path(), nullptr);
     QWidget page;
-    auto *panel = new FolderSearchPanel(&search, path(QStringLiteral("linked")), true, true, {}, {}, {}, &page);
+    auto *panel = new FolderSearchPanel(&search, {.path = path(QStringLiteral("linked")), .isEmpty = true},
+                                        FolderSearchPanel::UnsureLine::shown, {}, {}, {}, &page);
     page.show();
     EXPECT_EQ(panel->content().mode, FolderSearchPanelContent::Mode::unsureLine);
     EXPECT_TRUE(showsText(page, QStringLiteral("Nicht sicher, ob das der richtige Ordner ist?")));
@@ -353,7 +354,7 @@ TEST_F(FolderSearchWiring, ButtonsStartTheSearchWithTheKnownFolders)
     FolderSearch search(m_dir.path(), lister);
     int chooseSelf = 0;
     FolderSearchButtons buttons(&search, [&] { ++chooseSelf; }, Qt::blue, {ilse});
-    FolderSearchPanel panel(&search, std::nullopt, false, false, {ilse}, {}, {});
+    FolderSearchPanel panel(&search, {}, FolderSearchPanel::UnsureLine::hidden, {ilse}, {}, {});
 
     click(buttons.chooseSelfButton());
     EXPECT_EQ(chooseSelf, 1);

@@ -27,7 +27,7 @@ struct Screen {
         in.plan = {ModelSize::base, ModelSize::small};
         in.runBoth = true;
         in.size = ModelSize::small;
-        in.macMemoryGB = 16;
+        in.macMemoryGiB = 16;
         in.reasonFor = [turboPossible](ModelSize size) -> std::optional<QString> {
             if (size == ModelSize::turbo && !turboPossible)
                 return QStringLiteral("zu wenig Speicher");

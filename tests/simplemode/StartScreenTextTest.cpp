@@ -21,7 +21,7 @@ SizeInputs inputs(QList<ModelSize> plan, QList<Device> devices = {})
     in.devices = std::move(devices);
     in.phoneMemoryGB = 6;
     in.phoneModel = QStringLiteral("iPhone14,4");
-    in.macMemoryGB = 16;
+    in.macMemoryGiB = 16;
     in.runBoth = true;
     in.size = ModelSize::base;
     return in;
@@ -213,7 +213,7 @@ TEST(StartScreenText, RecommendationSentence)
     const Device phone = device(QStringLiteral("iPhone 13 mini"), ModelSize::small);
     const Device pad = device(QStringLiteral("iPad mini (6. Generation)"), ModelSize::base);
     SizeInputs single = inputs({});
-    single.macMemoryGB = 8; // small at most
+    single.macMemoryGiB = 8; // small at most
     struct Case {
         const char *name;
         SizeInputs in;
@@ -280,7 +280,7 @@ TEST(StartScreenText, SizeFlags)
         return std::nullopt;
     };
     SizeInputs single = inputs({});
-    single.macMemoryGB = 8;
+    single.macMemoryGiB = 8;
     single.size = ModelSize::base;
     SizeInputs planBoth = inputs({ModelSize::base, ModelSize::small});
     SizeInputs planOff = planBoth;

@@ -42,7 +42,7 @@ namespace {
 
 QWidget *header(ScreenFixture &fixture)
 {
-    return new HeaderBar(&fixture.setup(), &fixture.sharedFolder());
+    return new ExpertHeader(&fixture.setup(), &fixture.sharedFolder());
 }
 
 LogView *logPane(const QString &text)

@@ -124,7 +124,7 @@ SimpleStartInputs baseInputs()
     in.folderReadable = QStringLiteral("iCloud Drive › Talvo");
     in.folderShared = true;
     in.syncDevices = {{QStringLiteral("A1B2"), QStringLiteral("Ilse (iPhone) · zuletzt abgeglichen heute 09:05"), false}};
-    in.macMemoryGB = 15.99;
+    in.macMemoryGiB = 15.99;
     in.size = ModelSize::turbo;
     in.reasonFor = [](ModelSize) -> std::optional<QString> { return std::nullopt; };
     in.sampleCount = 412;
@@ -174,7 +174,7 @@ SimpleStartInputs twoPhones()
     in.runBoth = true;
     in.size = ModelSize::small;
     in.folderShared = false;
-    in.macMemoryGB = 8;
+    in.macMemoryGiB = 8;
     in.reasonFor = [](ModelSize size) -> std::optional<QString> {
         if (size == ModelSize::turbo)
             return QStringLiteral("Braucht mindestens 16 GB Arbeitsspeicher, dieser Mac hat 8 GB.");

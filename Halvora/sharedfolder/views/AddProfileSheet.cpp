@@ -29,7 +29,8 @@ AddProfileSheet::AddProfileSheet(FolderSearch *search, const QStringList &known,
 
     m_buttons = new FolderSearchButtons(search, onChooseSelf, Color::themeOrange(), known);
     stack->addWidget(m_buttons);
-    m_panel = new FolderSearchPanel(search, std::nullopt, false, true, known, std::move(onUse), std::move(onChooseSelf));
+    m_panel = new FolderSearchPanel(search, {}, FolderSearchPanel::UnsureLine::shown, known, std::move(onUse),
+                                    std::move(onChooseSelf));
     stack->addWidget(m_panel);
 
     auto *bottom = rowLayout();

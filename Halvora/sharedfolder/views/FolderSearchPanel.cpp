@@ -18,14 +18,13 @@
 
 namespace Halvora {
 
-FolderSearchPanel::FolderSearchPanel(FolderSearch *search, const std::optional<QString> &current, bool currentIsEmpty,
-                                     bool showsUnsureLine, const QStringList &known, UseAction onUse,
-                                     std::function<void()> onChooseSelf, QWidget *parent)
+FolderSearchPanel::FolderSearchPanel(FolderSearch *search, const CurrentFolder &current, UnsureLine unsureLine,
+                                     const QStringList &known, UseAction onUse, std::function<void()> onChooseSelf,
+                                     QWidget *parent)
     : QWidget(parent),
       m_search(search),
       m_current(current),
-      m_currentIsEmpty(currentIsEmpty),
-      m_showsUnsureLine(showsUnsureLine),
+      m_unsureLine(unsureLine),
       m_known(known),
       m_onUse(std::move(onUse)),
       m_onChooseSelf(std::move(onChooseSelf)),
@@ -38,10 +37,9 @@ FolderSearchPanel::FolderSearchPanel(FolderSearch *search, const std::optional<Q
     refresh();
 }
 
-void FolderSearchPanel::setCurrent(const std::optional<QString> &current, bool currentIsEmpty)
+void FolderSearchPanel::setCurrent(const CurrentFolder &current)
 {
     m_current = current;
-    m_currentIsEmpty = currentIsEmpty;
     refresh();
 }
 
@@ -55,14 +53,14 @@ void FolderSearchPanel::refresh()
 {
     FolderSearchPanelInput input;
     input.phase = m_search ? m_search->phase() : FolderSearch::Phase::idle();
-    input.current = m_current;
-    input.currentIsEmpty = m_currentIsEmpty;
-    input.showsUnsureLine = m_showsUnsureLine;
+    input.current = m_current.path;
+    input.currentIsEmpty = m_current.isEmpty;
+    input.showsUnsureLine = m_unsureLine == UnsureLine::shown;
     input.known = m_known;
     input.selection = m_selection;
-    if (m_current && m_currentIsEmpty) {
-        input.others = m_search ? m_search->otherFolders(m_current) : QList<PhoneFolder>();
-        input.here = SharedFolder::readablePath(*m_current);
+    if (m_current.path && m_current.isEmpty) {
+        input.others = m_search ? m_search->otherFolders(m_current.path) : QList<PhoneFolder>();
+        input.here = SharedFolder::readablePath(*m_current.path);
     }
     m_content = folderSearchPanelContent(input);
 

@@ -20,11 +20,19 @@ class FolderSearchPanel : public QWidget {
 public:
     using UseAction = std::function<void(const QString &folder)>;
 
-    FolderSearchPanel(FolderSearch *search, const std::optional<QString> &current, bool currentIsEmpty,
-                      bool showsUnsureLine, const QStringList &known, UseAction onUse,
-                      std::function<void()> onChooseSelf, QWidget *parent = nullptr);
+    // The folder in use, against which the search's finds are weighed.
+    struct CurrentFolder {
+        std::optional<QString> path;
+        bool isEmpty = false;
+    };
+    // Whether the panel offers the line for a user unsure of the folder in use.
+    enum class UnsureLine { hidden, shown };
 
-    void setCurrent(const std::optional<QString> &current, bool currentIsEmpty);
+    FolderSearchPanel(FolderSearch *search, const CurrentFolder &current, UnsureLine unsureLine,
+                      const QStringList &known, UseAction onUse, std::function<void()> onChooseSelf,
+                      QWidget *parent = nullptr);
+
+    void setCurrent(const CurrentFolder &current);
     void setKnown(const QStringList &known);
 
     const std::optional<QString> &selection() const { return m_selection; }
@@ -41,9 +49,8 @@ private:
     void perform(const FolderSearchCard &card);
 
     QPointer<FolderSearch> m_search;
-    std::optional<QString> m_current;
-    bool m_currentIsEmpty = false;
-    bool m_showsUnsureLine = false;
+    CurrentFolder m_current;
+    UnsureLine m_unsureLine = UnsureLine::hidden;
     QStringList m_known;
     UseAction m_onUse;
     // Kept for the callers; no control of the panel calls it.
