@@ -292,8 +292,10 @@ protected:
         QSignalSpy migrated(&manager, &DataFolderManager::migrationFinished);
         QSignalSpy done(&manager, &DataFolderManager::startupWorkFinished);
         manager.start();
-        manager.start(); // ignored while running
-        // With nothing to download the work may already be over when start() returns.
+        // A second start is ignored while the work runs; with nothing to download the work
+        // may already be over when start() returns, and a start after the end runs again.
+        if (done.isEmpty())
+            manager.start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !done.isEmpty(); }, 20000));
         EXPECT_EQ(migrated.count(), 1);
         EXPECT_EQ(done.count(), 1);
