@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-
 namespace Halvora::Leftovers {
 
 namespace {

@@ -7,8 +7,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <QStorageInfo>
-
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
