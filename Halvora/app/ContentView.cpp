@@ -18,6 +18,7 @@
 #include "simplemode/SimpleStartFooter.h"
 #include "theme/TalvoTheme.h"
 #include "theme/SystemColors.h"
+#include "widgets/FirstFrame.h"
 #include "widgets/RoundedBox.h"
 #include "widgets/LogView.h"
 #include "widgets/OverlayScrollBar.h"
@@ -161,7 +162,8 @@ void ContentView::showEvent(QShowEvent *event)
     if (m_started)
         return;
     m_started = true;
-    m_actions.runStartupTasks();
+    // Its first steps and the checks' children would otherwise delay the first frame.
+    afterFirstFrame(this, &m_actions, [actions = &m_actions] { actions->runStartupTasks(); });
 }
 
 void ContentView::scrollToPageBottom()

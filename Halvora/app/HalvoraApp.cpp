@@ -9,6 +9,7 @@
 #include "environment/NetworkMonitor.h"
 #include "environment/SetupManager.h"
 #include "platform/Settings.h"
+#include "widgets/FirstFrame.h"
 #include "sharedfolder/SharedFolderManager.h"
 
 namespace Halvora {
@@ -57,6 +58,7 @@ void HalvoraApp::start()
     m_pipelineRunner->clearBackupLeftovers();
     m_sharedFolderManager->start();
     m_window->show();
+    afterFirstFrame(m_window.get(), m_networkMonitor.get(), [monitor = m_networkMonitor.get()] { monitor->start(); });
 }
 
 } // namespace Halvora

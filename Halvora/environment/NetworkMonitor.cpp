@@ -18,8 +18,13 @@ QNetworkInformation *loadReachabilityBackend()
 
 NetworkMonitor::NetworkMonitor(Backend backend, QObject *parent)
     : QObject(parent)
+    , m_backend(backend)
 {
-    if (backend == Backend::None)
+}
+
+void NetworkMonitor::start()
+{
+    if (m_backend == Backend::None || m_hasBackend || m_routes)
         return;
 
     QNetworkInformation *const information = loadReachabilityBackend();

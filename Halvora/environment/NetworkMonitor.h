@@ -24,6 +24,11 @@ public:
 
     explicit NetworkMonitor(Backend backend = Backend::System, QObject *parent = nullptr);
 
+    // Starts following the platform's reports. Loading Qt's backend plugins takes a moment,
+    // so the app does it once its window is on screen; until then the network counts as
+    // reachable, as before any report.
+    void start();
+
     // True until a report says otherwise.
     bool isOnline() const { return m_isOnline; }
     // Whether Qt's reachability reports arrive.
@@ -47,6 +52,7 @@ signals:
 private:
     void readRoutes();
 
+    Backend m_backend;
     bool m_isOnline = true;
     bool m_hasBackend = false;
     std::optional<DefaultRoute> m_routes;

@@ -55,11 +55,16 @@ std::optional<quint64> onlineMemoryBlocks(const QString &memoryFolder)
 
 quint64 physicalMemory()
 {
+    // Read once: a sum over a few hundred files of /sys, asked for on the main thread by
+    // every size recommendation, and the installed memory does not change while we run.
+    static const quint64 bytes = [] {
 #ifdef Q_OS_LINUX
-    if (const std::optional<quint64> installed = onlineMemoryBlocks(QStringLiteral("/sys/devices/system/memory")))
-        return *installed;
+        if (const std::optional<quint64> installed = onlineMemoryBlocks(QStringLiteral("/sys/devices/system/memory")))
+            return *installed;
 #endif
-    return kernelMemory();
+        return kernelMemory();
+    }();
+    return bytes;
 }
 
 } // namespace Halvora

@@ -67,6 +67,8 @@ TEST(NetworkMonitor, UnknownKeepsTheLastAnswer)
 TEST(NetworkMonitor, WithoutAQtBackendTheRouteTablesAnswer)
 {
     NetworkMonitor monitor;
+    EXPECT_FALSE(monitor.hasBackend() || monitor.followsRoutes());
+    monitor.start();
     EXPECT_NE(monitor.hasBackend(), monitor.followsRoutes());
 }
 
