@@ -21,10 +21,10 @@
 
 #include "SharedFolderFixture.h"
 #include "TestSupport.h"
+#include "WaitUntil.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -40,6 +40,7 @@
 using namespace Halvora;
 using HalvoraTest::Phone;
 using HalvoraTest::SharedFolderFixture;
+using HalvoraTest::waitUntil;
 
 namespace {
 
@@ -84,14 +85,6 @@ protected:
         QSettings().remove(QStringLiteral("dataFolder.path"));
         for (const char *name : {"PYTHONPATH", "HALVORA_STANDIN_DELAY", "HF_HOME"})
             qunsetenv(name);
-    }
-
-    static bool waitUntil(const std::function<bool()> &done, int ms)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!done() && !deadline.hasExpired())
-            QTest::qWait(50);
-        return done();
     }
 
     // The window as the screen shows it.
