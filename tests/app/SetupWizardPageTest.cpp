@@ -21,7 +21,6 @@
 #include <gtest/gtest.h>
 
 using namespace Halvora;
-using HalvoraTest::Phone;
 using HalvoraTest::SharedFolderFixture;
 using HalvoraTest::waitUntil;
 
@@ -55,13 +54,8 @@ protected:
     QString ilsesFolder()
     {
         SharedFolderFixture mac(path(QStringLiteral("Mac")));
-        const Phone ilse{QStringLiteral("Ilse"), QStringLiteral("AB12")};
-        mac.addDeviceFile(ilse);
-        mac.addDeviceItem(ilse);
-        HalvoraTest::PackageContent content;
-        content.sentences = 6;
-        content.complete = true;
-        mac.addPackage(ilse, QDateTime(QDate(2024, 5, 1), QTime(10, 15), Qt::UTC), content);
+        mac.addPhoneWithOnePackage({QStringLiteral("Ilse"), QStringLiteral("AB12")},
+                                   QDateTime(QDate(2024, 5, 1), QTime(10, 15), Qt::UTC));
         return mac.root();
     }
 };

@@ -65,12 +65,7 @@ protected:
 
         // Ilse's phone has left one package in the shared folder.
         SharedFolderFixture talvo(path(QStringLiteral("Talvo")));
-        talvo.addDeviceFile(m_ilse);
-        talvo.addDeviceItem(m_ilse);
-        HalvoraTest::PackageContent content;
-        content.sentences = 6;
-        content.complete = true;
-        talvo.addPackage(m_ilse, QDateTime(QDate(2026, 3, 1), QTime(10, 15), Qt::UTC), content);
+        talvo.addPhoneWithOnePackage(m_ilse, QDateTime(QDate(2026, 3, 1), QTime(10, 15), Qt::UTC));
         m_shared = talvo.root();
 
         // The window closes halfway; the test's own event loops go on.
