@@ -12,7 +12,6 @@
 #include "widgets/LogView.h"
 #include "environment/DataFolder.h"
 #include "environment/DataFolderNames.h"
-#include "environment/NetworkMonitor.h"
 #include "environment/Requirement.h"
 #include "mainwindow/ExpertHeader.h"
 #include "platform/Dialogs.h"

@@ -2,7 +2,6 @@
 
 #include "app/MainViewActions.h"
 #include "app/MainViewModel.h"
-#include "environment/NetworkMonitor.h"
 #include "environment/Requirement.h"
 #include "mainwindow/FolderCard.h"
 #include "mainwindow/PrerequisitesCard.h"

@@ -1,8 +1,6 @@
 #include "app/MainViewActions.h"
 
 #include "environment/DataFolder.h"
-#include "environment/NetworkMonitor.h"
-#include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "records/ModelFolders.h"
 #include "sharedfolder/SharedFolderPaths.h"

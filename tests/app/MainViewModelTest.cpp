@@ -1,7 +1,6 @@
 #include "app/MainViewModel.h"
 
 #include "environment/DataFolder.h"
-#include "environment/NetworkMonitor.h"
 #include "records/TrainingHistory.h"
 #include "sharedfolder/LibraryRecords.h"
 #include "sharedfolder/PackageStatistics.h"

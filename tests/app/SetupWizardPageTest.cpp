@@ -2,8 +2,6 @@
 #include "app/ContentView.h"
 #include "app/MainViewActions.h"
 #include "app/MainViewModel.h"
-#include "environment/NetworkMonitor.h"
-#include "environment/Requirement.h"
 #include "platform/Dialogs.h"
 #include "sharedfolder/views/FolderSearchButtons.h"
 #include "simplemode/SimpleSetupView.h"
@@ -16,7 +14,6 @@
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
