@@ -12,18 +12,17 @@
 #include "widgets/LogView.h"
 #include "environment/DataFolder.h"
 #include "environment/DataFolderNames.h"
-#include "environment/NetworkMonitor.h"
 #include "environment/Requirement.h"
 #include "mainwindow/ExpertHeader.h"
 #include "platform/Dialogs.h"
 #include "records/TrainingHistory.h"
 
-#include "ManagerUnderTest.h"
 #include "SharedFolderFixture.h"
 #include "TestSupport.h"
+#include "WaitUntil.h"
+#include "WindowTest.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QPointer>
 #include <QPushButton>
@@ -34,14 +33,14 @@
 #include <gtest/gtest.h>
 
 using namespace Halvora;
-using HalvoraTest::Phone;
 using HalvoraTest::SharedFolderFixture;
+using HalvoraTest::waitUntil;
 
 namespace {
 
 // The real window over a temporary Mac folder: its requirement is found at once, the run
 // uses the shipped scripts with the stand-in torch, on a 16 GiB machine.
-class ContentViewTest : public HalvoraTest::TempDirTest {
+class ContentViewTest : public HalvoraTest::WindowTest {
 protected:
     void SetUp() override
     {
@@ -53,16 +52,8 @@ protected:
         qputenv("HALVORA_STANDIN_DELAY", "0");
         qputenv("HF_HOME", path(QStringLiteral("huggingface")).toUtf8());
 
-        m_settings = Settings::temporary();
-        m_folders = std::make_unique<HalvoraTest::ManagerUnderTest>(*m_settings);
-        m_folders->setDownloadsLocation([] { return QString(); });
-        Requirement::Operations found;
-        found.check = []() -> QCoro::Task<bool> { co_return true; };
-        m_requirement = new Requirement(QStringLiteral("python"), QStringLiteral("Python 3.11"), {}, {}, {}, found);
-        m_setup = std::make_unique<SetupManager>(QList<Requirement *>{m_requirement});
-        m_dataFolder = std::make_unique<DataFolderManager>();
-        m_network = std::make_unique<NetworkMonitor>(NetworkMonitor::Backend::None);
-        m_pipeline = std::make_unique<PipelineRunner>(*m_folders, *m_network);
+        m_installed = true;
+        requirePython();
         RunHooks hooks;
         const auto python = []() -> QCoro::Task<std::optional<QString>> {
             co_return QStringLiteral("/usr/bin/python3");
@@ -72,27 +63,12 @@ protected:
         hooks.physicalMemory = [] { return quint64(16) << 30; };
         hooks.keepAwake = [](const QString &) { return KeepAwake(); };
         m_pipeline->setRunHooks(hooks);
-
-        MainViewModel::Services services{*m_setup, *m_pipeline, *m_folders, *m_dataFolder, *m_settings, [this](QObject *parent) {
-                                             return new FolderSearch(path(QStringLiteral("nowhere")), nullptr, parent);
-                                         }};
-        m_window = std::make_unique<AppWindow>(*m_settings);
-        m_model = new MainViewModel(services, m_window.get());
-        MainViewActions::Surroundings s;
-        s.dialogs = &m_dialogs;
-        s.physicalMemory = [] { return quint64(16) << 30; };
-        s.systemChecks = []() -> QCoro::Task<QList<SystemCheck>> { co_return QList<SystemCheck>{}; };
-        s.updateProbe = []() -> QCoro::Task<void> { co_return; };
-        s.startDataFolder = [] {};
-        s.home = QDir::homePath();
-        m_actions = new MainViewActions(*m_model, s, m_window.get());
-        m_view = new ContentView(*m_model, *m_actions);
-        m_window->setContent(m_view);
+        makeWindow(quietSurroundings());
     }
 
     void TearDown() override
     {
-        m_window.reset();
+        WindowTest::TearDown();
         for (const char *name : {"PYTHONPATH", "HALVORA_STANDIN_DELAY", "HF_HOME"})
             qunsetenv(name);
         // A run leaves its work folder and history in the process's data folder, which the
@@ -105,13 +81,8 @@ protected:
     void ilseWithOnePackage()
     {
         SharedFolderFixture mac(path(QStringLiteral("Mac")));
-        const Phone ilse{QStringLiteral("Ilse"), QStringLiteral("AB12")};
-        mac.addDeviceFile(ilse);
-        mac.addDeviceItem(ilse);
-        HalvoraTest::PackageContent content;
-        content.sentences = 6;
-        content.complete = true;
-        mac.addPackage(ilse, QDateTime(QDate(2024, 5, 1), QTime(10, 15), Qt::UTC), content);
+        mac.addPhoneWithOnePackage({QStringLiteral("Ilse"), QStringLiteral("AB12")},
+                                   QDateTime(QDate(2024, 5, 1), QTime(10, 15), Qt::UTC));
         ASSERT_FALSE(m_folders->chooseFolder(mac.root()).refused());
         ASSERT_TRUE(HalvoraTest::settleStatistics(*m_folders));
         ASSERT_EQ(m_folders->collections().size(), 1);
@@ -123,27 +94,6 @@ protected:
         const QWidget *viewport = m_view->scrollArea()->viewport();
         return viewport->rect().contains(QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()));
     }
-
-    static bool waitUntil(const std::function<bool()> &done, int ms)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!done() && !deadline.hasExpired())
-            QTest::qWait(20);
-        return done();
-    }
-
-    ScriptedDialogs m_dialogs;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<HalvoraTest::ManagerUnderTest> m_folders;
-    Requirement *m_requirement = nullptr;
-    std::unique_ptr<SetupManager> m_setup;
-    std::unique_ptr<DataFolderManager> m_dataFolder;
-    std::unique_ptr<NetworkMonitor> m_network;
-    std::unique_ptr<PipelineRunner> m_pipeline;
-    std::unique_ptr<AppWindow> m_window;
-    MainViewModel *m_model = nullptr;
-    MainViewActions *m_actions = nullptr;
-    ContentView *m_view = nullptr;
 };
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "app/MainViewActions.h"
 #include "app/MainViewModel.h"
-#include "environment/NetworkMonitor.h"
 #include "environment/Requirement.h"
 #include "mainwindow/FolderCard.h"
 #include "mainwindow/PrerequisitesCard.h"
@@ -12,11 +11,11 @@
 #include "simplemode/PeoplePickerView.h"
 #include "simplemode/SimpleSurface.h"
 
-#include "ManagerUnderTest.h"
 #include "TestSupport.h"
+#include "WaitUntil.h"
+#include "WindowTest.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -26,6 +25,7 @@
 #include <gtest/gtest.h>
 
 using namespace Halvora;
+using HalvoraTest::waitUntil;
 
 namespace {
 
@@ -33,14 +33,6 @@ void settle()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
-}
-
-bool waitUntil(const std::function<bool()> &done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QTest::qWait(10);
-    return done();
 }
 
 QPushButton *buttonIn(QWidget *widget, const QString &text)
@@ -54,26 +46,9 @@ QPushButton *buttonIn(QWidget *widget, const QString &text)
 
 // The expert page of one window over a temporary home: its one requirement can be
 // installed, the Mac has `m_macGiB` of memory and every dialog is scripted.
-class ExpertPageTest : public HalvoraTest::TempDirTest {
+class ExpertPageTest : public HalvoraTest::WindowServicesTest {
 protected:
-    void SetUp() override
-    {
-        m_settings = Settings::temporary();
-        m_folders = std::make_unique<HalvoraTest::ManagerUnderTest>(*m_settings);
-        m_folders->setDownloadsLocation([] { return QString(); });
-        Requirement::Operations operations;
-        operations.check = [this]() -> QCoro::Task<bool> { co_return m_installed; };
-        operations.install = [this](ShellRunner::LineSink) -> QCoro::Task<bool> {
-            ++m_installs;
-            m_installed = true;
-            co_return true;
-        };
-        m_requirement = new Requirement(QStringLiteral("python"), QStringLiteral("Python 3.11"), {}, {}, {}, operations);
-        m_setup = std::make_unique<SetupManager>(QList<Requirement *>{m_requirement});
-        m_dataFolder = std::make_unique<DataFolderManager>();
-        m_network = std::make_unique<NetworkMonitor>(NetworkMonitor::Backend::None);
-        m_pipeline = std::make_unique<PipelineRunner>(*m_folders, *m_network);
-    }
+    void SetUp() override { requirePython(); }
 
     void TearDown() override
     {
@@ -87,17 +62,10 @@ protected:
     {
         if (m_page)
             return *m_page;
-        MainViewModel::Services services{*m_setup, *m_pipeline, *m_folders, *m_dataFolder, *m_settings,
-                                         [this](QObject *parent) {
-                                             return new FolderSearch(path(QStringLiteral("nowhere")), nullptr, parent);
-                                         }};
-        m_model = std::make_unique<MainViewModel>(services);
-        MainViewActions::Surroundings s;
-        s.dialogs = &m_dialogs;
+        m_model = std::make_unique<MainViewModel>(services());
+        MainViewActions::Surroundings s = quietSurroundings();
         s.physicalMemory = [this] { return quint64(m_macGiB) << 30; };
-        s.home = QDir::homePath();
         s.scrollDelay = std::chrono::milliseconds(0);
-        s.openSoftwareUpdate = [this] { ++m_updatesOpened; };
         m_actions = std::make_unique<MainViewActions>(*m_model, s);
         m_host = new QWidget;
         m_page = new ExpertPage(*m_model, *m_actions, m_host);
@@ -134,17 +102,6 @@ protected:
     }
 
     int m_macGiB = 16;
-    int m_installs = 0;
-    bool m_installed = false;
-    int m_updatesOpened = 0;
-    ScriptedDialogs m_dialogs;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<HalvoraTest::ManagerUnderTest> m_folders;
-    Requirement *m_requirement = nullptr;
-    std::unique_ptr<SetupManager> m_setup;
-    std::unique_ptr<DataFolderManager> m_dataFolder;
-    std::unique_ptr<NetworkMonitor> m_network;
-    std::unique_ptr<PipelineRunner> m_pipeline;
     std::unique_ptr<MainViewModel> m_model;
     std::unique_ptr<MainViewActions> m_actions;
     QWidget *m_host = nullptr;
@@ -300,7 +257,7 @@ TEST_F(ExpertPageTest, TheInstallWaitsForTheAnswerToAPendingUpdate)
     ASSERT_EQ(m_dialogs.confirmations().size(), 1);
     EXPECT_EQ(m_dialogs.confirmations()[0].title, QStringLiteral("Zuerst macOS aktualisieren?"));
     EXPECT_EQ(m_installs, 0);
-    EXPECT_EQ(m_updatesOpened, 1);
+    EXPECT_EQ(m_softwareUpdates, 1);
     EXPECT_FALSE(m_model->hasPendingInstallStart());
 
     // "Trotzdem installieren": the held-back install runs, and later ones start at once.

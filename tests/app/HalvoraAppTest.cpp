@@ -5,13 +5,11 @@
 #include "platform/Settings.h"
 #include "sharedfolder/SharedFolderManager.h"
 
+#include "SharedFolderFixture.h"
 #include "TestSupport.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QSettings>
-#include <QThread>
 
 using namespace Halvora;
 
@@ -75,11 +73,7 @@ TEST_F(HalvoraAppTest, TheSharedFolderIsScannedFromStartOn)
 
     app.start();
     // The scan runs in the background.
-    const QDeadlineTimer deadline(20000);
-    while (app.sharedFolderManager().isScanning() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
+    ASSERT_TRUE(HalvoraTest::settleScans(app.sharedFolderManager()));
     ASSERT_EQ(app.sharedFolderManager().deviceReports().size(), 1);
     EXPECT_EQ(app.sharedFolderManager().deviceReports().first().id, QStringLiteral("AB12"));
     EXPECT_TRUE(app.window().isVisible());

@@ -1,18 +1,17 @@
 #include "app/MainViewActions.h"
 
 #include "environment/DataFolder.h"
-#include "environment/NetworkMonitor.h"
-#include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "records/ModelFolders.h"
 #include "sharedfolder/SharedFolderPaths.h"
 
-#include "ManagerUnderTest.h"
+#include "FakeDesktop.h"
 #include "SharedFolderFixture.h"
 #include "TestSupport.h"
+#include "WaitUntil.h"
+#include "WindowTest.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPromise>
@@ -27,37 +26,20 @@
 using namespace Halvora;
 using HalvoraTest::Phone;
 using HalvoraTest::SharedFolderFixture;
+using HalvoraTest::waitUntil;
 
 namespace {
 
-bool waitUntil(const std::function<bool()> &done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QTest::qWait(10);
-    return done();
-}
-
 // One window's state and actions over temporary folders, with scripted dialogs and a
 // 16 GiB machine whose checks answer at once.
-class MainViewActionsTest : public HalvoraTest::TempDirTest {
+class MainViewActionsTest : public HalvoraTest::WindowServicesTest {
 protected:
     void SetUp() override
     {
-        m_settings = Settings::temporary();
-        m_folders = std::make_unique<HalvoraTest::ManagerUnderTest>(*m_settings);
-        m_folders->setDownloadsLocation([] { return QString(); });
-        m_setup = std::make_unique<SetupManager>(QList<Requirement *>{});
-        m_dataFolder = std::make_unique<DataFolderManager>();
-        m_network = std::make_unique<NetworkMonitor>(NetworkMonitor::Backend::None);
-        m_pipeline = std::make_unique<PipelineRunner>(*m_folders, *m_network);
         RunHooks hooks;
         hooks.scriptsFolder = path(QStringLiteral("no-scripts"));
         m_pipeline->setRunHooks(hooks);
-        MainViewModel::Services services{*m_setup, *m_pipeline, *m_folders, *m_dataFolder, *m_settings, [this](QObject *parent) {
-                                             return new FolderSearch(path(QStringLiteral("nowhere")), nullptr, parent);
-                                         }};
-        m_model = std::make_unique<MainViewModel>(services);
+        m_model = std::make_unique<MainViewModel>(services());
     }
 
     // Lets queued work run, and a folder's scan end and be taken over, as a choice waits for it.
@@ -72,9 +54,7 @@ protected:
 
     MainViewActions::Surroundings surroundings()
     {
-        MainViewActions::Surroundings s;
-        s.dialogs = &m_dialogs;
-        s.physicalMemory = [] { return quint64(16) << 30; };
+        MainViewActions::Surroundings s = quietSurroundings();
         s.requirementChecks = [this]() -> QCoro::Task<void> {
             m_calls.append(QStringLiteral("requirements"));
             co_return;
@@ -88,7 +68,6 @@ protected:
             co_return;
         };
         s.startDataFolder = [this] { m_calls.append(QStringLiteral("data folder")); };
-        s.home = QDir::homePath();
         s.scrollDelay = std::chrono::milliseconds(0);
         s.sheetDelay = std::chrono::milliseconds(0);
         return s;
@@ -121,14 +100,7 @@ protected:
     }
 
     const Phone m_ilse{QStringLiteral("Ilse"), QStringLiteral("AB12")};
-    ScriptedDialogs m_dialogs;
     QStringList m_calls;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<HalvoraTest::ManagerUnderTest> m_folders;
-    std::unique_ptr<SetupManager> m_setup;
-    std::unique_ptr<DataFolderManager> m_dataFolder;
-    std::unique_ptr<NetworkMonitor> m_network;
-    std::unique_ptr<PipelineRunner> m_pipeline;
     std::unique_ptr<MainViewModel> m_model;
     std::unique_ptr<MainViewActions> m_actions;
 };
@@ -237,24 +209,6 @@ TEST_F(MainViewActionsTest, TheWindowClosesDuringARunOnlyAfterTheStopQuestion)
     QGuiApplication::setQuitOnLastWindowClosed(true);
 }
 
-namespace {
-
-// A desktop with or without its programs; notes what it was asked.
-class DesktopUnderTest : public Desktop {
-public:
-    bool composeMail(const QStringList &) override { return hasMailProgram; }
-    bool openUrl(const QUrl &) override { return hasLinkHandler; }
-    void revealFile(const QString &path) override { revealed.append(path); }
-    bool canRevealFiles() override { return hasFileManager; }
-
-    bool hasMailProgram = false;
-    bool hasLinkHandler = false;
-    bool hasFileManager = false;
-    QStringList revealed;
-};
-
-} // namespace
-
 TEST_F(MainViewActionsTest, AMailNoProgramTookSaysWhereToWriteAndWhereTheLogLies)
 {
     struct Case {
@@ -280,7 +234,7 @@ TEST_F(MainViewActionsTest, AMailNoProgramTookSaysWhereToWriteAndWhereTheLogLies
     m_pipeline->setErrorMessage(QStringLiteral("Das Basismodell konnte nicht geladen werden."));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        auto desktop = std::make_shared<DesktopUnderTest>();
+        auto desktop = std::make_shared<HalvoraTest::FakeDesktop>();
         desktop->hasMailProgram = c.mailProgram;
         desktop->hasLinkHandler = c.linkHandler;
         desktop->hasFileManager = c.fileManager;

@@ -1,14 +1,13 @@
 #include "app/MainViewModel.h"
 
 #include "environment/DataFolder.h"
-#include "environment/NetworkMonitor.h"
 #include "records/TrainingHistory.h"
 #include "sharedfolder/LibraryRecords.h"
 #include "sharedfolder/PackageStatistics.h"
 #include "sharedfolder/SharedFolderPaths.h"
 
-#include "ManagerUnderTest.h"
 #include "TestSupport.h"
+#include "WindowTest.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,26 +28,17 @@ namespace {
 
 using Model = MainViewModel;
 
-// The services of one window over a temporary folder and settings store.
-class MainViewModelTest : public HalvoraTest::TempDirTest {
+// The window's state over the test's services; counts the folder searches it makes.
+class MainViewModelTest : public HalvoraTest::WindowServicesTest {
 protected:
-    void SetUp() override
-    {
-        m_settings = Settings::temporary();
-        m_sharedFolder = std::make_unique<HalvoraTest::ManagerUnderTest>(*m_settings);
-        m_setup = std::make_unique<SetupManager>(QList<Requirement *>{});
-        m_dataFolder = std::make_unique<DataFolderManager>();
-        m_network = std::make_unique<NetworkMonitor>(NetworkMonitor::Backend::None);
-        m_pipeline = std::make_unique<PipelineRunner>(*m_sharedFolder, *m_network);
-    }
-
     std::unique_ptr<Model> makeModel()
     {
-        Model::Services services{*m_setup, *m_pipeline, *m_sharedFolder, *m_dataFolder, *m_settings, [this](QObject *parent) {
-                                     ++m_searchesMade;
-                                     return new FolderSearch(path(QStringLiteral("home")), nullptr, parent);
-                                 }};
-        return std::make_unique<Model>(services, nullptr);
+        Model::Services counted = services();
+        counted.makeFolderSearch = [this](QObject *parent) {
+            ++m_searchesMade;
+            return new FolderSearch(path(QStringLiteral("home")), nullptr, parent);
+        };
+        return std::make_unique<Model>(counted, nullptr);
     }
 
     Collection collection(const QString &key, const QStringList &devices = {}) const
@@ -60,12 +50,6 @@ protected:
         return c;
     }
 
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<HalvoraTest::ManagerUnderTest> m_sharedFolder;
-    std::unique_ptr<SetupManager> m_setup;
-    std::unique_ptr<DataFolderManager> m_dataFolder;
-    std::unique_ptr<NetworkMonitor> m_network;
-    std::unique_ptr<PipelineRunner> m_pipeline;
     int m_searchesMade = 0;
 };
 
@@ -132,7 +116,7 @@ TEST_F(MainViewModelTest, StartsWithItsInitialValues)
     const auto model = makeModel();
     EXPECT_EQ(model->setup(), m_setup.get());
     EXPECT_EQ(model->pipeline(), m_pipeline.get());
-    EXPECT_EQ(model->sharedFolder(), m_sharedFolder.get());
+    EXPECT_EQ(model->sharedFolder(), m_folders.get());
     EXPECT_EQ(model->dataFolder(), m_dataFolder.get());
     EXPECT_FALSE(model->hasCheckedOnce());
     EXPECT_TRUE(model->systemChecks().isEmpty());
@@ -323,7 +307,7 @@ TEST_F(MainViewModelTest, AddProfileSheetGetsAFreshSearchEachTime)
 TEST_F(MainViewModelTest, SelectedEntryFollowsTheCollectionsListed)
 {
     const auto model = makeModel();
-    m_sharedFolder->setCollections({collection(QStringLiteral("ilse"), {QStringLiteral("AB12")}), collection(QStringLiteral("bertold"))});
+    m_folders->setCollections({collection(QStringLiteral("ilse"), {QStringLiteral("AB12")}), collection(QStringLiteral("bertold"))});
     model->selectCollection(QStringLiteral("ilse"));
     ASSERT_TRUE(model->selectedCollectionEntry());
     EXPECT_EQ(model->selectedCollectionEntry()->deviceIDs, QStringList{QStringLiteral("AB12")});
@@ -331,7 +315,7 @@ TEST_F(MainViewModelTest, SelectedEntryFollowsTheCollectionsListed)
 
     // After a rescan without that key the choice stays, but names nothing.
     QSignalSpy entryChanged(model.get(), &Model::selectedCollectionEntryChanged);
-    m_sharedFolder->setCollections({collection(QStringLiteral("bertold"))});
+    m_folders->setCollections({collection(QStringLiteral("bertold"))});
     EXPECT_EQ(entryChanged.count(), 1);
     EXPECT_EQ(model->selectedCollection(), QStringLiteral("ilse"));
     EXPECT_FALSE(model->selectedCollectionEntry());
@@ -354,12 +338,12 @@ TEST_F(MainViewModelTest, SelectedPhoneAndFreshDataComeFromThePackages)
     ilse.packages = {file(QStringLiteral("AB12"), 2), file(QStringLiteral("CD34"), 3), file(QStringLiteral("AB12"), 1)};
     ilse.importedFileNames = {QFileInfo(ilse.packages[2].path).fileName()};
     ilse.newPackageCount = 2;
-    m_sharedFolder->setCollections({ilse});
-    m_sharedFolder->setPackageStatsEntry(SharedFolder::statsKey(ilse.packages[0]),
+    m_folders->setCollections({ilse});
+    m_folders->setPackageStatsEntry(SharedFolder::statsKey(ilse.packages[0]),
                                          PackageStats{1, 2, 0, 0, 6.0, QStringLiteral("iPhone15,2")});
-    m_sharedFolder->setPackageStatsEntry(SharedFolder::statsKey(ilse.packages[1]),
+    m_folders->setPackageStatsEntry(SharedFolder::statsKey(ilse.packages[1]),
                                          PackageStats{0, 1, 0, 0, 4.0, QStringLiteral("iPhone12,1")});
-    m_sharedFolder->setPackageStatsEntry(SharedFolder::statsKey(ilse.packages[2]),
+    m_folders->setPackageStatsEntry(SharedFolder::statsKey(ilse.packages[2]),
                                          PackageStats{9, 9, 0, 0, 6.0, QStringLiteral("iPhone15,2")});
 
     model->selectCollection(QStringLiteral("ilse"));
@@ -381,10 +365,10 @@ protected:
         m_ilse = makeFolder(QStringLiteral("Ilse"));
         m_bertold = makeFolder(QStringLiteral("Bertold"));
         m_carla = makeFolder(QStringLiteral("Carla"));
-        m_sharedFolder->setDeviceFolders({{QStringLiteral("AB12"), m_ilse},
+        m_folders->setDeviceFolders({{QStringLiteral("AB12"), m_ilse},
                                           {QStringLiteral("CD34"), m_bertold},
                                           {QStringLiteral("EF56"), m_carla}});
-        m_sharedFolder->setDeviceNames({{QStringLiteral("AB12"), QStringLiteral("Ilse")},
+        m_folders->setDeviceNames({{QStringLiteral("AB12"), QStringLiteral("Ilse")},
                                         {QStringLiteral("CD34"), QStringLiteral("Bertold")},
                                         {QStringLiteral("EF56"), QStringLiteral("Carla")}});
         writeLibraryRecord(QStringLiteral("AB12"), 3);
@@ -428,7 +412,7 @@ protected:
 TEST_F(PeopleTest, PeopleEntriesDescribeEveryKnownPerson)
 {
     const auto model = makeModel();
-    m_sharedFolder->setFolderPath(m_ilse);
+    m_folders->setFolderPath(m_ilse);
     model->selectCollection(QStringLiteral("ilse"));
 
     const QList<PeoplePicker::Entry> entries = model->peopleEntries();
@@ -462,32 +446,32 @@ TEST_F(PeopleTest, BackLinkCountsOtherPeopleWithData)
     EXPECT_EQ(model->otherPeopleWithData().size(), 2);
     EXPECT_EQ(model->backToPeopleLabel(), QStringLiteral("Zurück zur Profilliste"));
 
-    m_sharedFolder->setFolderPath(m_ilse + QStringLiteral("/../Ilse"));
+    m_folders->setFolderPath(m_ilse + QStringLiteral("/../Ilse"));
     ASSERT_EQ(model->otherPeopleWithData().size(), 1);
     EXPECT_EQ(model->backToPeopleLabel(), QStringLiteral("Zurück zu Bertold"));
 
-    m_sharedFolder->setDeviceFolders({{QStringLiteral("AB12"), m_ilse}, {QStringLiteral("EF56"), m_carla}});
+    m_folders->setDeviceFolders({{QStringLiteral("AB12"), m_ilse}, {QStringLiteral("EF56"), m_carla}});
     EXPECT_EQ(model->backToPeopleLabel(), std::nullopt);
 }
 
 TEST_F(PeopleTest, SelectingAPersonOpensTheirFolderAndCollection)
 {
     const auto model = makeModel();
-    m_sharedFolder->setFolderPath(m_ilse);
+    m_folders->setFolderPath(m_ilse);
     model->chooseExportFile(QStringLiteral("/x/a.mireldb"));
 
     model->selectPerson(id(QStringLiteral("Bertold"), m_bertold));
-    EXPECT_EQ(m_sharedFolder->folderPath(), m_bertold);
+    EXPECT_EQ(m_folders->folderPath(), m_bertold);
     EXPECT_EQ(model->selectedCollection(), QStringLiteral("bertold"));
     EXPECT_EQ(model->mireldbPath(), std::nullopt);
     EXPECT_FALSE(model->showPeoplePicker());
 
     // The open folder is not chosen again, so working without a folder stays on.
-    m_sharedFolder->setNoFolderMode(true);
+    m_folders->setNoFolderMode(true);
     model->setShowPeoplePicker(true);
     model->chooseExportFile(QStringLiteral("/x/a.mireldb"));
     model->selectPerson(id(QStringLiteral("Bertold"), m_bertold));
-    EXPECT_TRUE(m_sharedFolder->noFolderMode());
+    EXPECT_TRUE(m_folders->noFolderMode());
     EXPECT_EQ(model->selectedCollection(), QStringLiteral("bertold"));
     EXPECT_EQ(model->mireldbPath(), std::nullopt);
     EXPECT_FALSE(model->showPeoplePicker());
@@ -504,18 +488,18 @@ TEST_F(PeopleTest, CurrentModelComesFromThePhonesFolderAndTheHistory)
     const auto model = makeModel();
     Collection ilse = collection(QStringLiteral("ilse"), {QStringLiteral("AB12")});
     ilse.personName = QStringLiteral("Ilse");
-    m_sharedFolder->setCollections({ilse, collection(QStringLiteral("carla"), {QStringLiteral("EF56")})});
+    m_folders->setCollections({ilse, collection(QStringLiteral("carla"), {QStringLiteral("EF56")})});
 
     model->selectCollection(QStringLiteral("ilse"));
     EXPECT_EQ(model->currentModelInfo(), (SimpleStart::CurrentModel{QStringLiteral("Ilse-V3"), 120, 14.5}));
 
     // A phone without a folder on this Mac: the open folder is searched.
-    m_sharedFolder->setCollections({collection(QStringLiteral("ilse"), {QStringLiteral("ZZ99")})});
+    m_folders->setCollections({collection(QStringLiteral("ilse"), {QStringLiteral("ZZ99")})});
     EXPECT_EQ(model->currentModelInfo(), std::nullopt);
-    m_sharedFolder->setFolderPath(m_ilse);
+    m_folders->setFolderPath(m_ilse);
     Collection moved = collection(QStringLiteral("ilse"), {QStringLiteral("ZZ99")});
     moved.personName = QStringLiteral("Ilse");
-    m_sharedFolder->setCollections({moved});
+    m_folders->setCollections({moved});
     EXPECT_EQ(model->currentModelInfo()->name, QStringLiteral("Ilse-V3"));
 }
 

@@ -2,82 +2,34 @@
 #include "app/ContentView.h"
 #include "app/MainViewActions.h"
 #include "app/MainViewModel.h"
-#include "environment/NetworkMonitor.h"
-#include "environment/Requirement.h"
 #include "platform/Dialogs.h"
 #include "sharedfolder/views/FolderSearchButtons.h"
 #include "simplemode/SimpleSetupView.h"
 
-#include "ManagerUnderTest.h"
 #include "SharedFolderFixture.h"
 #include "TestSupport.h"
+#include "WaitUntil.h"
+#include "WindowTest.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace Halvora;
-using HalvoraTest::Phone;
 using HalvoraTest::SharedFolderFixture;
+using HalvoraTest::waitUntil;
 
 namespace {
 
 // The real window whose one requirement is missing until the wizard installs it.
-class SetupWizardPageTest : public HalvoraTest::TempDirTest {
+class SetupWizardPageTest : public HalvoraTest::WindowTest {
 protected:
     void SetUp() override
     {
-        m_settings = Settings::temporary();
-        m_folders = std::make_unique<HalvoraTest::ManagerUnderTest>(*m_settings);
-        m_folders->setDownloadsLocation([] { return QString(); });
-        Requirement::Operations operations;
-        operations.check = [this]() -> QCoro::Task<bool> { co_return m_installed; };
-        operations.install = [this](ShellRunner::LineSink log) -> QCoro::Task<bool> {
-            ++m_installs;
-            log(QStringLiteral("Python wird installiert"));
-            m_installed = true;
-            co_return true;
-        };
-        m_requirement = new Requirement(QStringLiteral("python"), QStringLiteral("Python 3.11 (fürs Training)"), {}, {},
-                                        {}, operations);
-        m_setup = std::make_unique<SetupManager>(QList<Requirement *>{m_requirement});
-        m_dataFolder = std::make_unique<DataFolderManager>();
-        m_network = std::make_unique<NetworkMonitor>(NetworkMonitor::Backend::None);
-        m_pipeline = std::make_unique<PipelineRunner>(*m_folders, *m_network);
-
-        MainViewModel::Services services{*m_setup, *m_pipeline, *m_folders, *m_dataFolder, *m_settings,
-                                         [this](QObject *parent) {
-                                             return new FolderSearch(path(QStringLiteral("nowhere")), nullptr, parent);
-                                         }};
-        m_window = std::make_unique<AppWindow>(*m_settings);
-        m_model = new MainViewModel(services, m_window.get());
-        MainViewActions::Surroundings s;
-        s.dialogs = &m_dialogs;
-        s.physicalMemory = [] { return quint64(16) << 30; };
-        s.systemChecks = []() -> QCoro::Task<QList<SystemCheck>> {
-            co_return QList<SystemCheck>{SystemCheck::memory(quint64(16) << 30)};
-        };
-        s.updateProbe = []() -> QCoro::Task<void> { co_return; };
-        s.startDataFolder = [] {};
-        s.openSoftwareUpdate = [this] { ++m_softwareUpdates; };
-        s.home = QDir::homePath();
-        m_actions = new MainViewActions(*m_model, s, m_window.get());
-        m_view = new ContentView(*m_model, *m_actions);
-        m_window->setContent(m_view);
-    }
-
-    void TearDown() override { m_window.reset(); }
-
-    static bool waitUntil(const std::function<bool()> &done, int ms = 10000)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!done() && !deadline.hasExpired())
-            QTest::qWait(10);
-        return done();
+        requirePython(QStringLiteral("Python 3.11 (fürs Training)"));
+        makeWindow(quietSurroundings());
     }
 
     SimpleSetupView *wizard() const { return m_view->setupView(); }
@@ -99,31 +51,10 @@ protected:
     QString ilsesFolder()
     {
         SharedFolderFixture mac(path(QStringLiteral("Mac")));
-        const Phone ilse{QStringLiteral("Ilse"), QStringLiteral("AB12")};
-        mac.addDeviceFile(ilse);
-        mac.addDeviceItem(ilse);
-        HalvoraTest::PackageContent content;
-        content.sentences = 6;
-        content.complete = true;
-        mac.addPackage(ilse, QDateTime(QDate(2024, 5, 1), QTime(10, 15), Qt::UTC), content);
+        mac.addPhoneWithOnePackage({QStringLiteral("Ilse"), QStringLiteral("AB12")},
+                                   QDateTime(QDate(2024, 5, 1), QTime(10, 15), Qt::UTC));
         return mac.root();
     }
-
-    bool m_installed = false;
-    int m_installs = 0;
-    int m_softwareUpdates = 0;
-    ScriptedDialogs m_dialogs;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<HalvoraTest::ManagerUnderTest> m_folders;
-    Requirement *m_requirement = nullptr;
-    std::unique_ptr<SetupManager> m_setup;
-    std::unique_ptr<DataFolderManager> m_dataFolder;
-    std::unique_ptr<NetworkMonitor> m_network;
-    std::unique_ptr<PipelineRunner> m_pipeline;
-    std::unique_ptr<AppWindow> m_window;
-    MainViewModel *m_model = nullptr;
-    MainViewActions *m_actions = nullptr;
-    ContentView *m_view = nullptr;
 };
 
 } // namespace

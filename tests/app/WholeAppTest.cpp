@@ -21,10 +21,10 @@
 
 #include "SharedFolderFixture.h"
 #include "TestSupport.h"
+#include "WaitUntil.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -40,6 +40,7 @@
 using namespace Halvora;
 using HalvoraTest::Phone;
 using HalvoraTest::SharedFolderFixture;
+using HalvoraTest::waitUntil;
 
 namespace {
 
@@ -64,12 +65,7 @@ protected:
 
         // Ilse's phone has left one package in the shared folder.
         SharedFolderFixture talvo(path(QStringLiteral("Talvo")));
-        talvo.addDeviceFile(m_ilse);
-        talvo.addDeviceItem(m_ilse);
-        HalvoraTest::PackageContent content;
-        content.sentences = 6;
-        content.complete = true;
-        talvo.addPackage(m_ilse, QDateTime(QDate(2026, 3, 1), QTime(10, 15), Qt::UTC), content);
+        talvo.addPhoneWithOnePackage(m_ilse, QDateTime(QDate(2026, 3, 1), QTime(10, 15), Qt::UTC));
         m_shared = talvo.root();
 
         // The window closes halfway; the test's own event loops go on.
@@ -84,14 +80,6 @@ protected:
         QSettings().remove(QStringLiteral("dataFolder.path"));
         for (const char *name : {"PYTHONPATH", "HALVORA_STANDIN_DELAY", "HF_HOME"})
             qunsetenv(name);
-    }
-
-    static bool waitUntil(const std::function<bool()> &done, int ms)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!done() && !deadline.hasExpired())
-            QTest::qWait(50);
-        return done();
     }
 
     // The window as the screen shows it.

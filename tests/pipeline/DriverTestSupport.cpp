@@ -3,11 +3,11 @@
 #include "environment/DataFolder.h"
 #include "records/TrainingHistory.h"
 
-#include <QDeadlineTimer>
+#include "WaitUntil.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTest>
 
 #include <filesystem>
 
@@ -107,10 +107,7 @@ void DriverTest::startRun(const TrainingSource &source, const QString &name)
 
 bool DriverTest::waitForEnd(int ms)
 {
-    QDeadlineTimer deadline(ms);
-    while (!m_ended && !deadline.hasExpired())
-        QTest::qWait(10);
-    return m_ended;
+    return waitUntil([this] { return m_ended; }, ms);
 }
 
 QStringList DriverTest::logLines() const

@@ -1,8 +1,9 @@
 #include "PipelineTestSupport.h"
 
 #include "pipeline/ErrorReport.h"
-#include "platform/Desktop.h"
 #include "platform/Settings.h"
+
+#include "FakeDesktop.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,28 +79,6 @@ TEST(ErrorReportText, TheMailtoLinkEncodesEveryReservedCharacter)
     EXPECT_EQ(ErrorReport::mailProgramArguments(QStringLiteral("a@b"), QStringLiteral("S"), QStringLiteral("-B"), QStringLiteral("/p/x.txt")),
               (QStringList{"--utf8", "--subject", "S", "--body", "-B", "--attach", "/p/x.txt", "a@b"}));
 }
-
-// Notes what the report asks of the desktop.
-class FakeDesktop : public Desktop {
-public:
-    bool composeMail(const QStringList &arguments) override
-    {
-        mails.append(arguments);
-        return hasMailProgram;
-    }
-    bool openUrl(const QUrl &url) override
-    {
-        urls.append(url);
-        return hasLinkHandler;
-    }
-    void revealFile(const QString &path) override { revealed.append(path); }
-
-    bool hasMailProgram = true;
-    bool hasLinkHandler = true;
-    QList<QStringList> mails;
-    QList<QUrl> urls;
-    QStringList revealed;
-};
 
 class ErrorReportTest : public RunnerTest {
 protected:

@@ -10,13 +10,16 @@
 
 #include "TestSupport.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
+#include <optional>
 
 using namespace Halvora;
 
@@ -50,27 +53,83 @@ TEST(DisclosureGroup, ALabelSymbolStandsBetweenChevronAndTitle)
     EXPECT_EQ(group.header()->iconSize(), QSize(chevronOnly.width() + 6 + side, side));
 }
 
-TEST(Popover, StaysOnScreenWithItsArrowOnTheAnchor)
+namespace {
+
+// The middle of the arrow as drawn, in the popover's x: the drawn pixels of the row halfway
+// up the arrow, where nothing else is drawn.
+std::optional<double> drawnArrowX(Popover &popover)
 {
+    const QImage picture = popover.grab().toImage();
+    const int y = int(Popover::arrowHeight * picture.devicePixelRatio()) / 2;
+    std::optional<int> first;
+    int last = 0;
+    for (int x = 0; x < picture.width(); ++x) {
+        if (qAlpha(picture.pixel(x, y)) == 0)
+            continue;
+        if (!first)
+            first = x;
+        last = x;
+    }
+    if (!first)
+        return std::nullopt;
+    return (*first + last + 1) / 2.0 / picture.devicePixelRatio();
+}
+
+} // namespace
+
+TEST(Popover, OpensOnScreenRightBelowItsAnchorPointsAtItAndShowsAllItsText)
+{
+    enum class Flush { none, left, right };
     struct Case {
         const char *name;
-        QPoint anchor;
-        QPoint topLeft;
-        int arrowX;
+        int anchorLeft; // from the screen's left
+        Flush flush;
     };
-    const QRect screen(0, 0, 1000, 800);
-    const QSize size(320, 200);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int side = 32;
     const Case cases[] = {
-        {"room on both sides", {500, 100}, {340, 100}, 160},
-        {"near the right edge", {990, 100}, {680, 100}, 310 - Popover::arrowHalfWidth},
-        {"near the left edge", {5, 100}, {0, 100}, Popover::radius + Popover::arrowHalfWidth},
+        {"room on both sides", screen.width() / 2 - side / 2, Flush::none},
+        {"at the right edge", screen.width() - side, Flush::right},
+        {"at the left edge", 0, Flush::left},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const Popover::Placement placement = Popover::place(c.anchor, size, screen);
-        EXPECT_EQ(placement.topLeft, c.topLeft);
-        EXPECT_EQ(placement.arrowX, std::clamp(c.anchor.x() - c.topLeft.x(), Popover::radius + Popover::arrowHalfWidth,
-                                               320 - Popover::radius - Popover::arrowHalfWidth));
+        QWidget window;
+        window.setGeometry(screen);
+        auto *anchor = new QToolButton(&window);
+        window.show();
+        anchor->setGeometry(QRect(window.mapFromGlobal(screen.topLeft() + QPoint(c.anchorLeft, 40)), QSize(side, side)));
+        Popover popover(&window);
+        popover.setFixedWidth(320);
+        auto *text = new QLabel(QStringLiteral("Eine Erklärung, die über mehrere Zeilen umbricht, weil sie viel länger ist "
+                                               "als die Blase breit ist, und trotzdem ganz zu lesen sein muss."));
+        text->setWordWrap(true);
+        popover.stack()->addWidget(text);
+        popover.openBelow(anchor);
+
+        const QRect bubble = popover.geometry();
+        const QRect anchorArea(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+        EXPECT_TRUE(screen.contains(bubble));
+        EXPECT_EQ(bubble.top(), anchorArea.bottom() + 1);
+        switch (c.flush) {
+        case Flush::none:
+            EXPECT_NEAR(bubble.center().x(), anchorArea.center().x(), 1);
+            break;
+        case Flush::left:
+            EXPECT_EQ(bubble.left(), screen.left());
+            break;
+        case Flush::right:
+            EXPECT_EQ(bubble.right(), screen.right());
+            break;
+        }
+        const std::optional<double> arrowX = drawnArrowX(popover);
+        ASSERT_TRUE(arrowX.has_value());
+        EXPECT_GE(bubble.left() + *arrowX, anchorArea.left());
+        EXPECT_LE(bubble.left() + *arrowX, anchorArea.right() + 1);
+        // The text wraps, and every one of its lines has room inside the bubble.
+        EXPECT_GT(text->height(), text->fontMetrics().height());
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+        EXPECT_TRUE(popover.rect().contains(text->geometry()));
     }
 }
 

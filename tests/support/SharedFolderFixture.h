@@ -85,6 +85,9 @@ public:
     QString addDeviceItem(const Phone &phone, const QString &extension = QStringLiteral(".mireldb"));
     // A package in ModellTraining/<person>/, named after its stamp and dated by it.
     QString addPackage(const Phone &phone, const QDateTime &stamp, const PackageContent &content = {});
+    // The phone's device file and full export, and one complete package of six sentences:
+    // a person ready to train.
+    QString addPhoneWithOnePackage(const Phone &phone, const QDateTime &stamp);
     // An export of the phone in a folder of its own choosing ("" is the root itself).
     QString addExport(const QString &relativeFolder, const Phone &phone, const QDateTime &stamp,
                       const PackageContent &content = {});

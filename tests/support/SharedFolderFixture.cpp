@@ -205,6 +205,16 @@ QString SharedFolderFixture::addPackage(const Phone &phone, const QDateTime &sta
     return addExport(QStringLiteral("ModellTraining/") + phone.person, phone, stamp, content);
 }
 
+QString SharedFolderFixture::addPhoneWithOnePackage(const Phone &phone, const QDateTime &stamp)
+{
+    addDeviceFile(phone);
+    addDeviceItem(phone);
+    PackageContent content;
+    content.sentences = 6;
+    content.complete = true;
+    return addPackage(phone, stamp, content);
+}
+
 QString SharedFolderFixture::addExport(const QString &relativeFolder, const Phone &phone, const QDateTime &stamp,
                                        const PackageContent &content)
 {
