@@ -7,6 +7,7 @@
 
 #include "SharedFolderFixture.h"
 #include "TestSupport.h"
+#include "WaitUntil.h"
 
 #include <QAction>
 #include <QSettings>
@@ -77,5 +78,6 @@ TEST_F(HalvoraAppTest, TheSharedFolderIsScannedFromStartOn)
     ASSERT_EQ(app.sharedFolderManager().deviceReports().size(), 1);
     EXPECT_EQ(app.sharedFolderManager().deviceReports().first().id, QStringLiteral("AB12"));
     EXPECT_TRUE(app.window().isVisible());
-    EXPECT_TRUE(app.mainViewModel().hasCheckedOnce());
+    // The start-up checks begin once the first frame is painted.
+    EXPECT_TRUE(HalvoraTest::waitUntil([&] { return app.mainViewModel().hasCheckedOnce(); }));
 }

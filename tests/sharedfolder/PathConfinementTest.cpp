@@ -173,8 +173,6 @@ TEST_F(PathConfinementTest, ArrivalsWithHostileLabelsLandInOnePersonFolderEach)
     manager->setDeviceFolder(local.code, Manager::localOnly());
     manager->setDeviceFolder(shared.code, folder.root());
     scan(*manager);
-    // Its save ended, the settings file's lock is gone again.
-    typedSettings().sync();
 
     const QSet<QString> after = everyPath(watched());
     const QString downloadsFolder = path(QStringLiteral("Downloads"));
@@ -182,8 +180,6 @@ TEST_F(PathConfinementTest, ArrivalsWithHostileLabelsLandInOnePersonFolderEach)
         EXPECT_TRUE(isDirectChild(gone, downloadsFolder)) << "removed: " << shown(gone);
     int arrived = 0;
     for (const QString &added : after - before) {
-        if (added == path(QStringLiteral("settings.ini")))
-            continue;
         const QFileInfo info(added);
         // A person folder the scan never lists would hide the person's data.
         EXPECT_FALSE(info.fileName().startsWith(QLatin1Char('.'))) << "hidden: " << shown(added);

@@ -68,7 +68,7 @@ TEST_F(SharedFolderManagerTest, RestoresItsFiveSettings)
 TEST_F(SharedFolderManagerTest, ReadsTheTextFormsOfTheLinuxSettingsFile)
 {
     // How the store on Linux writes a boolean and a one-element list.
-    HalvoraTest::writeFile(path(QStringLiteral("settings.ini")),
+    HalvoraTest::writeFile(settingsPath(),
                            "[General]\n"
                            "SharedFolderManager.noFolderMode=true\n"
                            "SharedFolderManager.notSamePerson=EF56\n");

@@ -6,18 +6,23 @@
 
 namespace HalvoraTest {
 
+QString SharedFolderTest::settingsPath() const
+{
+    return m_settingsDir.filePath(QStringLiteral("settings.ini"));
+}
+
 std::unique_ptr<QSettings> SharedFolderTest::settings() const
 {
     // What the managers changed is saved on a thread of its own: on disk only after this.
     if (m_typedSettings)
         m_typedSettings->sync();
-    return std::make_unique<QSettings>(path(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    return std::make_unique<QSettings>(settingsPath(), QSettings::IniFormat);
 }
 
 Halvora::Settings &SharedFolderTest::typedSettings() const
 {
     if (!m_typedSettings)
-        m_typedSettings = std::make_unique<Halvora::Settings>(path(QStringLiteral("settings.ini")));
+        m_typedSettings = std::make_unique<Halvora::Settings>(settingsPath());
     return *m_typedSettings;
 }
 

@@ -8,14 +8,18 @@
 
 #include <QDateTime>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <memory>
 
 namespace HalvoraTest {
 
-// A temporary folder with a settings store of its own for each test.
+// A temporary folder with a settings store of its own for each test. The store lies beside
+// the folder, so what a test finds in the folder is what the phone and the scans left there,
+// never a save that is still going on.
 class SharedFolderTest : public TempDirTest {
 protected:
+    QString settingsPath() const;
     // The raw store, to arrange and inspect stored values as another program would.
     std::unique_ptr<QSettings> settings() const;
     // The typed settings over the same file, which the managers of the test share.
@@ -27,6 +31,7 @@ protected:
     void writeFileAt(const QString &relative, const QByteArray &contents, const QDateTime &modified) const;
 
 private:
+    QTemporaryDir m_settingsDir;
     mutable std::unique_ptr<Halvora::Settings> m_typedSettings;
 };
 
