@@ -390,7 +390,7 @@ QWidget *ContentView::buildSetupPage()
     };
     actions.onChooseFolder = [this] {
         m_model.setAssistantActive(true);
-        m_actions.chooseMacFolder(true);
+        m_actions.chooseMacFolder(NewFolder::offered);
     };
     actions.onRescan = [this] { m_model.sharedFolder()->refresh(); };
     actions.onSelectPerson = [this](const QString &key) { m_model.selectCollection(key); };
@@ -418,13 +418,13 @@ QWidget *ContentView::buildSetupPage()
         SetupFolderExtra::Actions extraActions;
         extraActions.useFoundFolder = [this](const QString &folder) {
             m_model.setAssistantActive(true);
-            m_actions.applyFolderChoice(folder, false);
+            m_actions.applyFolderChoice(folder, MainViewActions::EmptyFolderCheck::ask);
         };
         extraActions.chooseSelf = [this] {
             m_model.setAssistantActive(true);
-            m_actions.chooseMacFolder(true);
+            m_actions.chooseMacFolder(NewFolder::offered);
         };
-        extraActions.chooseOther = [this] { m_actions.chooseMacFolder(true); };
+        extraActions.chooseOther = [this] { m_actions.chooseMacFolder(NewFolder::offered); };
         return new SetupFolderExtra(m_model.sharedFolder(), m_model.folderSearch(), extraActions);
     };
     m_setupView = new SimpleSetupView(setupValues(), std::move(actions), log, extra);
