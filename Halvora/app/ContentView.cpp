@@ -54,14 +54,10 @@ protected:
     }
 };
 
-// A bar on the window's background with a hairline on the side facing the page.
+// A bar below the page on the window's background, with a hairline on its top edge.
 class Bar : public ThemeBackground {
 public:
-    Bar(bool lineOnTop, QWidget *parent = nullptr)
-        : ThemeBackground(parent)
-        , m_lineOnTop(lineOnTop)
-    {
-    }
+    using ThemeBackground::ThemeBackground;
 
 protected:
     void paintEvent(QPaintEvent *event) override
@@ -70,12 +66,8 @@ protected:
         QPainter painter(this);
         QColor line = palette().color(QPalette::WindowText);
         line.setAlphaF(0.15);
-        const int y = m_lineOnTop ? 0 : height() - 1;
-        painter.fillRect(QRect(0, y, width(), 1), line);
+        painter.fillRect(QRect(0, 0, width(), 1), line);
     }
-
-private:
-    bool m_lineOnTop;
 };
 
 } // namespace
@@ -218,19 +210,18 @@ void ContentView::buildFooter()
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
-    m_simpleFooter = new Bar(true, m_footer);
+    m_simpleFooter = new Bar(m_footer);
     auto *simple = new QVBoxLayout(m_simpleFooter);
     simple->setContentsMargins(28, 12, 28, 12);
     simple->setSpacing(8);
-    m_simpleStartFooter = new SimpleStartFooter(
-        ContentRules::startFooterTitle({}, true), false, true, [this] { m_actions.startPlannedTraining(); },
-        [this] { m_model.setAdvancedView(true); });
+    m_simpleStartFooter = new SimpleStartFooter(ContentRules::startFooterTitle({}, m_model.runBoth()), StartAllowed::no,
+                                                StartShown::yes, [this] { m_actions.startPlannedTraining(); });
     m_simpleStart = m_simpleStartFooter->startButton();
     m_simpleStart->setObjectName(QStringLiteral("simpleStart"));
     simple->addWidget(m_simpleStartFooter);
     stack->addWidget(m_simpleFooter);
 
-    m_expertFooter = new Bar(true, m_footer);
+    m_expertFooter = new Bar(m_footer);
     auto *expert = new QVBoxLayout(m_expertFooter);
     expert->setContentsMargins(28, 12, 28, 12);
     expert->setSpacing(8);
@@ -273,9 +264,11 @@ void ContentView::refreshFooter()
     const bool running = m_model.pipeline()->isRunning();
     const bool allowed = m_actions.startAllowed();
     if (m_shownFooter == Footer::simpleStart) {
-        m_simpleStartFooter->setState(
-            ContentRules::startFooterTitle(m_actions.sizePlan(), m_model.runBoth()), allowed,
-            ContentRules::startFooterShowsStart(m_model.showPeoplePicker(), m_model.sharedFolder()->knownPeople().size()));
+        const bool showsStart =
+            ContentRules::startFooterShowsStart(m_model.showPeoplePicker(), m_model.sharedFolder()->knownPeople().size());
+        m_simpleStartFooter->setState(ContentRules::startFooterTitle(m_actions.sizePlan(), m_model.runBoth()),
+                                      allowed ? StartAllowed::yes : StartAllowed::no,
+                                      showsStart ? StartShown::yes : StartShown::no);
     }
     if (m_shownFooter == Footer::expert) {
         m_runControls->setVisible(m_model.setup()->allReady());
@@ -390,7 +383,7 @@ QWidget *ContentView::buildSetupPage()
     };
     actions.onChooseFolder = [this] {
         m_model.setAssistantActive(true);
-        m_actions.chooseMacFolder(true);
+        m_actions.chooseMacFolder(NewFolder::offered);
     };
     actions.onRescan = [this] { m_model.sharedFolder()->refresh(); };
     actions.onSelectPerson = [this](const QString &key) { m_model.selectCollection(key); };
@@ -418,13 +411,13 @@ QWidget *ContentView::buildSetupPage()
         SetupFolderExtra::Actions extraActions;
         extraActions.useFoundFolder = [this](const QString &folder) {
             m_model.setAssistantActive(true);
-            m_actions.applyFolderChoice(folder, false);
+            m_actions.applyFolderChoice(folder, MainViewActions::EmptyFolderCheck::ask);
         };
         extraActions.chooseSelf = [this] {
             m_model.setAssistantActive(true);
-            m_actions.chooseMacFolder(true);
+            m_actions.chooseMacFolder(NewFolder::offered);
         };
-        extraActions.chooseOther = [this] { m_actions.chooseMacFolder(true); };
+        extraActions.chooseOther = [this] { m_actions.chooseMacFolder(NewFolder::offered); };
         return new SetupFolderExtra(m_model.sharedFolder(), m_model.folderSearch(), extraActions);
     };
     m_setupView = new SimpleSetupView(setupValues(), std::move(actions), log, extra);

@@ -92,12 +92,12 @@ void ExpertPage::buildBody()
     stack->setSpacing(cardSpacing);
 
     FolderCard::Actions folderActions;
-    folderActions.chooseMacFolder = [this](bool allowCreate) { m_actions.chooseMacFolder(allowCreate); };
+    folderActions.chooseMacFolder = [this](NewFolder newFolder) { m_actions.chooseMacFolder(newFolder); };
     folderActions.openOtherProfile = [this] { openOtherProfile(); };
     folderActions.useFoundFolder = [this](const QString &folder) { m_actions.useFoundFolder(folder); };
     folderActions.chooseSelfFromPanel = [this] {
         m_model.setAssistantActive(true);
-        m_actions.chooseMacFolder(true);
+        m_actions.chooseMacFolder(NewFolder::offered);
     };
     auto *folderContent = new QWidget;
     auto *folderStack = new QVBoxLayout(folderContent);

@@ -503,13 +503,13 @@ QString MainViewActions::iCloudDriveFolder() const
     return m_surroundings.home + QStringLiteral("/Library/Mobile Documents/com~apple~CloudDocs");
 }
 
-void MainViewActions::chooseMacFolder(bool allowCreate)
+void MainViewActions::chooseMacFolder(NewFolder newFolder)
 {
     FolderRequest request;
     request.message = QStringLiteral(
         "Wähle den Ordner, den das Telefon in der Talvo-App unter „Cloud-Abgleich“ als Mac-Ordner nutzt.");
     request.prompt = QStringLiteral("Profil öffnen");
-    request.canCreateFolders = allowCreate;
+    request.canCreateFolders = newFolder == NewFolder::offered;
     const std::optional<QString> current = m_model.sharedFolder()->folderPath();
     if (current && QFileInfo(*current).isDir())
         request.startFolder = QFileInfo(*current).absolutePath();
@@ -518,11 +518,11 @@ void MainViewActions::chooseMacFolder(bool allowCreate)
     const std::optional<QString> chosen = m_dialogs->chooseFolder(m_dialogParent, request);
     if (!chosen || chosen->isEmpty())
         return;
-    const bool skipEmptyCheck = allowCreate || !m_model.sharedFolder()->folderPath();
-    applyFolderChoice(*chosen, skipEmptyCheck);
+    const bool skipEmptyCheck = newFolder == NewFolder::offered || !m_model.sharedFolder()->folderPath();
+    applyFolderChoice(*chosen, skipEmptyCheck ? EmptyFolderCheck::skip : EmptyFolderCheck::ask);
 }
 
-void MainViewActions::applyFolderChoice(const QString &folder, bool skipEmptyCheck)
+void MainViewActions::applyFolderChoice(const QString &folder, EmptyFolderCheck emptyCheck)
 {
     if (const std::optional<QString> hint = SharedFolder::wrongFolderHint(folder, m_surroundings.home)) {
         m_model.setFolderChoiceProblem(hint);
@@ -533,7 +533,7 @@ void MainViewActions::applyFolderChoice(const QString &folder, bool skipEmptyChe
         return;
     }
     const QString macFolder = SharedFolder::macFolderOf(folder);
-    if (!skipEmptyCheck && !SharedFolder::hasPhoneData(macFolder)) {
+    if (emptyCheck == EmptyFolderCheck::ask && !SharedFolder::hasPhoneData(macFolder)) {
         m_model.askAboutEmptyFolder(SharedFolder::readablePath(macFolder, m_surroundings.home));
         return;
     }
@@ -668,13 +668,13 @@ QStringList MainViewActions::addProfileKnownFolders() const
 void MainViewActions::useProfileFolder(const QString &folder)
 {
     m_model.setShowAddProfile(false);
-    QTimer::singleShot(m_surroundings.sheetDelay, this, [this, folder] { applyFolderChoice(folder, false); });
+    QTimer::singleShot(m_surroundings.sheetDelay, this, [this, folder] { applyFolderChoice(folder, EmptyFolderCheck::ask); });
 }
 
 void MainViewActions::chooseProfileFolderMyself()
 {
     m_model.setShowAddProfile(false);
-    QTimer::singleShot(m_surroundings.sheetDelay, this, [this] { chooseMacFolder(false); });
+    QTimer::singleShot(m_surroundings.sheetDelay, this, [this] { chooseMacFolder(NewFolder::notOffered); });
 }
 
 void MainViewActions::cancelAddProfile()
@@ -685,7 +685,7 @@ void MainViewActions::cancelAddProfile()
 void MainViewActions::useFoundFolder(const QString &folder)
 {
     m_model.setAssistantActive(true);
-    applyFolderChoice(folder, false);
+    applyFolderChoice(folder, EmptyFolderCheck::ask);
 }
 
 // --- Dialogs ---
@@ -833,7 +833,7 @@ void MainViewActions::presentFolderStep()
                 adoptFolder(*folder);
             return;
         }
-        QTimer::singleShot(0, this, [this] { chooseMacFolder(false); });
+        QTimer::singleShot(0, this, [this] { chooseMacFolder(NewFolder::notOffered); });
         return;
     }
 
@@ -865,7 +865,7 @@ void MainViewActions::presentFolderStep()
     m_model.setPendingFolderStep(std::nullopt);
     m_model.takePendingFolder();
     if (take)
-        applyFolderChoice(candidate->path, false);
+        applyFolderChoice(candidate->path, EmptyFolderCheck::ask);
 }
 
 void MainViewActions::presentFolderProblem()
@@ -897,7 +897,7 @@ void MainViewActions::presentPicker()
     switch (kind) {
     case MainViewModel::PickerKind::sharedFolder:
     case MainViewModel::PickerKind::newPersonFolder:
-        applyFolderChoice(*chosen, false);
+        applyFolderChoice(*chosen, EmptyFolderCheck::ask);
         return;
     case MainViewModel::PickerKind::mireldbImport:
         m_model.chooseExportFile(*chosen);

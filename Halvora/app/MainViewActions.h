@@ -3,6 +3,7 @@
 #include "app/ContentRules.h"
 #include "app/MainViewModel.h"
 #include "environment/SystemCheck.h"
+#include "mainwindow/FolderCardContent.h"
 #include "mainwindow/StageState.h"
 #include "pipeline/TrainingSource.h"
 
@@ -120,8 +121,10 @@ public:
     void startInstall(const std::function<void()> &preAction = {});
 
     // --- Folder choice ---
-    void chooseMacFolder(bool allowCreate);
-    void applyFolderChoice(const QString &folder, bool skipEmptyCheck);
+    // Whether a chosen folder without phone data is questioned before it is used.
+    enum class EmptyFolderCheck { ask, skip };
+    void chooseMacFolder(NewFolder newFolder);
+    void applyFolderChoice(const QString &folder, EmptyFolderCheck emptyCheck);
     // Waits for the scan of the new folder before it looks at its collections.
     QCoro::Task<void> adoptFolder(QString folder);
     void selectCollectionForFolder(const QString &folder);

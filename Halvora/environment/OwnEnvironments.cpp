@@ -99,6 +99,7 @@ QCoro::Task<bool> ensureVenv(QString title, QString baseInterpreter, QString fol
             co_return true;
         log(QStringLiteral("Die ") + title
             + QStringLiteral(" von einem früheren Versuch ist unvollständig – lege sie neu an …"));
+        // QDir goes on past what it cannot delete, where Files::removeTree stops at the first failure.
         QDir(folder).removeRecursively();
     } else {
         log(QStringLiteral("Richte eigene ") + title + QStringLiteral(" ein …"));

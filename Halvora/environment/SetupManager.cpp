@@ -249,6 +249,7 @@ QCoro::Task<void> SetupManager::resetOwnEnvironments()
 
     appendLog(QStringLiteral("\n— Eigene Umgebungen zurücksetzen —"));
     const QString data = dataFolderPath() + QLatin1Char('/');
+    // QDir goes on past what it cannot delete, where Files::removeTree stops at the first failure.
     QDir(data + DataFolderNames::trainingEnvironment).removeRecursively();
     QDir(data + DataFolderNames::conversionEnvironment).removeRecursively();
     appendLog(QStringLiteral("Gelöscht. Prüfe erneut …"));

@@ -1,8 +1,8 @@
 #include "ExpertHeader.h"
 
 #include "environment/SetupManager.h"
-#include "platform/SymbolImage.h"
 #include "sharedfolder/SharedFolderManager.h"
+#include "theme/SymbolImage.h"
 #include "theme/SystemColors.h"
 #include "theme/TalvoTheme.h"
 #include "theme/TalvoWave.h"

@@ -85,7 +85,7 @@ void FolderCard::refresh()
             m_search,
             [this] {
                 if (m_actions.chooseMacFolder)
-                    m_actions.chooseMacFolder(true);
+                    m_actions.chooseMacFolder(NewFolder::offered);
             },
             Color::accent.resolved(this), {}));
     }
@@ -98,7 +98,7 @@ void FolderCard::refresh()
     }
     m_warning = Halvora::subfolderWarning(m_folders, [this] {
         if (m_actions.chooseMacFolder)
-            m_actions.chooseMacFolder(true);
+            m_actions.chooseMacFolder(NewFolder::offered);
     });
     if (m_warning)
         m_rows->addWidget(m_warning);

@@ -23,7 +23,7 @@ class FolderCard : public QWidget {
     Q_OBJECT
 public:
     struct Actions {
-        std::function<void(bool allowCreate)> chooseMacFolder;
+        std::function<void(NewFolder newFolder)> chooseMacFolder;
         std::function<void()> openOtherProfile;
         std::function<void(const QString &folder)> useFoundFolder;
         std::function<void()> chooseSelfFromPanel;

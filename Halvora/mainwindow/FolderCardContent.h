@@ -11,6 +11,9 @@ namespace Halvora {
 
 // What the Mac-folder card shows, decided without any widget.
 
+// Whether the folder panel that chooses the Mac-Ordner offers to create a new folder.
+enum class NewFolder { offered, notOffered };
+
 struct FolderCardTexts {
     static const QString title;        // "Mac-Ordner"
     static const QString notSetNote;   // "Noch nicht festgelegt – …"

@@ -1,6 +1,6 @@
 #include "InfoButton.h"
 
-#include "platform/SymbolImage.h"
+#include "theme/SymbolImage.h"
 #include "theme/SystemColors.h"
 #include "widgets/Popover.h"
 #include "widgets/SymbolLabel.h"

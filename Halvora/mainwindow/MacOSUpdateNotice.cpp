@@ -1,7 +1,7 @@
 #include "MacOSUpdateNotice.h"
 
 #include "platform/SoftwareUpdate.h"
-#include "platform/SymbolImage.h"
+#include "theme/SymbolImage.h"
 #include "theme/SystemColors.h"
 #include "widgets/StyledButton.h"
 #include "widgets/TextStyle.h"

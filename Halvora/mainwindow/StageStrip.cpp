@@ -2,7 +2,7 @@
 
 #include "CardBackground.h"
 #include "pipeline/PipelineRunner.h"
-#include "platform/SymbolImage.h"
+#include "theme/SymbolImage.h"
 #include "theme/SystemColors.h"
 #include "widgets/BoxLayouts.h"
 #include "widgets/LinearProgress.h"

@@ -1,8 +1,8 @@
 #include "TrainingDataList.h"
 
-#include "platform/SymbolImage.h"
 #include "sharedfolder/SharedFolderManager.h"
 #include "sharedfolder/views/FolderNoticesView.h"
+#include "theme/SymbolImage.h"
 #include "theme/SystemColors.h"
 #include "widgets/BoxLayouts.h"
 #include "widgets/RoundedBox.h"

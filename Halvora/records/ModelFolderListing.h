@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HiddenEntries.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,6 +10,6 @@ namespace Halvora::ModelFolders::detail {
 
 QString childPath(const QString &folder, const QString &name);
 // Entry names, sorted by name; empty when the folder can't be listed.
-QStringList listNames(const QString &folder, bool includeHidden);
+QStringList listNames(const QString &folder, HiddenEntries hidden);
 
 } // namespace Halvora::ModelFolders::detail

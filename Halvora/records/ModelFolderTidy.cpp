@@ -54,7 +54,7 @@ std::optional<QString> moveIntoPersonFolder(const QString &sharedFolder, const Q
 
 void mergeOldPersonFolders(const QString &sharedFolder, const ShellRunner::LineSink &log)
 {
-    for (const QString &entry : listNames(sharedFolder, true)) {
+    for (const QString &entry : listNames(sharedFolder, HiddenEntries::include)) {
         if (!entry.startsWith(oldFolderPrefix))
             continue;
         const QString oldFolder = childPath(sharedFolder, entry);
@@ -68,13 +68,13 @@ void mergeOldPersonFolders(const QString &sharedFolder, const ShellRunner::LineS
             continue;
 
         // A name clash leaves the old item where it is: nothing is overwritten or merged.
-        for (const QString &item : listNames(oldFolder, false)) {
+        for (const QString &item : listNames(oldFolder, HiddenEntries::skip)) {
             const QString destination = childPath(*target, item);
             if (!Files::itemExists(destination))
                 Files::moveItem(childPath(oldFolder, item), destination);
         }
 
-        if (!listNames(oldFolder, false).isEmpty())
+        if (!listNames(oldFolder, HiddenEntries::skip).isEmpty())
             continue;
         // Only hidden leftovers remain; the Trash keeps them recoverable.
         Files::moveToTrash(oldFolder);
@@ -88,7 +88,7 @@ void tidySharedFolder(const QString &sharedFolder, const QStringList &knownPerso
 {
     mergeOldPersonFolders(sharedFolder, log);
 
-    for (const QString &entry : listNames(sharedFolder, true)) {
+    for (const QString &entry : listNames(sharedFolder, HiddenEntries::include)) {
         const QString path = childPath(sharedFolder, entry);
         if (entry.startsWith(loosePrefix)) {
             const QString rest = entry.mid(loosePrefix.size());

@@ -53,10 +53,10 @@ QString childPath(const QString &folder, const QString &name)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
-QStringList listNames(const QString &folder, bool includeHidden)
+QStringList listNames(const QString &folder, HiddenEntries hidden)
 {
     QDir::Filters filters = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System;
-    if (includeHidden)
+    if (hidden == HiddenEntries::include)
         filters |= QDir::Hidden;
     return QDir(folder).entryList(filters, QDir::Name);
 }
@@ -134,7 +134,7 @@ QStringList knownModelNames(const std::optional<QString> &sharedFolder)
 {
     QStringList names;
     const QString work = childPath(dataFolderPath(), DataFolderNames::work);
-    for (const QString &entry : listNames(work, true)) {
+    for (const QString &entry : listNames(work, HiddenEntries::include)) {
         if (QFileInfo::exists(childPath(childPath(work, entry), QStringLiteral("model/model.safetensors"))))
             names.append(entry);
     }
@@ -209,7 +209,7 @@ QStringList personFolders(const QString &sharedFolder)
 {
     const QString models = childPath(sharedFolder, modelsFolderName);
     QStringList folders;
-    for (const QString &entry : listNames(models, false)) {
+    for (const QString &entry : listNames(models, HiddenEntries::skip)) {
         const QString path = childPath(models, entry);
         if (Files::isRealFolder(path))
             folders.append(path);
@@ -257,7 +257,7 @@ QDateTime modificationDate(const QString &path)
 
 void scanPersonFolder(const QString &folder, QList<Model> &models)
 {
-    for (const QString &entry : listNames(folder, true)) {
+    for (const QString &entry : listNames(folder, HiddenEntries::include)) {
         const std::optional<NameVersion> split = splitNameVersion(entry);
         if (!split || !pathExtension(entry).isEmpty())
             continue;
@@ -273,7 +273,7 @@ QList<Model> findModels(const QString &sharedFolder)
     static const QString placeholderSuffix = QStringLiteral(".icloud");
 
     QList<Model> models;
-    for (const QString &entry : listNames(sharedFolder, true)) {
+    for (const QString &entry : listNames(sharedFolder, HiddenEntries::include)) {
         const QString path = childPath(sharedFolder, entry);
         QString name = entry;
         if (name.startsWith(QLatin1Char('.')) && name.endsWith(placeholderSuffix))
@@ -286,7 +286,7 @@ QList<Model> findModels(const QString &sharedFolder)
         } else if (name.startsWith(oldFolderPrefix)) {
             scanPersonFolder(path, models);
         } else if (name == modelsFolderName) {
-            for (const QString &person : listNames(path, true)) {
+            for (const QString &person : listNames(path, HiddenEntries::include)) {
                 const QString personPath = childPath(path, person);
                 if (Files::isRealFolder(personPath))
                     scanPersonFolder(personPath, models);

@@ -75,17 +75,17 @@ QMap<QString, QString> scanDeviceNames(const QString &folder)
 QMap<QString, QString> scanDeviceNames(const QString &folder, FolderListings &listings)
 {
     // Hidden entries count: placeholders of files not yet downloaded are hidden.
-    QStringList candidates = listings.paths(folder, true);
+    QStringList candidates = listings.paths(folder, HiddenEntries::include);
     const QList<Entry> exchange = listings.entries(exchangeFolder(folder));
     for (const Entry &entry : exchange)
         candidates.append(entry.path);
     for (const Entry &entry : exchange) {
         if (entry.isDirectory)
-            candidates += listings.paths(entry.path, true);
+            candidates += listings.paths(entry.path, HiddenEntries::include);
     }
     for (const Entry &entry : listings.entries(folder + QLatin1Char('/') + SharedFolderNames::modelTraining)) {
         if (entry.isDirectory)
-            candidates += listings.paths(entry.path, true);
+            candidates += listings.paths(entry.path, HiddenEntries::include);
         else
             candidates.append(entry.path);
     }
@@ -132,7 +132,7 @@ void sortExportsIntoPersonFolders(const QString &folder)
 
 void sortExportsIntoPersonFolders(const QString &folder, FolderListings &listings)
 {
-    for (const QString &entry : listings.paths(folder, false)) {
+    for (const QString &entry : listings.paths(folder, HiddenEntries::skip)) {
         if (pathExtension(entry) != QLatin1String("mireldb"))
             continue;
         const std::optional<QString> prefix = exportNamePrefix(baseName(entry));
@@ -160,7 +160,7 @@ QList<DeviceReport> readDeviceReports(const QStringList &folders, FolderListings
     QHash<QString, qsizetype> indexOfCode;
     for (const QString &folder : folders) {
         const QString folderPath = Files::standardizedPath(folder);
-        for (const QString &personFolder : listings.paths(exchangeFolder(folder), true)) {
+        for (const QString &personFolder : listings.paths(exchangeFolder(folder), HiddenEntries::include)) {
             for (const Entry &file : listings.entries(personFolder)) {
                 if (pathExtension(file.path) != QLatin1String("geraet"))
                     continue;
@@ -188,24 +188,24 @@ QList<DeviceReport> readDeviceReports(const QStringList &folders, FolderListings
 QStringList rootItemsExceptDeviceItems(const QString &folder)
 {
     QStringList items;
-    for (const QString &entry : listEntries(folder, false)) {
+    for (const QString &entry : listEntries(folder, HiddenEntries::skip)) {
         if (!deviceItemPattern().match(baseName(entry)).hasMatch())
             items.append(entry);
     }
     return items;
 }
 
-std::optional<QDateTime> newestDeviceFileDate(const QString &code, const QString &folder, bool deviceFilesOnly)
+std::optional<QDateTime> newestDeviceFileDate(const QString &code, const QString &folder, PhoneFiles files)
 {
     const QString ending = QLatin1Char('-') + code;
     std::optional<QDateTime> newest;
-    for (const QString &personFolder : listEntries(exchangeFolder(folder), true)) {
-        for (const QString &file : listEntries(personFolder, true)) {
+    for (const QString &personFolder : listEntries(exchangeFolder(folder), HiddenEntries::include)) {
+        for (const QString &file : listEntries(personFolder, HiddenEntries::include)) {
             if (Files::isRealFolder(file))
                 continue;
             // A placeholder stands for the file the cloud has not brought down yet.
             QString name = nameBehindPlaceholder(lastComponent(file));
-            if (deviceFilesOnly && !name.endsWith(QLatin1String(".geraet")))
+            if (files == PhoneFiles::deviceFilesOnly && !name.endsWith(QLatin1String(".geraet")))
                 continue;
             const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
             if (dot >= 0)

@@ -31,9 +31,11 @@ QList<DeviceReport> readDeviceReports(const QStringList &folders);
 QList<DeviceReport> readDeviceReports(const QStringList &folders, SharedFolderFiles::FolderListings &listings);
 // Top-level items of `folder` that are not a phone's own items.
 QStringList rootItemsExceptDeviceItems(const QString &folder);
+// Which of a phone's exchange files newestDeviceFileDate looks at.
+enum class PhoneFiles { deviceFilesOnly, all };
 // The newest date among the phone's files in the folder's "TelefonAustausch" (its device
 // files only, or all of them); placeholders count for the file they stand for.
-std::optional<QDateTime> newestDeviceFileDate(const QString &code, const QString &folder, bool deviceFilesOnly);
+std::optional<QDateTime> newestDeviceFileDate(const QString &code, const QString &folder, PhoneFiles files);
 // Other persons whose phone items lie in `folder`, in plain text order.
 QStringList otherPeopleInFolder(const QString &folder, const QString &name);
 

@@ -33,7 +33,7 @@ std::optional<QString> sharingFolderWarning(const QString &folder)
 {
     const QString dir = macFolderOf(folder);
     bool sharingMarker = false;
-    for (const QString &entry : listEntries(dir, true)) {
+    for (const QString &entry : listEntries(dir, HiddenEntries::include)) {
         const QString name = lastComponent(entry);
         // The phone's own folders make it a Mac-Ordner, wherever they stand in the listing.
         if (name.startsWith(SharedFolderNames::phoneExchange) || name == QLatin1String("Backups")

@@ -90,16 +90,16 @@ void SharedFolderManager::adoptDeviceFolder(const QString &code, const QString &
     const QString old = *current;
 
     // The phone's device file is the best sign of where it writes now.
-    const std::optional<QDateTime> newFiles = newestDeviceFileDate(code, folder, true);
-    const std::optional<QDateTime> oldFiles = newestDeviceFileDate(code, old, true);
+    const std::optional<QDateTime> newFiles = newestDeviceFileDate(code, folder, PhoneFiles::deviceFilesOnly);
+    const std::optional<QDateTime> oldFiles = newestDeviceFileDate(code, old, PhoneFiles::deviceFilesOnly);
     if (newFiles || oldFiles) {
         if (isNewer(newFiles, oldFiles))
             setDeviceFolder(code, folder);
         return;
     }
 
-    const std::optional<QDateTime> newAny = newestDeviceFileDate(code, folder, false);
-    const std::optional<QDateTime> oldAny = newestDeviceFileDate(code, old, false);
+    const std::optional<QDateTime> newAny = newestDeviceFileDate(code, folder, PhoneFiles::all);
+    const std::optional<QDateTime> oldAny = newestDeviceFileDate(code, old, PhoneFiles::all);
     if (!oldAny || isNewer(newAny, oldAny))
         setDeviceFolder(code, folder);
 }

@@ -108,8 +108,8 @@ ImportSummary importSummary(const KnownPerson &person)
     }
 
     // Only packages in the person subfolders of "ModellTraining" are looked at.
-    for (const QString &entry : listEntries(person.folder + QLatin1Char('/') + SharedFolderNames::modelTraining, false)) {
-        for (const QString &item : listEntries(entry, false)) {
+    for (const QString &entry : listEntries(person.folder + QLatin1Char('/') + SharedFolderNames::modelTraining, HiddenEntries::skip)) {
+        for (const QString &item : listEntries(entry, HiddenEntries::skip)) {
             if (pathExtension(item) != QLatin1String("mireldb"))
                 continue;
             const std::optional<QString> code = deviceIDFromExportName(baseName(item));

@@ -38,8 +38,8 @@ int SharedFolderManager::markOtherPerson(const QString &code)
     if (current != m_deviceFolders.cend() && *current != localOnly() && !downloads.isEmpty()) {
         // Only the phone's exports in the person folders go back; the phone's own items and
         // loose files in "ModellTraining" stay.
-        for (const QString &personFolder : listEntries(*current + QLatin1Char('/') + SharedFolderNames::modelTraining, false)) {
-            for (const QString &file : listEntries(personFolder, false)) {
+        for (const QString &personFolder : listEntries(*current + QLatin1Char('/') + SharedFolderNames::modelTraining, HiddenEntries::skip)) {
+            for (const QString &file : listEntries(personFolder, HiddenEntries::skip)) {
                 if (pathExtension(file) != QLatin1String("mireldb"))
                     continue;
                 if (deviceIDFromExportName(baseName(file)) != code)

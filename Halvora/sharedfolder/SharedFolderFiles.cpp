@@ -15,12 +15,12 @@ namespace Halvora::SharedFolderFiles {
 
 namespace {
 
-bool isListed(const char *name, bool includeHidden)
+bool isListed(const char *name, HiddenEntries hidden)
 {
     if (name[0] != '.')
         return true;
     const bool dots = name[1] == '\0' || (name[1] == '.' && name[2] == '\0');
-    return !dots && includeHidden;
+    return !dots && hidden == HiddenEntries::include;
 }
 
 QString folderPrefix(const QString &folder)
@@ -77,7 +77,7 @@ QList<Entry> FolderListings::entries(const QString &folder)
     const QString key = Files::resolvedPath(folder);
     auto it = m_read.find(key);
     if (it == m_read.end())
-        it = m_read.insert(key, Listing{folderPrefix(folder), listEntriesWithFacts(folder, true)});
+        it = m_read.insert(key, Listing{folderPrefix(folder), listEntriesWithFacts(folder, HiddenEntries::include)});
     const QString prefix = folderPrefix(folder);
     if (it->prefix == prefix)
         return it->entries;
@@ -94,21 +94,21 @@ QList<Entry> FolderListings::visibleEntries(const QString &folder)
     return visible;
 }
 
-QStringList FolderListings::paths(const QString &folder, bool includeHidden)
+QStringList FolderListings::paths(const QString &folder, HiddenEntries hidden)
 {
     QStringList paths;
     for (const Entry &entry : entries(folder)) {
-        if (includeHidden || !isHidden(entry.path))
+        if (hidden == HiddenEntries::include || !isHidden(entry.path))
             paths.append(entry.path);
     }
     return paths;
 }
 
-void FolderListings::noteAdded(const QString &path, bool isDirectory)
+void FolderListings::noteAdded(const QString &path, ItemKind kind)
 {
     const auto parent = m_read.find(Files::resolvedPath(parentOf(path)));
     if (parent != m_read.end())
-        parent->entries.append(Entry{parent->prefix + lastComponent(path), fileFacts(path), isDirectory});
+        parent->entries.append(Entry{parent->prefix + lastComponent(path), fileFacts(path), kind == ItemKind::folder});
 }
 
 bool FolderListings::move(const QString &from, const QString &to)
@@ -120,7 +120,7 @@ bool FolderListings::move(const QString &from, const QString &to)
         const QString name = lastComponent(from);
         source->entries.removeIf([&name](const Entry &entry) { return lastComponent(entry.path) == name; });
     }
-    noteAdded(to, false);
+    noteAdded(to, ItemKind::file);
     return true;
 }
 
@@ -132,11 +132,11 @@ bool FolderListings::makeFolder(const QString &folder)
     if (!QDir().mkpath(folder))
         return false;
     for (const QString &path : std::as_const(made))
-        noteAdded(path, true);
+        noteAdded(path, ItemKind::folder);
     return true;
 }
 
-QStringList listEntries(const QString &folder, bool includeHidden)
+QStringList listEntries(const QString &folder, HiddenEntries hidden)
 {
     // readdir directly: a scan lists thousands of packages, and QDir builds a file info
     // for every entry that nobody asks for.
@@ -146,14 +146,14 @@ QStringList listEntries(const QString &folder, bool includeHidden)
         return paths;
     const QString prefix = folderPrefix(folder);
     while (const dirent *entry = ::readdir(dir)) {
-        if (isListed(entry->d_name, includeHidden))
+        if (isListed(entry->d_name, hidden))
             paths.append(prefix + QFile::decodeName(entry->d_name));
     }
     ::closedir(dir);
     return paths;
 }
 
-QList<Entry> listEntriesWithFacts(const QString &folder, bool includeHidden)
+QList<Entry> listEntriesWithFacts(const QString &folder, HiddenEntries hidden)
 {
     QList<Entry> entries;
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
@@ -162,7 +162,7 @@ QList<Entry> listEntriesWithFacts(const QString &folder, bool includeHidden)
     const int fd = ::dirfd(dir);
     const QString prefix = folderPrefix(folder);
     while (const dirent *entry = ::readdir(dir)) {
-        if (!isListed(entry->d_name, includeHidden))
+        if (!isListed(entry->d_name, hidden))
             continue;
         Entry listed{prefix + QFile::decodeName(entry->d_name), std::nullopt, false};
         struct stat facts {};

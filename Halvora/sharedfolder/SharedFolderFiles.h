@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HiddenEntries.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -12,7 +14,7 @@ namespace Halvora::SharedFolderFiles {
 
 // Absolute paths of the entries of `folder`, in the file system's order; empty when the
 // folder can't be listed.
-QStringList listEntries(const QString &folder, bool includeHidden);
+QStringList listEntries(const QString &folder, HiddenEntries hidden);
 
 QString lastComponent(const QString &path);
 // What follows the last "." of the last component; empty when there is none.
@@ -42,7 +44,7 @@ std::optional<QDateTime> modificationDate(const Entry &entry);
 
 // Like listEntries, with every entry's facts. Queries relative to the open folder, as
 // `find` does, so no path is walked again for each file.
-QList<Entry> listEntriesWithFacts(const QString &folder, bool includeHidden);
+QList<Entry> listEntriesWithFacts(const QString &folder, HiddenEntries hidden);
 
 // The listings of one scan: each folder is read once, hidden entries and every entry's
 // facts included, and the moves and folders the scan makes are written into what was
@@ -53,7 +55,7 @@ public:
     QList<Entry> entries(const QString &folder);
     // The same without hidden entries.
     QList<Entry> visibleEntries(const QString &folder);
-    QStringList paths(const QString &folder, bool includeHidden);
+    QStringList paths(const QString &folder, HiddenEntries hidden);
 
     // Files::moveItem, noted in the listings of both folders.
     bool move(const QString &from, const QString &to);
@@ -65,8 +67,9 @@ private:
         QString prefix; // the folder as first asked for, with its "/"
         QList<Entry> entries;
     };
+    enum class ItemKind { file, folder };
     // Puts a new item into the listing of its folder, if that was read.
-    void noteAdded(const QString &path, bool isDirectory);
+    void noteAdded(const QString &path, ItemKind kind);
 
     QHash<QString, Listing> m_read; // by resolved folder path
 };

@@ -145,7 +145,7 @@ std::optional<QString> folderForReadablePath(const QString &text, const QString 
         bases.append(home + QStringLiteral("/Downloads"));
     } else {
         const QString providers = home + QStringLiteral("/Library/CloudStorage");
-        for (const QString &entry : SharedFolderFiles::listEntries(providers, true)) {
+        for (const QString &entry : SharedFolderFiles::listEntries(providers, HiddenEntries::include)) {
             const QString name = SharedFolderFiles::lastComponent(entry);
             if (name == first || name.startsWith(first + QLatin1Char('-')))
                 bases.append(entry);

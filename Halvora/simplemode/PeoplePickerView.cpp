@@ -3,7 +3,7 @@
 #include "RunsLabel.h"
 #include "SimplePageColumn.h"
 #include "SimpleSurface.h"
-#include "platform/SymbolImage.h"
+#include "theme/SymbolImage.h"
 #include "theme/SystemColors.h"
 #include "widgets/BoxLayouts.h"
 #include "widgets/StyledButton.h"

@@ -4,7 +4,7 @@
 #include "SimpleResultView.h"
 #include "SimpleRunningView.h"
 #include "SimpleSetupView.h"
-#include "platform/SymbolImage.h"
+#include "theme/SymbolImage.h"
 #include "theme/SystemColors.h"
 #include "widgets/RoundedBox.h"
 #include "widgets/StyledButton.h"

@@ -25,14 +25,6 @@ namespace {
 
 constexpr double tertiaryAlpha = 0.3;
 
-QVBoxLayout *plainStack(QWidget *owner, int spacing)
-{
-    auto *stack = new QVBoxLayout(owner);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(spacing);
-    return stack;
-}
-
 // The track and the value of one bar: two capsules, the value in the brand blue.
 class BarTrack : public QWidget {
 public:

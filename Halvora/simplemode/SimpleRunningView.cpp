@@ -143,14 +143,6 @@ bool sameButProgress(SimpleRunningInputs a, const SimpleRunningInputs &b)
            a.isCancelling == b.isCancelling;
 }
 
-QVBoxLayout *plainStack(QWidget *owner, int spacing)
-{
-    auto *stack = new QVBoxLayout(owner);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(spacing);
-    return stack;
-}
-
 // Leading room under a step's title, so a line under it starts where the title does.
 QWidget *indented(QWidget *content, int minimumHeight = 0)
 {
@@ -203,12 +195,12 @@ SimpleRunningView::SimpleRunningView(SimpleRunningInputs inputs, QWidget *detail
     stack->addWidget(m_detailsBlock);
 
     auto *buttons = rowLayout(10);
-    m_detailsButton = styledButton(detailsTitle(false), ButtonStyle::bordered);
+    m_detailsButton = styledButton(detailsTitle(m_showDetails), ButtonStyle::bordered);
     m_detailsButton->setFont(systemFont(font(), 15));
     connect(m_detailsButton, &QPushButton::clicked, this, &SimpleRunningView::toggleDetails);
     buttons->addWidget(m_detailsButton);
     buttons->addStretch(1);
-    m_cancelButton = styledButton(cancelTitle(false), ButtonStyle::destructive);
+    m_cancelButton = styledButton(cancelTitle(m_inputs.isCancelling), ButtonStyle::destructive);
     m_cancelButton->setFont(systemFont(font(), 15));
     connect(m_cancelButton, &QPushButton::clicked, this, [this] {
         if (m_inputs.onCancel && !m_inputs.isCancelling)

@@ -5,10 +5,11 @@
 #include "SetupWizardContent.h"
 #include "SimplePageColumn.h"
 #include "mainwindow/MacOSUpdateNotice.h"
-#include "platform/SymbolImage.h"
 #include "sharedfolder/views/FolderSearchButtons.h"
 #include "theme/SpinningSymbol.h"
+#include "theme/SymbolImage.h"
 #include "theme/SystemColors.h"
+#include "widgets/BoxLayouts.h"
 #include "widgets/LinearProgress.h"
 #include "widgets/RoundedBox.h"
 #include "widgets/StyledButton.h"
@@ -123,17 +124,6 @@ protected:
 private:
     std::function<void()> m_action;
 };
-
-QWidget *vstack(const QList<QWidget *> &widgets, int spacing)
-{
-    auto *box = new QWidget;
-    auto *stack = new QVBoxLayout(box);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(spacing);
-    for (QWidget *widget : widgets)
-        stack->addWidget(widget);
-    return box;
-}
 
 QColor withOpacity(QColor color, double opacity)
 {
@@ -279,7 +269,7 @@ QWidget *SimpleSetupView::section(const QString &title, const QList<QWidget *> &
 {
     QList<QWidget *> widgets{textLabel(title, systemFont(m_base, 18, QFont::DemiBold))};
     widgets.append(rows);
-    return vstack(widgets, 4);
+    return stackOf(widgets, 4);
 }
 
 QWidget *SimpleSetupView::statusRow(const QString &symbol, const QColor &color, bool spinning, const QString &title,
@@ -313,7 +303,7 @@ QWidget *SimpleSetupView::statusRow(const QString &symbol, const QColor &color, 
                                     secondaryColor(palette()), TextFlow::wrapping);
     detailLabel->setMinimumHeight(16);
     detailLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    layout->addWidget(vstack({titleLabel, detailLabel}, 0), 1);
+    layout->addWidget(stackOf({titleLabel, detailLabel}, 0), 1);
     return row;
 }
 
@@ -336,7 +326,7 @@ QWidget *SimpleSetupView::preparePage()
 {
     const QColor secondary = secondaryColor(palette());
     QList<QWidget *> blocks;
-    blocks.append(vstack({textLabel(prepareTitle(m_values.isChecking), systemFont(m_base, 22, QFont::DemiBold),
+    blocks.append(stackOf({textLabel(prepareTitle(m_values.isChecking), systemFont(m_base, 22, QFont::DemiBold),
                                     std::nullopt, TextFlow::wrapping),
                           textLabel(WizardTexts::prepareIntro, systemFont(m_base, 15), secondary, TextFlow::wrapping)},
                          6));
@@ -351,7 +341,7 @@ QWidget *SimpleSetupView::preparePage()
             const RowLook look = checkLook(check);
             const QColor color = look.tone == Tone::green ? Color::systemGreen.resolved(this)
                                                           : Color::systemOrange.resolved(this);
-            rows.append(statusRow(look.symbol, color, false, check.title, look.detail));
+            rows.append(statusRow(look.symbol, color, look.spinning, check.title, look.detail));
         }
         blocks.append(section(WizardTexts::macSection, rows));
     }
@@ -394,7 +384,7 @@ QWidget *SimpleSetupView::preparePage()
     footerRow->addWidget(details);
     footerRow->addStretch(1);
     blocks.append(footer);
-    return vstack(blocks, SimplePageColumn::spacing);
+    return stackOf(blocks, SimplePageColumn::spacing);
 }
 
 QWidget *SimpleSetupView::installBlock() const
@@ -412,7 +402,7 @@ QWidget *SimpleSetupView::installBlock() const
         QLabel *text = textLabel(installStepText(m_values.items), systemFont(m_base, 14), secondaryColor(palette()),
                                  TextFlow::wrapping);
         text->setObjectName(QStringLiteral("installStep"));
-        QWidget *block = vstack({bar, text}, 6);
+        QWidget *block = stackOf({bar, text}, 6);
         block->setMinimumHeight(50);
         static_cast<QVBoxLayout *>(block->layout())->addStretch(1);
         return block;
@@ -427,7 +417,7 @@ QWidget *SimpleSetupView::installBlock() const
             widgets.append(line);
         }
         widgets.append(wideButton(installButtonTitle(m_values.items), m_actions.onInstall));
-        return vstack(widgets, SimplePageColumn::spacing);
+        return stackOf(widgets, SimplePageColumn::spacing);
     }
     }
     return nullptr;
@@ -439,7 +429,7 @@ QWidget *SimpleSetupView::folderPage()
 {
     const QColor secondary = secondaryColor(palette());
     QList<QWidget *> blocks;
-    blocks.append(vstack({textLabel(folderPageTitle(m_values), systemFont(m_base, 22, QFont::DemiBold), std::nullopt,
+    blocks.append(stackOf({textLabel(folderPageTitle(m_values), systemFont(m_base, 22, QFont::DemiBold), std::nullopt,
                                     TextFlow::wrapping),
                           textLabel(folderPageText(m_values), systemFont(m_base, 15), secondary, TextFlow::wrapping)},
                          6));
@@ -486,7 +476,7 @@ QWidget *SimpleSetupView::folderPage()
     });
     footerRow->addWidget(next);
     blocks.append(footer);
-    return vstack(blocks, SimplePageColumn::spacing);
+    return stackOf(blocks, SimplePageColumn::spacing);
 }
 
 QWidget *SimpleSetupView::folderRow() const
@@ -553,7 +543,7 @@ QWidget *SimpleSetupView::airDropBlock() const
             if (m_actions.onNoFolder)
                 m_actions.onNoFolder();
         });
-        auto *box = vstack({offer, textLabel(FolderTexts::airDropExplain, font, secondaryColor(palette()),
+        auto *box = stackOf({offer, textLabel(FolderTexts::airDropExplain, font, secondaryColor(palette()),
                                              TextFlow::wrapping)},
                            6);
         static_cast<QVBoxLayout *>(box->layout())->setAlignment(offer, Qt::AlignLeft);
@@ -591,7 +581,7 @@ QWidget *SimpleSetupView::peopleBlock() const
                 m_actions.onRescan();
         });
         widgets.append(rescan);
-        auto *box = vstack(widgets, 8);
+        auto *box = stackOf(widgets, 8);
         static_cast<QVBoxLayout *>(box->layout())->setAlignment(rescan, Qt::AlignLeft);
         return box;
     }
@@ -625,7 +615,7 @@ QWidget *SimpleSetupView::personRow(const Person &person, bool single) const
     layout->addWidget(icon, 0, Qt::AlignVCenter);
     QLabel *name = textLabel(person.name, nameFont, std::nullopt, TextFlow::wrapping);
     QLabel *detail = textLabel(person.detail, systemFont(m_base, 13), secondary, TextFlow::wrapping);
-    layout->addWidget(vstack({name, detail}, 0), 1);
+    layout->addWidget(stackOf({name, detail}, 0), 1);
     if (!single) {
         // Clicks on the texts and the symbol belong to the row.
         for (QWidget *child : row->findChildren<QWidget *>())
@@ -647,10 +637,10 @@ QWidget *SimpleSetupView::donePage() const
     titleRow->addWidget(symbolIcon(QStringLiteral("checkmark.circle.fill"), Color::systemGreen.resolved(this), side));
     titleRow->addWidget(textLabel(FolderTexts::doneTitle, titleFont));
     titleRow->addStretch(1);
-    QWidget *intro = vstack({title, textLabel(FolderTexts::doneText, systemFont(m_base, 15), secondaryColor(palette()),
+    QWidget *intro = stackOf({title, textLabel(FolderTexts::doneText, systemFont(m_base, 15), secondaryColor(palette()),
                                               TextFlow::wrapping)},
                             6);
-    return vstack({intro, wideButton(FolderTexts::toTraining, m_actions.onFinish)}, SimplePageColumn::spacing);
+    return stackOf({intro, wideButton(FolderTexts::toTraining, m_actions.onFinish)}, SimplePageColumn::spacing);
 }
 
 } // namespace Halvora

@@ -9,12 +9,11 @@
 
 namespace Halvora {
 
-SimpleStartFooter::SimpleStartFooter(const QString &title, bool canStart, bool showsStart,
-                                     std::function<void()> onStart, std::function<void()> onAdvanced, QWidget *parent)
+SimpleStartFooter::SimpleStartFooter(const QString &title, StartAllowed allowed, StartShown shown,
+                                     std::function<void()> onStart, QWidget *parent)
     : QWidget(parent),
       m_button(styledButton(title, ButtonStyle::prominent, Color::themeOrange(), ControlSize::large)),
-      m_onStart(std::move(onStart)),
-      m_onAdvanced(std::move(onAdvanced))
+      m_onStart(std::move(onStart))
 {
     m_button->setFont(systemFont(m_button->font(), 20, QFont::DemiBold));
     // The large control's padding, with 12 above and below the title.
@@ -26,7 +25,7 @@ SimpleStartFooter::SimpleStartFooter(const QString &title, bool canStart, bool s
         if (m_onStart)
             m_onStart();
     });
-    setState(title, canStart, showsStart);
+    setState(title, allowed, shown);
 }
 
 QSize SimpleStartFooter::sizeHint() const
@@ -51,11 +50,11 @@ void SimpleStartFooter::resizeEvent(QResizeEvent *)
     m_button->setGeometry((this->width() - width) / 2, 0, width, m_button->sizeHint().height());
 }
 
-void SimpleStartFooter::setState(const QString &title, bool canStart, bool showsStart)
+void SimpleStartFooter::setState(const QString &title, StartAllowed allowed, StartShown shown)
 {
     m_button->setText(title);
-    m_button->setEnabled(canStart);
-    m_button->setVisible(showsStart);
+    m_button->setEnabled(allowed == StartAllowed::yes);
+    m_button->setVisible(shown == StartShown::yes);
     updateGeometry();
 }
 

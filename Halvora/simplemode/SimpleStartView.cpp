@@ -58,17 +58,6 @@ QWidget *runsLabel(const TextRuns &runs, const QFont &base, const QColor &second
     return box;
 }
 
-QWidget *stackOf(const QList<QWidget *> &widgets, int spacing)
-{
-    auto *box = new QWidget;
-    auto *stack = new QVBoxLayout(box);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(spacing);
-    for (QWidget *widget : widgets)
-        stack->addWidget(widget);
-    return box;
-}
-
 } // namespace
 
 SizeInputs SimpleStartInputs::sizeInputs() const

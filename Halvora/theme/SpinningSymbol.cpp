@@ -1,6 +1,6 @@
 #include "SpinningSymbol.h"
 
-#include "platform/SymbolImage.h"
+#include "SymbolImage.h"
 
 #include <QPainter>
 #include <QVariantAnimation>

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLayoutItem>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace Halvora {
@@ -14,6 +15,23 @@ QHBoxLayout *rowLayout(int spacing)
         layout->setSpacing(spacing);
     layout->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return layout;
+}
+
+QVBoxLayout *plainStack(QWidget *owner, int spacing)
+{
+    auto *stack = new QVBoxLayout(owner);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(spacing);
+    return stack;
+}
+
+QWidget *stackOf(const QList<QWidget *> &widgets, int spacing)
+{
+    auto *box = new QWidget;
+    QVBoxLayout *stack = plainStack(box, spacing);
+    for (QWidget *widget : widgets)
+        stack->addWidget(widget);
+    return box;
 }
 
 void clearLayout(QBoxLayout *layout)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
+
 class QBoxLayout;
 class QHBoxLayout;
+class QVBoxLayout;
 class QWidget;
 
 namespace Halvora {
@@ -9,6 +12,11 @@ namespace Halvora {
 // A horizontal row without margins, its items left-aligned and centred vertically; a
 // negative spacing keeps the style's.
 QHBoxLayout *rowLayout(int spacing = -1);
+
+// A vertical stack without margins, set on `owner`.
+QVBoxLayout *plainStack(QWidget *owner, int spacing);
+// A new widget holding `widgets` one below the other, without margins.
+QWidget *stackOf(const QList<QWidget *> &widgets, int spacing);
 
 // Empties a layout; its widgets are deleted once control is back in the event loop, since
 // the button whose click caused the rebuild may still be running its handler.

@@ -1,6 +1,6 @@
 #include "DisclosureGroup.h"
 
-#include "platform/SymbolImage.h"
+#include "theme/SymbolImage.h"
 #include "theme/SystemColors.h"
 
 #include <QEvent>

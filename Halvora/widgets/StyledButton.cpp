@@ -1,9 +1,9 @@
 #include "StyledButton.h"
 
 #include "TextStyle.h"
+#include "theme/SymbolImage.h"
 #include "theme/SystemColors.h"
 #include "theme/TalvoTheme.h"
-#include "platform/SymbolImage.h"
 
 #include <QFontMetrics>
 #include <QPushButton>

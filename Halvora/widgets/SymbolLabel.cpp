@@ -1,7 +1,7 @@
 #include "SymbolLabel.h"
 
 #include "TextStyle.h"
-#include "platform/SymbolImage.h"
+#include "theme/SymbolImage.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

@@ -457,24 +457,25 @@ TEST_F(MainViewActionsTest, AFolderChoiceIsCheckedInOrder)
     struct Case {
         const char *name;
         QString folder;
-        bool skipEmptyCheck;
+        MainViewActions::EmptyFolderCheck emptyCheck;
         QString alertTitle;       // an alert, or
         QString confirmationTitle; // a question (refused by the script)
         std::optional<QString> adopted;
     };
+    using Check = MainViewActions::EmptyFolderCheck;
     const Case cases[] = {
-        {"home folder", QDir::homePath(), true, QStringLiteral("Das ist nicht der Mac-Ordner"), {}, std::nullopt},
-        {"empty folder, checked", empty, false, QStringLiteral("Hier liegt noch kein Profil"), {}, std::nullopt},
-        {"empty folder, unchecked", empty, true, {}, QStringLiteral("Dieser Ordner ist nicht geteilt"), std::nullopt},
-        {"the Mac folder", mac, false, {}, {}, mac},
-        {"its exchange subfolder", mac + QStringLiteral("/TelefonAustausch"), false, {}, {}, mac},
+        {"home folder", QDir::homePath(), Check::skip, QStringLiteral("Das ist nicht der Mac-Ordner"), {}, std::nullopt},
+        {"empty folder, checked", empty, Check::ask, QStringLiteral("Hier liegt noch kein Profil"), {}, std::nullopt},
+        {"empty folder, unchecked", empty, Check::skip, {}, QStringLiteral("Dieser Ordner ist nicht geteilt"), std::nullopt},
+        {"the Mac folder", mac, Check::ask, {}, {}, mac},
+        {"its exchange subfolder", mac + QStringLiteral("/TelefonAustausch"), Check::ask, {}, {}, mac},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         m_actions.reset();
         SetUp();
         m_dialogs = ScriptedDialogs();
-        actions().applyFolderChoice(c.folder, c.skipEmptyCheck);
+        actions().applyFolderChoice(c.folder, c.emptyCheck);
         if (m_folders->isScanning()) {
             QSignalSpy scanned(m_folders.get(), &SharedFolderManager::scanned);
             ASSERT_TRUE(scanned.wait(10000));
@@ -504,7 +505,7 @@ TEST_F(MainViewActionsTest, AnUnsharedFolderIsAdoptedOnlyWhenTheUserSaysSo)
     QDir().mkpath(empty);
 
     m_dialogs.queueConfirmation(true);
-    actions().applyFolderChoice(empty, true);
+    actions().applyFolderChoice(empty, MainViewActions::EmptyFolderCheck::skip);
     settle();
     ASSERT_TRUE(m_folders->folderPath());
     EXPECT_TRUE(SharedFolder::isSameFile(*m_folders->folderPath(), empty));
@@ -518,7 +519,7 @@ TEST_F(MainViewActionsTest, AnotherFolderOpensThePanelWithoutTheCreateButton)
 
     m_dialogs.queueConfirmation(false); // "Anderen wählen …"
     m_dialogs.queueFolder(std::nullopt);
-    actions().applyFolderChoice(empty, true);
+    actions().applyFolderChoice(empty, MainViewActions::EmptyFolderCheck::skip);
     settle();
     ASSERT_EQ(m_dialogs.folderRequests().size(), 1);
     EXPECT_FALSE(m_dialogs.folderRequests().first().canCreateFolders);
@@ -531,7 +532,7 @@ TEST_F(MainViewActionsTest, ChoosingTheFirstFolderThroughThePanelSkipsTheEmptyCh
     const QString empty = path(QStringLiteral("Leer"));
     QDir().mkpath(empty);
     m_dialogs.queueFolder(empty);
-    actions().chooseMacFolder(false);
+    actions().chooseMacFolder(NewFolder::notOffered);
     settle();
     ASSERT_EQ(m_dialogs.confirmations().size(), 1);
     EXPECT_EQ(m_dialogs.confirmations().first().title, QStringLiteral("Dieser Ordner ist nicht geteilt"));
@@ -718,7 +719,7 @@ TEST_F(MainViewActionsTest, BackToAnotherPersonLeavesTheWizardAndOffersThePicker
     m_folders->setDeviceFolders(folders);
     m_folders->setDeviceNames(names);
     m_dialogs.queueFolder(ilse);
-    actions().chooseMacFolder(true);
+    actions().chooseMacFolder(NewFolder::offered);
     // The folder is adopted once its scan is taken over.
     ASSERT_TRUE(waitUntil([this] { return m_model->assistantFolderConfirmed(); }, 10000));
     ASSERT_EQ(m_folders->folderPath(), ilse);

@@ -28,7 +28,9 @@ protected:
     }
     FolderCard::Actions actions()
     {
-        return {[this](bool allowCreate) { m_calls << (allowCreate ? "choose, may create" : "choose"); },
+        return {[this](NewFolder newFolder) {
+                    m_calls << (newFolder == NewFolder::offered ? "choose, may create" : "choose");
+                },
                 [this] { m_calls << "other profile"; }, [this](const QString &) { m_calls << "use"; },
                 [this] { m_calls << "choose from panel"; }};
     }

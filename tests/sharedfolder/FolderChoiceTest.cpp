@@ -201,9 +201,10 @@ TEST_F(FolderChoiceTest, ADevicePlaceholderCountsWithItsOwnDate)
     const QString placeholder = newFolder.addPlaceholder(QStringLiteral("TelefonAustausch/Ilse/") + ilse.itemName()
                                                          + QStringLiteral(".geraet"));
     setModified(placeholder, utc(2024, 5, 3));
-    EXPECT_EQ(SharedFolder::newestDeviceFileDate(ilse.code, newFolder.root(), true), utc(2024, 5, 3));
-    EXPECT_FALSE(SharedFolder::newestDeviceFileDate(bertold.code, newFolder.root(), false));
-    EXPECT_FALSE(SharedFolder::newestDeviceFileDate(ilse.code, path(QStringLiteral("weg")), false));
+    EXPECT_EQ(SharedFolder::newestDeviceFileDate(ilse.code, newFolder.root(), SharedFolder::PhoneFiles::deviceFilesOnly),
+              utc(2024, 5, 3));
+    EXPECT_FALSE(SharedFolder::newestDeviceFileDate(bertold.code, newFolder.root(), SharedFolder::PhoneFiles::all));
+    EXPECT_FALSE(SharedFolder::newestDeviceFileDate(ilse.code, path(QStringLiteral("weg")), SharedFolder::PhoneFiles::all));
 }
 
 TEST_F(FolderChoiceTest, WorkingWithoutAFolderKeepsTheFolderStored)

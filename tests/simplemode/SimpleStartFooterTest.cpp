@@ -16,7 +16,8 @@ TEST(SimpleStartFooter, ButtonStaysInTheColumnAndStartsOncePerClick)
     for (const Case c : {Case{1400, 760}, Case{700, 700}}) {
         SCOPED_TRACE(c.width);
         int starts = 0;
-        SimpleStartFooter footer(QStringLiteral("Training starten"), true, true, [&starts] { ++starts; }, [] {});
+        SimpleStartFooter footer(QStringLiteral("Training starten"), StartAllowed::yes, StartShown::yes,
+                                 [&starts] { ++starts; });
         footer.resize(c.width, 80);
         footer.show();
         QPushButton *button = footer.startButton();
@@ -30,13 +31,14 @@ TEST(SimpleStartFooter, ButtonStaysInTheColumnAndStartsOncePerClick)
 TEST(SimpleStartFooter, DisabledOrHidden)
 {
     int starts = 0;
-    SimpleStartFooter footer(QStringLiteral("Training starten"), false, true, [&starts] { ++starts; }, [] {});
+    SimpleStartFooter footer(QStringLiteral("Training starten"), StartAllowed::no, StartShown::yes,
+                             [&starts] { ++starts; });
     footer.resize(860, 80);
     footer.show();
     QTest::mouseClick(footer.startButton(), Qt::LeftButton);
     EXPECT_EQ(starts, 0);
     EXPECT_TRUE(footer.startButton()->isVisible());
-    footer.setState(QStringLiteral("Beide Modelle trainieren"), true, false);
+    footer.setState(QStringLiteral("Beide Modelle trainieren"), StartAllowed::yes, StartShown::no);
     EXPECT_FALSE(footer.startButton()->isVisible());
     EXPECT_EQ(footer.startButton()->text(), QStringLiteral("Beide Modelle trainieren"));
 }

@@ -190,7 +190,7 @@ ScreenPage startPage(SimpleStartInputs inputs)
     const QString title = inputs.plan.size() >= 2 && inputs.runBoth ? QStringLiteral("Beide Modelle trainieren")
                                                                      : QStringLiteral("Training starten");
     auto *view = new SimpleStartView(std::move(inputs));
-    auto *footer = new SimpleStartFooter(title, true, true, [] {}, [] {});
+    auto *footer = new SimpleStartFooter(title, StartAllowed::yes, StartShown::yes, [] {});
     return {withFooter(windowPage(nullptr, {view}), footer), {}};
 }
 
@@ -380,8 +380,8 @@ void addSimpleScreens(ScreenRegistry &registry)
                       SimpleStartInputs in = twoPhones();
                       in.runBoth = false;
                       auto *view = new SimpleStartView(in);
-                      auto *footer = new SimpleStartFooter(QStringLiteral("Training starten"), false, true,
-                                                           [] {}, [] {});
+                      auto *footer = new SimpleStartFooter(QStringLiteral("Training starten"), StartAllowed::no,
+                                                           StartShown::yes, [] {});
                       return ScreenPage{withFooter(windowPage(nullptr, {view}), footer), {}};
                   }});
 }

@@ -1,7 +1,7 @@
 #include "LearningCurveCard.h"
 
-#include "platform/SymbolImage.h"
 #include "records/LearningCurve.h"
+#include "theme/SymbolImage.h"
 #include "theme/SystemColors.h"
 #include "theme/TalvoTheme.h"
 #include "widgets/RoundedBox.h"

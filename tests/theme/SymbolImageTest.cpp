@@ -1,4 +1,4 @@
-#include "platform/SymbolImage.h"
+#include "theme/SymbolImage.h"
 
 #include "TestSupport.h"
 

@@ -44,6 +44,32 @@ void text(QPainter &p, const QColor &color, const QRectF &box, const QString &gl
     p.drawText(box, Qt::AlignCenter, glyph);
 }
 
+// The cloud of the iCloud symbols, its flat bottom at y = 19.5.
+QPainterPath cloudOutline()
+{
+    QPainterPath cloud(QPointF(7, 19.5));
+    cloud.arcTo(QRectF(2, 11, 9, 9), 270, -180);
+    cloud.arcTo(QRectF(6, 5, 11, 11), 160, -150);
+    cloud.arcTo(QRectF(14, 10.5, 8, 9), 90, -180);
+    cloud.closeSubpath();
+    return cloud;
+}
+
+void filledCloud(QPainter &p, const QColor &color)
+{
+    p.setPen(strokePen(color, 1.2));
+    p.setBrush(color);
+    p.drawPath(cloudOutline());
+}
+
+// The upload arrow in the cloud, drawn with the painter's pen.
+void upArrowInCloud(QPainter &p)
+{
+    p.drawLine(QPointF(12, 17), QPointF(12, 10.5));
+    p.drawLine(QPointF(9.5, 13), QPointF(12, 10.5));
+    p.drawLine(QPointF(14.5, 13), QPointF(12, 10.5));
+}
+
 const QHash<QString, Draw> &symbols()
 {
     static const QHash<QString, Draw> table = {
@@ -548,43 +574,20 @@ const QHash<QString, Draw> &symbols()
         {QStringLiteral("icloud.and.arrow.up"),
          [](QPainter &p, const QColor &c) {
              p.setPen(strokePen(c, 1.8));
-             QPainterPath cloud(QPointF(7, 19.5));
-             cloud.arcTo(QRectF(2, 11, 9, 9), 270, -180);
-             cloud.arcTo(QRectF(6, 5, 11, 11), 160, -150);
-             cloud.arcTo(QRectF(14, 10.5, 8, 9), 90, -180);
-             cloud.closeSubpath();
-             p.drawPath(cloud);
-             p.drawLine(QPointF(12, 17), QPointF(12, 10.5));
-             p.drawLine(QPointF(9.5, 13), QPointF(12, 10.5));
-             p.drawLine(QPointF(14.5, 13), QPointF(12, 10.5));
+             p.drawPath(cloudOutline());
+             upArrowInCloud(p);
          }},
         {QStringLiteral("icloud.and.arrow.up.fill"),
          [](QPainter &p, const QColor &c) {
-             QPainterPath cloud(QPointF(7, 19.5));
-             cloud.arcTo(QRectF(2, 11, 9, 9), 270, -180);
-             cloud.arcTo(QRectF(6, 5, 11, 11), 160, -150);
-             cloud.arcTo(QRectF(14, 10.5, 8, 9), 90, -180);
-             cloud.closeSubpath();
-             p.setPen(strokePen(c, 1.2));
-             p.setBrush(c);
-             p.drawPath(cloud);
+             filledCloud(p, c);
              cutOut(p, [&] {
                  p.setPen(strokePen(Qt::black, 2.0));
-                 p.drawLine(QPointF(12, 17), QPointF(12, 10.5));
-                 p.drawLine(QPointF(9.5, 13), QPointF(12, 10.5));
-                 p.drawLine(QPointF(14.5, 13), QPointF(12, 10.5));
+                 upArrowInCloud(p);
              });
          }},
         {QStringLiteral("exclamationmark.icloud.fill"),
          [](QPainter &p, const QColor &c) {
-             QPainterPath cloud(QPointF(7, 19.5));
-             cloud.arcTo(QRectF(2, 11, 9, 9), 270, -180);
-             cloud.arcTo(QRectF(6, 5, 11, 11), 160, -150);
-             cloud.arcTo(QRectF(14, 10.5, 8, 9), 90, -180);
-             cloud.closeSubpath();
-             p.setPen(strokePen(c, 1.2));
-             p.setBrush(c);
-             p.drawPath(cloud);
+             filledCloud(p, c);
              cutOut(p, [&] {
                  p.setPen(strokePen(Qt::black, 2.2));
                  p.drawLine(QPointF(12, 9.5), QPointF(12, 13.5));
