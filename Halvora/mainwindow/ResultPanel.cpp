@@ -45,16 +45,15 @@ ResultPanel::ResultPanel(PipelineRunner *pipeline, NetworkMonitor *network, Acti
     stack->addLayout(m_bottom);
 
     if (pipeline) {
-        for (auto changed : {&PipelineRunner::finishedFolderChanged, &PipelineRunner::finalErrorRateChanged,
-                             &PipelineRunner::testWordsErrorRateChanged, &PipelineRunner::testSentencesErrorRateChanged,
-                             &PipelineRunner::comparisonChanged, &PipelineRunner::plateauHintChanged})
-            connect(pipeline, changed, this, &ResultPanel::refreshTop);
-        for (auto changed : {&PipelineRunner::finishedModelNameChanged, &PipelineRunner::exportedToSharedFolderChanged,
-                             &PipelineRunner::saveErrorChanged, &PipelineRunner::trainedDeviceIDsChanged})
-            connect(pipeline, changed, this, &ResultPanel::refreshBottom);
-        // The upload status follows the state itself; only its coming and going matters here.
-        connect(pipeline, &PipelineRunner::uploadStateChanged, this, [this] {
-            if ((m_upload != nullptr) != m_pipeline->uploadState().has_value())
+        connect(pipeline, &PipelineRunner::changed, this, [this](PipelineState::Fields fields) {
+            using Field = PipelineState::Field;
+            if (fields & (Field::finishedFolder | Field::errorRates | Field::comparison | Field::plateauHint))
+                refreshTop();
+            if (fields & (Field::finishedModelName | Field::exportedToSharedFolder | Field::saveError
+                          | Field::trainedDeviceIDs))
+                refreshBottom();
+            // The upload status follows the state itself; only its coming and going matters here.
+            else if (fields.testFlag(Field::uploadState) && (m_upload != nullptr) != m_pipeline->uploadState().has_value())
                 refreshBottom();
         });
     }

@@ -79,11 +79,14 @@ TrainingSection::TrainingSection(PipelineRunner *pipeline, NetworkMonitor *netwo
     stack->addWidget(m_result);
 
     if (pipeline) {
-        connect(pipeline, &PipelineRunner::logChanged, this, &TrainingSection::refreshLog);
-        for (auto changed : {&PipelineRunner::isRunningChanged, &PipelineRunner::wasCancelledChanged,
-                             &PipelineRunner::errorMessageChanged, &PipelineRunner::finishedFolderChanged,
-                             &PipelineRunner::finishedModelNameChanged, &PipelineRunner::logFilePathChanged})
-            connect(pipeline, changed, this, &TrainingSection::refresh);
+        connect(pipeline, &PipelineRunner::changed, this, [this](PipelineState::Fields fields) {
+            using Field = PipelineState::Field;
+            if (fields.testFlag(Field::log))
+                refreshLog();
+            if (fields & (Field::isRunning | Field::wasCancelled | Field::errorMessage | Field::finishedFolder
+                          | Field::finishedModelName | Field::logFile))
+                refresh();
+        });
     }
     refresh();
 }

@@ -73,8 +73,8 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::comparisonStage(RunContext
 {
     // The driver enters this stage only when the training found a predecessor.
     const Predecessor predecessor = *run.predecessor;
-    setComparePlanned(true);
-    setCurrentStage(PipelineStage::compare);
+    set(&PipelineState::comparePlanned, true);
+    set(&PipelineState::currentStage, PipelineStage::compare);
     appendLog(QStringLiteral("\n— Vergleich mit dem Vorgänger: ") + run.modelName + QStringLiteral(" gegen ")
               + predecessor.name + QStringLiteral(" —"));
 

@@ -37,12 +37,12 @@ std::optional<QString> quantizedFolder(const QString &coremlFolder)
 
 QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::conversionStage(RunContext &run)
 {
-    setCurrentStage(PipelineStage::convertToDevice);
+    set(&PipelineState::currentStage, PipelineStage::convertToDevice);
     appendLog(QStringLiteral("\n— Modell wird fürs iPhone aufbereitet —"));
     const QString unquantized = run.coremlFolder() + QStringLiteral("/model");
     run.convertedModelFolder = unquantized;
     QStringList missing;
-    const std::optional<int> bits = quantizationBits(m_trainedSize);
+    const std::optional<int> bits = quantizationBits(m_state.trainedSize);
     if (run.convertOnly)
         Files::removeTree(run.coremlFolder());
     if (bits) {
@@ -73,16 +73,16 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::conversionStage(RunContext
         const bool attemptFailed = exitCode != 0 || (bits && run.convertedModelFolder == unquantized)
             || !Files::itemExists(run.convertedModelFolder);
         if (attemptFailed) {
-            if (retried || m_wasCancelled) {
-                if (!m_wasCancelled)
-                    setErrorMessage(failed);
+            if (retried || m_state.wasCancelled) {
+                if (!m_state.wasCancelled)
+                    set(&PipelineState::errorMessage, failed);
                 co_return endRun(run);
             }
             appendLog(QStringLiteral("Das Umwandeln ist fehlgeschlagen (siehe oben). Ich versuche es noch einmal …"));
             missing.clear();
         } else {
             missing = ModelFolders::missingFiles(compiledBundles(), run.convertedModelFolder);
-            if (missing.isEmpty() || m_wasCancelled || retried)
+            if (missing.isEmpty() || m_state.wasCancelled || retried)
                 break;
             appendLog(QStringLiteral("Beim Umwandeln fehlt: ") + missing.join(QStringLiteral(", "))
                       + QStringLiteral(". Ich wandle noch einmal um …"));
@@ -106,10 +106,10 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::conversionStage(RunContext
 
 bool PipelineRunner::canConvertAgain() const
 {
-    if (m_isRunning || !m_errorMessage || m_failedStageName != title(PipelineStage::convertToDevice) || !m_lastModelName)
+    if (m_state.isRunning || !m_state.errorMessage || m_state.failedStageName != title(PipelineStage::convertToDevice) || !m_state.lastModelName)
         return false;
     return QFileInfo::exists(dataFolderPath() + QLatin1Char('/') + DataFolderNames::work + QLatin1Char('/')
-                             + *m_lastModelName + QStringLiteral("/model/model.safetensors"));
+                             + *m_state.lastModelName + QStringLiteral("/model/model.safetensors"));
 }
 
 } // namespace Halvora

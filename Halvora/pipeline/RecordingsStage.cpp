@@ -30,7 +30,7 @@ bool resolvesInside(const QString &path, const QString &folder)
 
 QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::recordingsStage(RunContext &run)
 {
-    setCurrentStage(PipelineStage::convert);
+    set(&PipelineState::currentStage, PipelineStage::convert);
     appendLog(QStringLiteral("— Aufnahmen werden aufbereitet —"));
 
     // A collection without packages runs no job and writes no manifest; the training
@@ -55,8 +55,8 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::recordingsStage(RunContext
             co_return StageEnd::ended;
         const qint32 exitCode = co_await runChild(Child::recordings, run.trainingPython, job.arguments);
         if (exitCode != 0) {
-            if (!m_wasCancelled)
-                setErrorMessage(preparationFailed());
+            if (!m_state.wasCancelled)
+                set(&PipelineState::errorMessage, preparationFailed());
             co_return endRun(run);
         }
         if (!job.deviceManifest.isEmpty())

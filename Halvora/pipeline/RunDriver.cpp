@@ -68,7 +68,7 @@ QString PipelineRunner::scriptPath(const QString &name) const
 
 QCoro::Task<void> PipelineRunner::run(TrainingSource source, QString name, ModelSize size, RunKind kind)
 {
-    if (m_isRunning)
+    if (m_state.isRunning)
         co_return;
     const bool convertOnly = kind == RunKind::convertOnly;
     resetForRun(RecordingJobs::deviceCodes(source), size, convertOnly);
@@ -79,7 +79,7 @@ QCoro::Task<void> PipelineRunner::run(TrainingSource source, QString name, Model
     const QString reason = QStringLiteral("Talvo Sprachmodell wird trainiert");
     run.activity = m_hooks.keepAwake ? m_hooks.keepAwake(reason) : KeepAwake::begin(reason);
     run.modelName = ModelFolders::sanitizedName(name);
-    setLastModelName(run.modelName);
+    set(&PipelineState::lastModelName, run.modelName);
 
     const quint64 memory = m_hooks.physicalMemory ? m_hooks.physicalMemory() : physicalMemory();
     if (const std::optional<QString> shortage = memoryShortage(size, memory)) {
@@ -114,18 +114,18 @@ QCoro::Task<void> PipelineRunner::run(TrainingSource source, QString name, Model
                              + QStringLiteral("“ ließ sich nicht anlegen."));
             co_return;
         }
-        openLogFile(run.workFolder, run.modelName, false);
+        openLogFile(run.workFolder, run.modelName, RunLog::Start::fresh);
     } else {
         if (!trained) {
             failRun(run, QStringLiteral("Das trainierte Modell ") + run.modelName
                              + QStringLiteral(" wurde im Arbeitsordner nicht gefunden."));
             co_return;
         }
-        openLogFile(run.workFolder, run.modelName, true);
+        openLogFile(run.workFolder, run.modelName, RunLog::Start::continued);
         appendLog(QStringLiteral("\n— Umwandlung wird wiederholt (das Training ist schon fertig) —"));
     }
-    if (m_logFilePath)
-        appendLog(QStringLiteral("Protokoll wird gespeichert in: ") + *m_logFilePath);
+    if (m_state.logFilePath)
+        appendLog(QStringLiteral("Protokoll wird gespeichert in: ") + *m_state.logFilePath);
 
     for (const char *script : {"convert_mireldb", "library_import", "train_whisper"}) {
         if (!QFileInfo(scriptPath(QString::fromLatin1(script))).isFile()) {
@@ -197,7 +197,7 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::enterStage(PipelineStage s
 
 bool PipelineRunner::endIfCancelled(RunContext &run)
 {
-    if (!m_wasCancelled)
+    if (!m_state.wasCancelled)
         return false;
     appendLog(cancelledLine());
     endRun(run);
@@ -212,7 +212,7 @@ PipelineRunner::StageEnd PipelineRunner::endRun(RunContext &run)
 
 PipelineRunner::StageEnd PipelineRunner::failRun(RunContext &run, const QString &message)
 {
-    setErrorMessage(message);
+    set(&PipelineState::errorMessage, message);
     return endRun(run);
 }
 
@@ -232,9 +232,9 @@ void PipelineRunner::cancel()
 {
     // The finishing stage starts no child and ends the run by itself; a stop there would
     // only call a finished, placed model stopped.
-    if (!m_isRunning || m_currentStage == PipelineStage::finish)
+    if (!m_state.isRunning || m_state.currentStage == PipelineStage::finish)
         return;
-    setWasCancelled(true);
+    set(&PipelineState::wasCancelled, true);
     appendLog(QStringLiteral("\n— Training wird abgebrochen … —"));
     stopProcess(m_currentProcess);
 }

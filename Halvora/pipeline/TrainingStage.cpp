@@ -13,13 +13,13 @@ namespace Halvora {
 
 QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::trainingStage(RunContext &run)
 {
-    setCurrentStage(PipelineStage::train);
+    set(&PipelineState::currentStage, PipelineStage::train);
     appendLog(QStringLiteral("\n— Sprachmodell wird trainiert —"));
-    appendLog(QStringLiteral("Modellgröße: ") + label(m_trainedSize));
+    appendLog(QStringLiteral("Modellgröße: ") + label(m_state.trainedSize));
     const QStringList arguments = StageCommands::training(scriptPath(QStringLiteral("train_whisper")), run.manifestPath(),
-                                                          run.modelFolder(), m_trainedSize);
+                                                          run.modelFolder(), m_state.trainedSize);
 
-    if (m_trainedSize == ModelSize::turbo) {
+    if (m_state.trainedSize == ModelSize::turbo) {
         // Both children are recorded like every other, so a stop ends them and the
         // training never starts after one.
         const qint32 check = co_await runChild(Child::peftCheck, run.trainingPython, StageCommands::loraCheck());
@@ -40,8 +40,8 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::trainingStage(RunContext &
 
     const qint32 exitCode = co_await runChild(Child::training, run.trainingPython, arguments);
     if (exitCode != 0) {
-        if (!m_wasCancelled)
-            setErrorMessage(QStringLiteral("Training fehlgeschlagen – siehe Log."));
+        if (!m_state.wasCancelled)
+            set(&PipelineState::errorMessage, QStringLiteral("Training fehlgeschlagen – siehe Log."));
         co_return endRun(run);
     }
     if (endIfCancelled(run))

@@ -10,6 +10,7 @@
 
 #include "ManagerUnderTest.h"
 #include "TestSupport.h"
+#include "PipelineRunnerProbe.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -83,9 +84,9 @@ TEST_F(SavedModelsCard, NoButtonsWithoutATargetAndNoCardWhileRunning)
     ASSERT_EQ(card.rowButtons().size(), 1);
     EXPECT_EQ(card.rowButtons().first(), nullptr);
 
-    m_pipeline->setIsRunning(true);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::isRunning, true);
     EXPECT_TRUE(card.isHidden());
-    m_pipeline->setIsRunning(false);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::isRunning, false);
     waitForScan(card);
     EXPECT_FALSE(card.isHidden());
     // No collection chosen: no card.
