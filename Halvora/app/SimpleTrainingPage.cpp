@@ -202,7 +202,8 @@ ResultPlacementBlock *SimpleTrainingPage::placementBlock()
     actions.trainedModelFolder = [this] { return m_model.trainedModelFolder(); };
     actions.saveElsewhere = [this] { m_model.openPicker(MainViewModel::PickerKind::exportDestination); };
     actions.revealInFileManager = [](const QString &folder) { systemDesktop()->revealFile(folder); };
-    return new ResultPlacementBlock(m_model.pipeline(), &m_model.pipeline()->networkMonitor(), actions);
+    return new ResultPlacementBlock(m_model.pipeline(), m_model.modelCopies(), &m_model.pipeline()->networkMonitor(),
+                                    actions);
 }
 
 SimpleErrorInputs SimpleTrainingPage::errorInputs()

@@ -22,11 +22,12 @@
 
 namespace Halvora {
 
-ResultPanel::ResultPanel(PipelineRunner *pipeline, NetworkMonitor *network, Actions actions, QWidget *parent)
+ResultPanel::ResultPanel(PipelineRunner *pipeline, ModelCopies *copies, NetworkMonitor *network, Actions actions,
+                         QWidget *parent)
     : QWidget(parent),
       m_pipeline(pipeline),
       m_network(network),
-      m_copies(ModelCopies::of(pipeline)),
+      m_copies(copies),
       m_actions(std::move(actions)),
       m_top(new QVBoxLayout),
       m_bottom(new QVBoxLayout),

@@ -24,12 +24,12 @@ constexpr TextStyle blockStyle = TextStyle::title3;
 
 } // namespace
 
-ResultPlacementBlock::ResultPlacementBlock(PipelineRunner *pipeline, NetworkMonitor *network, Actions actions,
-                                           QWidget *parent)
+ResultPlacementBlock::ResultPlacementBlock(PipelineRunner *pipeline, ModelCopies *copies, NetworkMonitor *network,
+                                           Actions actions, QWidget *parent)
     : QWidget(parent),
       m_pipeline(pipeline),
       m_network(network),
-      m_copies(ModelCopies::of(pipeline)),
+      m_copies(copies),
       m_actions(std::move(actions)),
       m_stack(new QVBoxLayout(this))
 {

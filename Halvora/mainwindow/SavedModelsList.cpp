@@ -35,10 +35,10 @@ QCoro::Task<> placeSaved(QPointer<PipelineRunner> pipeline, QString folder, QStr
 
 } // namespace
 
-SavedModelsList::SavedModelsList(PipelineRunner *pipeline, Actions actions, QWidget *parent)
+SavedModelsList::SavedModelsList(PipelineRunner *pipeline, ModelCopies *copies, Actions actions, QWidget *parent)
     : CardFrame(CardFrame::Kind::expert, nullptr, parent),
       m_pipeline(pipeline),
-      m_copies(ModelCopies::of(pipeline)),
+      m_copies(copies),
       m_actions(std::move(actions)),
       m_stack(stack())
 {

@@ -1,11 +1,11 @@
 // The start of a run, its checks, the walk through the stages, and the stop.
 #include "PipelineRunner.h"
 
-#include "pipeline/ChildProcesses.h"
 #include "pipeline/RecordingJobs.h"
 #include "pipeline/StageCommands.h"
 
 #include "environment/DataFolder.h"
+#include "environment/ShellRunner.h"
 #include "environment/PythonLookup.h"
 #include "platform/FileServices.h"
 #include "platform/MacLocation.h"
@@ -89,13 +89,13 @@ QCoro::Task<void> PipelineRunner::run(TrainingSource source, QString name, Model
 
     run.workFolder = dataFolderPath() + QLatin1Char('/') + DataFolderNames::work + QLatin1Char('/') + run.modelName;
     // A child of an earlier app that was killed may still write there.
-    if (ChildProcesses::workFolderInUse(run.workFolder)) {
+    if (ShellRunner::isLockHeld(run.childLockFile())) {
         failRun(run, QStringLiteral("Im Arbeitsordner „") + run.workFolder
                          + QStringLiteral("“ arbeitet noch ein Programm eines früheren Trainings. Bitte warten, bis "
                                           "es sich beendet hat (oder den Mac neu starten), und dann erneut starten."));
         co_return;
     }
-    m_childLockFile = ChildProcesses::lockFileOf(run.workFolder);
+    m_childLockFile = run.childLockFile();
     const bool trained = QFileInfo(run.trainedModelMarker()).isFile();
     const QString noWorkFolder = QStringLiteral("Konnte keinen Arbeitsordner anlegen: ");
     if (!convertOnly) {
@@ -222,9 +222,17 @@ QCoro::Task<qint32> PipelineRunner::runChild(Child child, QString executable, QS
 {
     if (child == Child::training || child == Child::comparison || child == Child::recordingCheck)
         environment.insert(StageCommands::speechModelEnvironment());
-    const ShellRunner::Result result = co_await ChildProcesses::run(
-        std::move(executable), std::move(arguments), std::move(workingDirectory), std::move(environment),
-        m_childLockFile, outputHandler(child), processHandler(child));
+    // Never through a shell, and as the leader of a process group of its own, so that a stop
+    // reaches the helpers it starts.
+    ShellRunner::Command command;
+    command.executable = std::move(executable);
+    command.arguments = std::move(arguments);
+    command.workingDirectory = std::move(workingDirectory);
+    command.environment = std::move(environment);
+    command.ownProcessGroup = true;
+    command.lockFile = m_childLockFile;
+    const ShellRunner::Result result =
+        co_await ShellRunner::run(std::move(command), outputHandler(child), processHandler(child));
     co_return result.exitCode;
 }
 
@@ -241,7 +249,7 @@ void PipelineRunner::cancel()
 
 void PipelineRunner::stopProcess(QProcess *process)
 {
-    ChildProcesses::stop(process, m_hooks.killDelay);
+    ShellRunner::stopGroup(process, m_hooks.killDelay);
 }
 
 } // namespace Halvora

@@ -42,6 +42,7 @@ protected:
     std::unique_ptr<HalvoraTest::ManagerUnderTest> m_folders;
     std::unique_ptr<NetworkMonitor> m_network;
     std::unique_ptr<PipelineRunner> m_pipeline;
+    ModelCopies m_copies;
     int m_saveElsewhereCalls = 0;
     QStringList m_revealed;
 };
@@ -56,12 +57,12 @@ TEST_F(ResultPlacement, PlacingKeepsTheWindowFreeAndShowsItsOutcome)
     PipelineRunnerProbe::set(*m_pipeline, &PipelineState::finishedFolder, model);
     PipelineRunnerProbe::set(*m_pipeline, &PipelineState::finishedModelName, QStringLiteral("Ilse-V4"));
     const QString macFolder = path(QStringLiteral("Talvo-Ilse"));
-    ResultPlacementBlock block(m_pipeline.get(), m_network.get(), actions(macFolder));
+    ResultPlacementBlock block(m_pipeline.get(), &m_copies, m_network.get(), actions(macFolder));
     ASSERT_NE(block.placeButton(), nullptr);
     EXPECT_TRUE(block.finderButton());
     EXPECT_TRUE(block.saveElsewhereButton());
 
-    ModelCopies *copies = ModelCopies::of(m_pipeline.get());
+    ModelCopies *copies = &m_copies;
     block.placeButton()->click();
     // The click returns before the copy has ended: the button shows that it works.
     EXPECT_TRUE(copies->isBusy());
@@ -81,7 +82,7 @@ TEST_F(ResultPlacement, ButtonsCallTheWindowAndTheUploadStatusFollows)
 {
     const QString model = path(QStringLiteral("work/Ilse-V4/model"));
     PipelineRunnerProbe::set(*m_pipeline, &PipelineState::finishedFolder, model);
-    ResultPlacementBlock block(m_pipeline.get(), m_network.get(), actions(std::nullopt));
+    ResultPlacementBlock block(m_pipeline.get(), &m_copies, m_network.get(), actions(std::nullopt));
     EXPECT_EQ(block.placeButton(), nullptr);
     block.finderButton()->click();
     block.saveElsewhereButton()->click();

@@ -1,5 +1,6 @@
 // The training section follows a run through the runner's fields.
 #include "mainwindow/TrainingSection.h"
+#include "mainwindow/ModelCopies.h"
 
 #include "environment/NetworkMonitor.h"
 #include "pipeline/PipelineRunner.h"
@@ -39,6 +40,7 @@ protected:
     std::unique_ptr<HalvoraTest::ManagerUnderTest> m_folders;
     std::unique_ptr<NetworkMonitor> m_network;
     std::unique_ptr<PipelineRunner> m_pipeline;
+    ModelCopies m_copies;
     int m_reports = 0;
     int m_reveals = 0;
 };
@@ -47,7 +49,7 @@ protected:
 
 TEST_F(TrainingSectionWiring, FollowsARunThatIsStoppedAndOneThatFails)
 {
-    TrainingSection section(m_pipeline.get(), m_network.get(), {}, actions());
+    TrainingSection section(m_pipeline.get(), &m_copies, m_network.get(), {}, actions());
     EXPECT_TRUE(section.blocks().startProblems);
     EXPECT_EQ(section.startProblemTexts(), QStringList{QStringLiteral("Es fehlt noch: ffmpeg.")});
     EXPECT_TRUE(section.logView()->parentWidget()->isHidden());
@@ -82,7 +84,7 @@ TEST_F(TrainingSectionWiring, FollowsARunThatIsStoppedAndOneThatFails)
 
 TEST_F(TrainingSectionWiring, TheLogPaneAppendsTheRunsLinesAndStartsOverWithTheNextRun)
 {
-    TrainingSection section(m_pipeline.get(), m_network.get(), {}, actions());
+    TrainingSection section(m_pipeline.get(), &m_copies, m_network.get(), {}, actions());
     PipelineRunnerProbe::set(*m_pipeline, &PipelineState::isRunning, true);
     m_pipeline->appendLog(QStringLiteral("Lauf 1"));
     m_pipeline->appendLog(QStringLiteral("Zeile A"));

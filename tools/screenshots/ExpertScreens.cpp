@@ -204,10 +204,9 @@ ScreenPage windowContent(ScreenFixture &fixture, const std::function<void(MainVi
     fixture.settings().setAdvancedView(!simple);
     auto *host = new QWidget;
     const QString nowhere = fixture.home() + QStringLiteral("/nowhere");
-    MainViewModel::Services services{fixture.setup(), fixture.pipeline(), fixture.sharedFolder(), fixture.dataFolder(),
-                                     fixture.settings(), [nowhere](QObject *parent) {
-                                         return new FolderSearch(nowhere, nullptr, parent);
-                                     }};
+    MainViewModel::Services services{fixture.setup(),        fixture.pipeline(), fixture.modelCopies(),
+                                     fixture.sharedFolder(), fixture.dataFolder(), fixture.settings(),
+                                     [nowhere](QObject *parent) { return new FolderSearch(nowhere, nullptr, parent); }};
     auto *model = new MainViewModel(services, host);
     model->markCheckedOnce();
     model->setSystemChecks(systemChecks(true));

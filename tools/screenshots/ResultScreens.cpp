@@ -54,7 +54,7 @@ ScreenPage placementPage(ScreenFixture &fixture, bool hasMacFolder, bool backup)
     if (hasMacFolder)
         target = macFolder(fixture);
     actions.trainedModelFolder = [target] { return target; };
-    auto *block = new ResultPlacementBlock(&fixture.pipeline(), &fixture.network(), actions);
+    auto *block = new ResultPlacementBlock(&fixture.pipeline(), &fixture.modelCopies(), &fixture.network(), actions);
     block->setInputs({hasMacFolder ? QStringLiteral("Talvo-Wilhelmine") : QStringLiteral("–"), modelName, backup});
     return {windowPage(nullptr, {block}), {}};
 }
@@ -106,7 +106,7 @@ ScreenPage resultPage(ScreenFixture &fixture, bool hasMacFolder, bool openSenten
     if (hasMacFolder)
         target = macFolder(fixture);
     actions.trainedModelFolder = [target] { return target; };
-    auto *panel = new ResultPanel(&fixture.pipeline(), &fixture.network(), actions);
+    auto *panel = new ResultPanel(&fixture.pipeline(), &fixture.modelCopies(), &fixture.network(), actions);
     panel->practice()->reviewGroup()->setExpanded(openSentences);
     return {windowPage(nullptr, {panel}), {}};
 }
@@ -135,7 +135,7 @@ SavedModelsList *savedModels(ScreenFixture &fixture)
     for (const QString &file : ModelFolders::requiredFiles())
         writeFile(mac + QStringLiteral("/WhisperModelle/") + person + QStringLiteral("/Wilhelmine-Augusta-V10/") + file, "x");
 
-    auto *list = new SavedModelsList(&fixture.pipeline(), {});
+    auto *list = new SavedModelsList(&fixture.pipeline(), &fixture.modelCopies(), {});
     list->setInputs({data, person, mac, mac});
     while (list->isScanning())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -155,7 +155,7 @@ ScreenPage sectionPage(ScreenFixture &fixture, const QStringList &problems, bool
     actions.startProblems = [problems] { return problems; };
     const QString mac = macFolder(fixture);
     actions.result.trainedModelFolder = [mac] { return std::optional<QString>(mac); };
-    auto *section = new TrainingSection(&fixture.pipeline(), &fixture.network(), parts, actions);
+    auto *section = new TrainingSection(&fixture.pipeline(), &fixture.modelCopies(), &fixture.network(), parts, actions);
     return {windowPage(nullptr, {section}), {}};
 }
 

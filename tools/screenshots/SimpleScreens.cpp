@@ -230,7 +230,7 @@ QWidget *placementRows(ScreenFixture &fixture, bool placed)
     const std::optional<QString> target =
         placed ? std::optional<QString>(fixture.home() + QStringLiteral("/Talvo")) : std::nullopt;
     actions.trainedModelFolder = [target] { return target; };
-    auto *block = new ResultPlacementBlock(&pipeline, &fixture.network(), actions);
+    auto *block = new ResultPlacementBlock(&pipeline, &fixture.modelCopies(), &fixture.network(), actions);
     block->setInputs({placed ? QStringLiteral("Talvo") : QStringLiteral("–"), QStringLiteral("Ilse-V4"), placed});
     return block;
 }
