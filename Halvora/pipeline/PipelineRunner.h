@@ -8,6 +8,7 @@
 #include "pipeline/PipelineState.h"
 #include "pipeline/RunContext.h"
 #include "pipeline/RunHooks.h"
+#include "pipeline/StageHost.h"
 #include "pipeline/UploadWatch.h"
 #include "pipeline/RunLog.h"
 #include "pipeline/TrainingSource.h"
@@ -51,7 +52,7 @@ enum class RunKind { full, convertOnly };
 // Carries a training run and everything the window shows about it. One per app, owned by
 // the app object and handed to whoever needs it. Lives on the main thread; its state
 // changes only through its own operations, and one `changed` names what an update changed.
-class PipelineRunner final : public QObject {
+class PipelineRunner final : public QObject, private StageHost {
     Q_OBJECT
 public:
     using RunSummary = Halvora::RunSummary;
@@ -81,7 +82,7 @@ public:
 
     // --- Observed state ---
     // The run as the window sees it; `changed` follows every update.
-    const PipelineState &state() const { return m_state; }
+    const PipelineState &state() const override { return m_state; }
     bool isRunning() const { return m_state.isRunning; }
     bool exportedToSharedFolder() const { return m_state.exportedToSharedFolder; }
     const QStringList &trainedDeviceIDs() const { return m_state.trainedDeviceIDs; }
@@ -143,7 +144,7 @@ public:
 
     // --- Run log ---
     // The only way to add a line to a run's log: the window's text, then the log file.
-    void appendLog(const QString &entry);
+    void appendLog(const QString &entry) override;
     // Writes one entry to the open log file, unless it is a progress bar.
     void writeLogLine(QStringView entry);
     // Makes "<workFolder>/training.log" the run's log file, writes its header and then the
@@ -153,16 +154,7 @@ public:
     void flushLogFile();
 
     // --- Script output ---
-    // The children of a run, by what their output is read for.
-    enum class Child {
-        recordings,     // "convert_mireldb", "library_import"
-        peftCheck,      // "-c" "import peft"
-        peftInstall,    // "-m" "pip" "install" "peft==…"
-        training,       // "train_whisper"
-        comparison,     // "compare_models"
-        conversion,     // the conversion scripts
-        recordingCheck, // "check_recordings"
-    };
+    using Child = StageHost::Child;
     using LineHandler = std::function<void(const QString &line)>;
     using ProcessHandler = std::function<void(QProcess *process)>;
     // The handler of a child's output lines; empty when its output is dropped. It takes each
@@ -199,25 +191,17 @@ public:
     };
     static const QList<StageStep> &stageSequence();
 
-    // What a stage hands back to the driver.
-    enum class StageEnd {
-        next,  // the run goes on with the next stage
-        ended, // the stage has ended the run (finishRun)
-    };
+    using StageEnd = Halvora::StageEnd;
     QCoro::Task<StageEnd> recordingsStage(RunContext &run);
-    QCoro::Task<StageEnd> trainingStage(RunContext &run);
     QCoro::Task<StageEnd> comparisonStage(RunContext &run);
     QCoro::Task<StageEnd> conversionStage(RunContext &run);
     QCoro::Task<StageEnd> practiceStage(RunContext &run);
     QCoro::Task<StageEnd> finishingStage(RunContext &run);
 
     // --- Training, comparison, conversion and practice ---
-    // Deletes the training's "checkpoint-" folders once "model.safetensors" stands in
-    // `modelFolder`. Never fails.
-    static void removeCheckpoints(const QString &modelFolder);
     // The most recently trained older model in the work folders: of the same person when
     // there is one, else of anyone. Ties go to the first name in the listing's order.
-    std::optional<Predecessor> previousModel(const QString &modelName) const;
+    std::optional<Predecessor> previousModel(const QString &modelName) const override;
     // A failed conversion of a model that is still trained can be repeated on its own.
     bool canConvertAgain() const;
     static QStringList hardWordList(const QList<HardWord> &words);
@@ -261,15 +245,15 @@ public:
 
     // For the stages: the cancel check (logs and ends the run when a stop came), the end
     // of a run, and a failure that ends it.
-    bool endIfCancelled(RunContext &run);
-    StageEnd endRun(RunContext &run);
-    StageEnd failRun(RunContext &run, const QString &message);
+    bool endIfCancelled(RunContext &run) override;
+    StageEnd endRun(RunContext &run) override;
+    StageEnd failRun(RunContext &run, const QString &message) override;
     // Starts one child of the run, its lines and its process going where `child` says.
     QCoro::Task<qint32> runChild(Child child, QString executable, QStringList arguments,
                                  std::optional<QString> workingDirectory = std::nullopt,
-                                 QHash<QString, QString> environment = {});
+                                 QHash<QString, QString> environment = {}) override;
     // "<scripts folder>/<name>.py".
-    QString scriptPath(const QString &name) const;
+    QString scriptPath(const QString &name) const override;
 
     // --- End of a run ---
     // Every path out of a run ends here, exactly once: ends the activity, clears the
@@ -338,6 +322,8 @@ private:
     // field changes on the main thread shortly after, and not at all once the runner or the
     // process is gone.
     void setCurrentProcess(QProcess *process);
+    // For the stages, which are functions over the runner as their host.
+    void showStage(PipelineStage stage) override;
 
     // SIGTERM now, SIGKILL after the kill delay if the same child still runs.
     void stopProcess(QProcess *process);

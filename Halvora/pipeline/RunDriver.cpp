@@ -3,6 +3,7 @@
 
 #include "pipeline/RecordingJobs.h"
 #include "pipeline/StageCommands.h"
+#include "pipeline/TrainingStage.h"
 
 #include "environment/DataFolder.h"
 #include "environment/ShellRunner.h"
@@ -176,13 +177,18 @@ QCoro::Task<void> PipelineRunner::run(TrainingSource source, QString name, Model
     endRun(run);
 }
 
+void PipelineRunner::showStage(PipelineStage stage)
+{
+    set(&PipelineState::currentStage, stage);
+}
+
 QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::enterStage(PipelineStage stage, RunContext &run)
 {
     switch (stage) {
     case PipelineStage::convert:
         co_return co_await recordingsStage(run);
     case PipelineStage::train:
-        co_return co_await trainingStage(run);
+        co_return co_await trainingStage(*this, run);
     case PipelineStage::compare:
         co_return co_await comparisonStage(run);
     case PipelineStage::convertToDevice:
