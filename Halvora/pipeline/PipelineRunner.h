@@ -193,8 +193,6 @@ public:
 
     using StageEnd = Halvora::StageEnd;
     QCoro::Task<StageEnd> recordingsStage(RunContext &run);
-    QCoro::Task<StageEnd> comparisonStage(RunContext &run);
-    QCoro::Task<StageEnd> conversionStage(RunContext &run);
     QCoro::Task<StageEnd> practiceStage(RunContext &run);
     QCoro::Task<StageEnd> finishingStage(RunContext &run);
 
@@ -324,6 +322,7 @@ private:
     void setCurrentProcess(QProcess *process);
     // For the stages, which are functions over the runner as their host.
     void showStage(PipelineStage stage) override;
+    void planComparison() override;
 
     // SIGTERM now, SIGKILL after the kill delay if the same child still runs.
     void stopProcess(QProcess *process);

@@ -3,6 +3,8 @@
 
 #include "pipeline/RecordingJobs.h"
 #include "pipeline/StageCommands.h"
+#include "pipeline/ComparisonStage.h"
+#include "pipeline/ConversionStage.h"
 #include "pipeline/TrainingStage.h"
 
 #include "environment/DataFolder.h"
@@ -182,6 +184,11 @@ void PipelineRunner::showStage(PipelineStage stage)
     set(&PipelineState::currentStage, stage);
 }
 
+void PipelineRunner::planComparison()
+{
+    set(&PipelineState::comparePlanned, true);
+}
+
 QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::enterStage(PipelineStage stage, RunContext &run)
 {
     switch (stage) {
@@ -190,9 +197,9 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::enterStage(PipelineStage s
     case PipelineStage::train:
         co_return co_await trainingStage(*this, run);
     case PipelineStage::compare:
-        co_return co_await comparisonStage(run);
+        co_return co_await comparisonStage(*this, run);
     case PipelineStage::convertToDevice:
-        co_return co_await conversionStage(run);
+        co_return co_await conversionStage(*this, run);
     case PipelineStage::practice:
         co_return co_await practiceStage(run);
     case PipelineStage::finish:

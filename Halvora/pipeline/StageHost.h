@@ -41,6 +41,8 @@ public:
     virtual const PipelineState &state() const = 0;
     // Shows `stage` as the one the run is in.
     virtual void showStage(PipelineStage stage) = 0;
+    // Shows that the run compares the new model with its predecessor.
+    virtual void planComparison() = 0;
     // "<scripts folder>/<name>.py".
     virtual QString scriptPath(const QString &name) const = 0;
     // Starts one child of the run, its lines and its process going where `child` says.
