@@ -78,12 +78,12 @@ QCoro::Task<StageEnd> comparisonStage(StageHost &host, RunContext &run)
     host.planComparison();
     host.showStage(PipelineStage::compare);
     host.appendLog(QStringLiteral("\n— Vergleich mit dem Vorgänger: ") + run.modelName + QStringLiteral(" gegen ")
-              + predecessor.name + QStringLiteral(" —"));
+                   + predecessor.name + QStringLiteral(" —"));
 
     const qint32 exitCode = co_await host.runChild(
         Child::comparison, run.trainingPython,
-        StageCommands::comparison(host.scriptPath(QStringLiteral("compare_models")), run.manifestPath(), run.modelFolder(),
-                                  predecessor.modelFolder, run.modelName, predecessor.name));
+        StageCommands::comparison(host.scriptPath(QStringLiteral("compare_models")), run.manifestPath(),
+                                  run.modelFolder(), predecessor.modelFolder, run.modelName, predecessor.name));
     if (host.endIfCancelled(run))
         co_return StageEnd::ended;
     if (exitCode != 0)

@@ -60,7 +60,8 @@ QCoro::Task<StageEnd> conversionStage(StageHost &host, RunContext &run)
         if (bits) {
             script = host.scriptPath(QStringLiteral("convert_quantized"));
             if (!QFileInfo(script).isFile())
-                co_return host.failRun(run, QStringLiteral("Das eingebaute Umwandlungs-Skript fehlt im Programm – bitte neu installieren."));
+                co_return host.failRun(
+                    run, QStringLiteral("Das eingebaute Umwandlungs-Skript fehlt im Programm – bitte neu installieren."));
         }
         // "-c" would put the work folder first on the module path, ahead of the installed
         // generator: safe-path mode leaves it out.
@@ -80,7 +81,8 @@ QCoro::Task<StageEnd> conversionStage(StageHost &host, RunContext &run)
                     co_return host.failRun(run, failed);
                 co_return host.endRun(run);
             }
-            host.appendLog(QStringLiteral("Das Umwandeln ist fehlgeschlagen (siehe oben). Ich versuche es noch einmal …"));
+            host.appendLog(
+                QStringLiteral("Das Umwandeln ist fehlgeschlagen (siehe oben). Ich versuche es noch einmal …"));
             missing.clear();
         } else {
             missing = ModelFolders::missingFiles(compiledBundles(), run.convertedModelFolder);
@@ -108,7 +110,8 @@ QCoro::Task<StageEnd> conversionStage(StageHost &host, RunContext &run)
 
 bool PipelineRunner::canConvertAgain() const
 {
-    if (m_state.isRunning || !m_state.errorMessage || m_state.failedStageName != title(PipelineStage::convertToDevice) || !m_state.lastModelName)
+    if (m_state.isRunning || !m_state.errorMessage || m_state.failedStageName != title(PipelineStage::convertToDevice)
+        || !m_state.lastModelName)
         return false;
     return QFileInfo::exists(dataFolderPath() + QLatin1Char('/') + DataFolderNames::work + QLatin1Char('/')
                              + *m_state.lastModelName + QStringLiteral("/model/model.safetensors"));

@@ -192,7 +192,6 @@ public:
     static const QList<StageStep> &stageSequence();
 
     using StageEnd = Halvora::StageEnd;
-    QCoro::Task<StageEnd> recordingsStage(RunContext &run);
     QCoro::Task<StageEnd> practiceStage(RunContext &run);
     QCoro::Task<StageEnd> finishingStage(RunContext &run);
 
@@ -239,7 +238,7 @@ public:
 
     // Moves the packages of one phone that the import has read completely, except the
     // newest, to the Trash. Reports only through the log; never fails the run.
-    void trashImportedPackages(const QString &code, const QStringList &packages);
+    void trashImportedPackages(const QString &code, const QStringList &packages) override;
 
     // For the stages: the cancel check (logs and ends the run when a stop came), the end
     // of a run, and a failure that ends it.

@@ -5,6 +5,7 @@
 #include "pipeline/StageCommands.h"
 #include "pipeline/ComparisonStage.h"
 #include "pipeline/ConversionStage.h"
+#include "pipeline/RecordingsStage.h"
 #include "pipeline/TrainingStage.h"
 
 #include "environment/DataFolder.h"
@@ -193,7 +194,7 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::enterStage(PipelineStage s
 {
     switch (stage) {
     case PipelineStage::convert:
-        co_return co_await recordingsStage(run);
+        co_return co_await recordingsStage(*this, run);
     case PipelineStage::train:
         co_return co_await trainingStage(*this, run);
     case PipelineStage::compare:

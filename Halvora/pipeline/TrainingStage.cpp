@@ -17,8 +17,9 @@ QCoro::Task<StageEnd> trainingStage(StageHost &host, RunContext &run)
     host.showStage(PipelineStage::train);
     host.appendLog(QStringLiteral("\n— Sprachmodell wird trainiert —"));
     host.appendLog(QStringLiteral("Modellgröße: ") + label(host.state().trainedSize));
+    const ModelSize size = host.state().trainedSize;
     const QStringList arguments = StageCommands::training(host.scriptPath(QStringLiteral("train_whisper")),
-                                                          run.manifestPath(), run.modelFolder(), host.state().trainedSize);
+                                                          run.manifestPath(), run.modelFolder(), size);
 
     if (host.state().trainedSize == ModelSize::turbo) {
         // Both children are recorded like every other, so a stop ends them and the
