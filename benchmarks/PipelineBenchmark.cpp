@@ -76,7 +76,7 @@ struct Run {
         runner.resetForRun({}, Halvora::ModelSize::base, false);
         const QString work = dir.filePath(QStringLiteral("work/Ilse-V3"));
         QDir().mkpath(work);
-        runner.openLogFile(work, QStringLiteral("Ilse-V3"), false);
+        runner.openLogFile(work, QStringLiteral("Ilse-V3"), Halvora::RunLog::Start::fresh);
         for (int i = 0; i < alreadyLogged; ++i)
             runner.handleTrainOutput(lines()[i % kLines]);
         runner.flushLogFile();

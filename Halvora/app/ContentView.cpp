@@ -112,7 +112,11 @@ ContentView::ContentView(MainViewModel &model, MainViewActions &actions, QWidget
     watch(&m_model);
     watch(m_model.setup());
     watch(m_model.sharedFolder());
-    watch(m_model.pipeline());
+    // Every change of the run but a new log line (nothing shown here reads the log).
+    connect(m_model.pipeline(), &PipelineRunner::changed, this, [this](PipelineState::Fields fields) {
+        if (fields & ~PipelineState::Fields(PipelineState::Field::log))
+            scheduleRefresh();
+    });
     // The wizard's folder page reads where the search found phone folders.
     watch(m_model.folderSearch());
     for (Requirement *requirement : m_model.setup()->requirements())

@@ -123,7 +123,7 @@ void ExpertPage::buildBody()
     m_trainingSection->setSpacing(cardSpacing);
     TrainingSection::Parts parts;
     m_savedModels = new SavedModelsList(
-        m_model.pipeline(), {[this](const QString &name, ModelSize size) { m_actions.convertSavedModel(name, size); }});
+        m_model.pipeline(), m_model.modelCopies(), {[this](const QString &name, ModelSize size) { m_actions.convertSavedModel(name, size); }});
     parts.savedModels = m_savedModels;
     TrainingSection::Actions sectionActions;
     sectionActions.startProblems = [this] {
@@ -134,7 +134,8 @@ void ExpertPage::buildBody()
     sectionActions.result.saveElsewhere = [this] {
         m_model.openPicker(MainViewModel::PickerKind::exportDestination);
     };
-    m_section = new TrainingSection(m_model.pipeline(), &m_model.pipeline()->networkMonitor(), parts, sectionActions);
+    m_section = new TrainingSection(m_model.pipeline(), m_model.modelCopies(), &m_model.pipeline()->networkMonitor(),
+                                    parts, sectionActions);
     m_trainingSection->addWidget(m_section);
     stack->addLayout(m_trainingSection);
 

@@ -3,6 +3,7 @@
 #include "AppWindow.h"
 #include "ContentView.h"
 #include "MainViewModel.h"
+#include "mainwindow/ModelCopies.h"
 #include "pipeline/PipelineRunner.h"
 #include "environment/DataFolder.h"
 #include "environment/DataFolderManager.h"
@@ -35,6 +36,7 @@ HalvoraApp::HalvoraApp(std::unique_ptr<Settings> settings, MainViewActions::Surr
     , m_setupManager(std::make_unique<SetupManager>())
     , m_sharedFolderManager(std::make_unique<SharedFolderManager>(*m_settings))
     , m_pipelineRunner(std::make_unique<PipelineRunner>(*m_sharedFolderManager, *m_networkMonitor))
+    , m_modelCopies(std::make_unique<ModelCopies>())
     , m_window(std::make_unique<AppWindow>(*m_settings))
 {
     RunHooks hooks;
@@ -42,7 +44,7 @@ HalvoraApp::HalvoraApp(std::unique_ptr<Settings> settings, MainViewActions::Surr
     hooks.baseModelCopy = [folders = m_dataFolderManager.get()] { return folders->migration(); };
     m_pipelineRunner->setRunHooks(std::move(hooks));
 
-    MainViewModel::Services services{*m_setupManager, *m_pipelineRunner, *m_sharedFolderManager,
+    MainViewModel::Services services{*m_setupManager, *m_pipelineRunner, *m_modelCopies, *m_sharedFolderManager,
                                      *m_dataFolderManager, *m_settings};
     m_mainViewModel = new MainViewModel(services, m_window.get());
     m_mainViewActions = new MainViewActions(*m_mainViewModel, std::move(surroundings), m_window.get());

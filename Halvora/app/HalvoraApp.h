@@ -13,6 +13,7 @@ class AppWindow;
 class ContentView;
 class DataFolderManager;
 class MainViewModel;
+class ModelCopies;
 class NetworkMonitor;
 class PipelineRunner;
 class SetupManager;
@@ -42,6 +43,7 @@ public:
     SetupManager &setupManager() const { return *m_setupManager; }
     SharedFolderManager &sharedFolderManager() const { return *m_sharedFolderManager; }
     PipelineRunner &pipelineRunner() const { return *m_pipelineRunner; }
+    ModelCopies &modelCopies() const { return *m_modelCopies; }
     AppWindow &window() const { return *m_window; }
     MainViewModel &mainViewModel() const { return *m_mainViewModel; }
     MainViewActions &mainViewActions() const { return *m_mainViewActions; }
@@ -55,6 +57,7 @@ private:
     std::unique_ptr<SetupManager> m_setupManager;
     std::unique_ptr<SharedFolderManager> m_sharedFolderManager;
     std::unique_ptr<PipelineRunner> m_pipelineRunner;
+    std::unique_ptr<ModelCopies> m_modelCopies;
     std::unique_ptr<AppWindow> m_window;
     // The window's state, its actions and its content, made with the window and gone with it.
     MainViewModel *m_mainViewModel = nullptr;

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <memory>
+
 namespace Halvora {
 
 namespace {
@@ -352,8 +354,9 @@ void MainViewActions::connectChangeHandlers()
     m_phoneMemory = m_model.selectedPhoneMemoryGB();
     m_phoneModel = m_model.selectedPhoneModel();
 
-    const auto scroll = [this] { scrollToBottomSoon(); };
-    connect(pipeline, &PipelineRunner::currentStageChanged, this, scroll);
+    connect(pipeline, &PipelineRunner::changed, this, [this, pipeline, folders](PipelineState::Fields fields) {
+        followPipeline(pipeline, folders, fields);
+    });
     connect(folders, &SharedFolderManager::folderPathChanged, this, &MainViewActions::tidyModelFolders);
     connect(&m_model, &MainViewModel::selectedCollectionChanged, this, [this] {
         suggestModelName();
@@ -374,37 +377,36 @@ void MainViewActions::connectChangeHandlers()
         m_collectionKeys = keys;
         suggestModelName();
     });
-    connect(pipeline, &PipelineRunner::finishedFolderChanged, this, [this, pipeline] {
+}
+
+void MainViewActions::followPipeline(PipelineRunner *pipeline, SharedFolderManager *folders,
+                                     PipelineState::Fields fields)
+{
+    using Field = PipelineState::Field;
+    // What ends a run, fills the result or reports on it moves the page to its bottom.
+    if (fields & (Field::currentStage | Field::finishedFolder | Field::exportedToSharedFolder | Field::isRunning
+                  | Field::errorMessage | Field::wasCancelled | Field::plateauHint | Field::practicePublished
+                  | Field::saveError))
         scrollToBottomSoon();
-        if (pipeline->finishedFolder())
-            suggestModelName();
-    });
-    connect(pipeline, &PipelineRunner::exportedToSharedFolderChanged, this, scroll);
-    connect(pipeline, &PipelineRunner::isRunningChanged, this, scroll);
+    if (fields.testFlag(Field::finishedFolder) && pipeline->finishedFolder())
+        suggestModelName();
     // A run imports packages, places models and writes the history: every screen reads them anew.
-    connect(pipeline, &PipelineRunner::isRunningChanged, this, [folders, pipeline] {
-        if (!pipeline->isRunning())
-            folders->refresh();
-    });
-    connect(pipeline, &PipelineRunner::errorMessageChanged, this, scroll);
-    connect(pipeline, &PipelineRunner::wasCancelledChanged, this, scroll);
-    connect(pipeline, &PipelineRunner::comparisonChanged, this, [this, pipeline] {
+    if (fields.testFlag(Field::isRunning) && !pipeline->isRunning())
+        folders->refresh();
+    if (fields.testFlag(Field::comparison)) {
         const QString name = pipeline->comparison() ? pipeline->comparison()->newName : QString();
-        if (name == m_comparisonName)
-            return;
-        m_comparisonName = name;
-        scrollToBottomSoon();
-    });
-    connect(pipeline, &PipelineRunner::reviewSentencesChanged, this, [this, pipeline] {
+        if (name != m_comparisonName) {
+            m_comparisonName = name;
+            scrollToBottomSoon();
+        }
+    }
+    if (fields.testFlag(Field::reviewSentences)) {
         const qsizetype count = pipeline->reviewSentences().size();
-        if (count == m_reviewCount)
-            return;
-        m_reviewCount = count;
-        scrollToBottomSoon();
-    });
-    connect(pipeline, &PipelineRunner::plateauHintChanged, this, scroll);
-    connect(pipeline, &PipelineRunner::practicePublishedChanged, this, scroll);
-    connect(pipeline, &PipelineRunner::saveErrorChanged, this, scroll);
+        if (count != m_reviewCount) {
+            m_reviewCount = count;
+            scrollToBottomSoon();
+        }
+    }
 }
 
 // --- Training ---
@@ -746,13 +748,14 @@ bool MainViewActions::mayCloseWindow()
         return false;
     // The stop ends the run's child processes first; the window closes after that.
     QPointer<QWidget> window = m_dialogParent ? m_dialogParent->window() : nullptr;
-    connect(
-        pipeline, &PipelineRunner::isRunningChanged, this,
-        [window, pipeline] {
-            if (window && !pipeline->isRunning())
-                window->close();
-        },
-        Qt::SingleShotConnection);
+    auto ending = std::make_shared<QMetaObject::Connection>();
+    *ending = connect(pipeline, &PipelineRunner::changed, this, [window, pipeline, ending](PipelineState::Fields fields) {
+        if (!fields.testFlag(PipelineState::Field::isRunning))
+            return;
+        QObject::disconnect(*ending);
+        if (window && !pipeline->isRunning())
+            window->close();
+    });
     pipeline->cancel();
     return false;
 }
@@ -916,12 +919,12 @@ QCoro::Task<void> MainViewActions::exportFinishedModelTo(QString folder)
     if (!pipeline)
         co_return;
     if (outcome.error) {
-        pipeline->setSaveError(outcome.error->description);
+        pipeline->showSaveOutcome(outcome.error);
         co_return;
     }
     if (!outcome.placedFolder.isEmpty())
         pipeline->watchUpload(outcome.placedFolder);
-    pipeline->setSaveError(std::nullopt);
+    pipeline->showSaveOutcome(std::nullopt);
     if (!pipeline->finishedModelName() || !self)
         co_return;
     if (m_surroundings.revealInFileManager)

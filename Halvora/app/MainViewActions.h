@@ -168,6 +168,8 @@ private:
     void prepareTrainingData();
     void prepareScannedTrainingData();
     void connectChangeHandlers();
+    // What a change of the run moves: the scroll position, the suggested name, the rescan.
+    void followPipeline(PipelineRunner *pipeline, SharedFolderManager *folders, PipelineState::Fields fields);
     void connectPresentations();
     void later(void (MainViewActions::*present)());
     // Says why nothing starts; keeps the state as it is.

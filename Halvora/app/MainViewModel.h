@@ -30,6 +30,8 @@ namespace Halvora {
 // fresh search each time it opens, and a held-back install is stored before its alert
 // shows. Fields that are set once (hasCheckedOnce, updateWarningAccepted, assistantDone)
 // can't be cleared.
+class ModelCopies;
+
 class MainViewModel final : public QObject {
     Q_OBJECT
 public:
@@ -78,6 +80,8 @@ public:
     struct Services {
         SetupManager &setup;
         PipelineRunner &pipeline;
+        // The copies of model folders the window starts, one at a time across its views.
+        ModelCopies &modelCopies;
         SharedFolderManager &sharedFolder;
         DataFolderManager &dataFolder;
         Settings &settings;
@@ -128,6 +132,7 @@ public:
     // --- The services ---
     SetupManager *setup() const { return &m_setup; }
     PipelineRunner *pipeline() const { return &m_pipeline; }
+    ModelCopies *modelCopies() const { return &m_modelCopies; }
     SharedFolderManager *sharedFolder() const { return &m_sharedFolder; }
     DataFolderManager *dataFolder() const { return &m_dataFolder; }
     Settings &settings() const { return m_settings; }
@@ -295,6 +300,7 @@ private:
 
     SetupManager &m_setup;
     PipelineRunner &m_pipeline;
+    ModelCopies &m_modelCopies;
     SharedFolderManager &m_sharedFolder;
     DataFolderManager &m_dataFolder;
     Settings &m_settings;

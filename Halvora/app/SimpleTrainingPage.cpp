@@ -130,8 +130,11 @@ QWidget *SimpleTrainingPage::runningLog()
     auto *log = new LogView;
     log->setText(m_model.pipeline()->growingLog());
     // The log is not among the changes the page refreshes on: it grows by the line.
-    connect(m_model.pipeline(), &PipelineRunner::logChanged, log,
-            [log, pipeline = m_model.pipeline()] { log->setText(pipeline->growingLog()); });
+    connect(m_model.pipeline(), &PipelineRunner::changed, log,
+            [log, pipeline = m_model.pipeline()](PipelineState::Fields fields) {
+                if (fields.testFlag(PipelineState::Field::log))
+                    log->setText(pipeline->growingLog());
+            });
     stack->addWidget(log);
     new LogOutline(frame);
     return frame;
@@ -199,7 +202,8 @@ ResultPlacementBlock *SimpleTrainingPage::placementBlock()
     actions.trainedModelFolder = [this] { return m_model.trainedModelFolder(); };
     actions.saveElsewhere = [this] { m_model.openPicker(MainViewModel::PickerKind::exportDestination); };
     actions.revealInFileManager = [](const QString &folder) { systemDesktop()->revealFile(folder); };
-    return new ResultPlacementBlock(m_model.pipeline(), &m_model.pipeline()->networkMonitor(), actions);
+    return new ResultPlacementBlock(m_model.pipeline(), m_model.modelCopies(), &m_model.pipeline()->networkMonitor(),
+                                    actions);
 }
 
 SimpleErrorInputs SimpleTrainingPage::errorInputs()
@@ -243,8 +247,7 @@ SimpleErrorInputs SimpleTrainingPage::errorInputs()
 
 void SimpleTrainingPage::leaveErrorScreen()
 {
-    m_model.pipeline()->setErrorMessage(std::nullopt);
-    m_model.pipeline()->setNetworkError(std::nullopt);
+    m_model.pipeline()->dismissError();
 }
 
 void SimpleTrainingPage::trainSmallerSize(ModelSize size)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
 #include <QVariant>
 
 #include <qcoro/qcorosignal.h>
@@ -197,6 +198,16 @@ void sendSignal(QProcess *process, int signal)
         return;
     const bool wholeGroup = process->property(kOwnGroupProperty).toBool();
     ::kill(wholeGroup ? -pid_t(pid) : pid_t(pid), signal);
+}
+
+void stopGroup(QProcess *process, std::chrono::milliseconds killDelay)
+{
+    if (!process || process->state() == QProcess::NotRunning)
+        return;
+    const qint64 group = process->processId();
+    sendSignal(process, SIGTERM);
+    // Not bound to the process: its helpers may outlive it.
+    QTimer::singleShot(killDelay, [group] { signalGroup(group, SIGKILL); });
 }
 
 } // namespace Halvora::ShellRunner

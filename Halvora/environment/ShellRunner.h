@@ -7,6 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -65,6 +66,11 @@ bool isLockHeld(const QString &lockFile);
 // ownProcessGroup, also after that child has ended: its helpers may still run. Only a
 // group with a living member is reached.
 void signalGroup(qint64 group, int signal);
+
+// Stops a child started with ownProcessGroup: SIGTERM now, and SIGKILL to its whole group
+// after `killDelay`, also when the child itself has ended by then (a helper may ignore
+// SIGTERM). Main thread only.
+void stopGroup(QProcess *process, std::chrono::milliseconds killDelay);
 
 // The child's environment: the app's own without MTL_/METAL_/DYLD_ variables, the
 // Homebrew folders in front of PATH, the data-folder variables, then the caller's entries.

@@ -20,10 +20,7 @@ namespace Halvora {
 
 void resendPracticeSentences(PipelineRunner &pipeline, const QString &folder)
 {
-    if (const std::optional<PipelineError> error = pipeline.publishPracticeSentences(folder))
-        pipeline.setSaveError(error->description);
-    else if (pipeline.saveError())
-        pipeline.setSaveError(std::nullopt);
+    pipeline.showSaveOutcome(pipeline.publishPracticeSentences(folder));
 }
 
 // --- ReviewSentenceRow ---
@@ -111,11 +108,12 @@ HardWordsList::HardWordsList(PipelineRunner *pipeline, TargetFolder trainedModel
 
     restyle();
     if (pipeline) {
-        connect(pipeline, &PipelineRunner::hardWordsChanged, this, &HardWordsList::refresh);
-        connect(pipeline, &PipelineRunner::reviewSentencesChanged, this, &HardWordsList::refresh);
-        connect(pipeline, &PipelineRunner::practiceSourceChanged, this, &HardWordsList::refresh);
-        connect(pipeline, &PipelineRunner::practicePublishedChanged, this, &HardWordsList::refresh);
-        connect(pipeline, &PipelineRunner::trainedDeviceIDsChanged, this, &HardWordsList::refresh);
+        connect(pipeline, &PipelineRunner::changed, this, [this](PipelineState::Fields fields) {
+            using Field = PipelineState::Field;
+            if (fields & (Field::hardWords | Field::reviewSentences | Field::practiceSource | Field::practicePublished
+                          | Field::trainedDeviceIDs))
+                refresh();
+        });
     }
     refresh();
 }
@@ -195,7 +193,7 @@ void HardWordsList::refreshRows()
 void HardWordsList::change(const std::optional<QList<ReviewSentence>> &sentences)
 {
     if (sentences && m_pipeline)
-        m_pipeline->setReviewSentences(*sentences);
+        m_pipeline->editReviewSentences(*sentences);
 }
 
 } // namespace Halvora

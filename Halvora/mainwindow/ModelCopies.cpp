@@ -8,15 +8,6 @@ ModelCopies::ModelCopies(QObject *parent) : QObject(parent)
 {
 }
 
-ModelCopies *ModelCopies::of(PipelineRunner *pipeline)
-{
-    if (!pipeline)
-        return nullptr;
-    if (auto *copies = pipeline->findChild<ModelCopies *>(QString(), Qt::FindDirectChildrenOnly))
-        return copies;
-    return new ModelCopies(pipeline);
-}
-
 bool ModelCopies::start(const std::function<QCoro::Task<>()> &copy)
 {
     if (m_busy)

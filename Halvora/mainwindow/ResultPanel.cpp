@@ -22,11 +22,12 @@
 
 namespace Halvora {
 
-ResultPanel::ResultPanel(PipelineRunner *pipeline, NetworkMonitor *network, Actions actions, QWidget *parent)
+ResultPanel::ResultPanel(PipelineRunner *pipeline, ModelCopies *copies, NetworkMonitor *network, Actions actions,
+                         QWidget *parent)
     : QWidget(parent),
       m_pipeline(pipeline),
       m_network(network),
-      m_copies(ModelCopies::of(pipeline)),
+      m_copies(copies),
       m_actions(std::move(actions)),
       m_top(new QVBoxLayout),
       m_bottom(new QVBoxLayout),
@@ -45,16 +46,15 @@ ResultPanel::ResultPanel(PipelineRunner *pipeline, NetworkMonitor *network, Acti
     stack->addLayout(m_bottom);
 
     if (pipeline) {
-        for (auto changed : {&PipelineRunner::finishedFolderChanged, &PipelineRunner::finalErrorRateChanged,
-                             &PipelineRunner::testWordsErrorRateChanged, &PipelineRunner::testSentencesErrorRateChanged,
-                             &PipelineRunner::comparisonChanged, &PipelineRunner::plateauHintChanged})
-            connect(pipeline, changed, this, &ResultPanel::refreshTop);
-        for (auto changed : {&PipelineRunner::finishedModelNameChanged, &PipelineRunner::exportedToSharedFolderChanged,
-                             &PipelineRunner::saveErrorChanged, &PipelineRunner::trainedDeviceIDsChanged})
-            connect(pipeline, changed, this, &ResultPanel::refreshBottom);
-        // The upload status follows the state itself; only its coming and going matters here.
-        connect(pipeline, &PipelineRunner::uploadStateChanged, this, [this] {
-            if ((m_upload != nullptr) != m_pipeline->uploadState().has_value())
+        connect(pipeline, &PipelineRunner::changed, this, [this](PipelineState::Fields fields) {
+            using Field = PipelineState::Field;
+            if (fields & (Field::finishedFolder | Field::errorRates | Field::comparison | Field::plateauHint))
+                refreshTop();
+            if (fields & (Field::finishedModelName | Field::exportedToSharedFolder | Field::saveError
+                          | Field::trainedDeviceIDs))
+                refreshBottom();
+            // The upload status follows the state itself; only its coming and going matters here.
+            else if (fields.testFlag(Field::uploadState) && (m_upload != nullptr) != m_pipeline->uploadState().has_value())
                 refreshBottom();
         });
     }

@@ -35,7 +35,8 @@ public:
         std::function<void()> saveElsewhere;
     };
 
-    ResultPanel(PipelineRunner *pipeline, NetworkMonitor *network, Actions actions, QWidget *parent = nullptr);
+    ResultPanel(PipelineRunner *pipeline, ModelCopies *copies, NetworkMonitor *network, Actions actions,
+                QWidget *parent = nullptr);
 
     // Reads the runner and the trained phones' folder again.
     void refresh();

@@ -24,12 +24,12 @@ constexpr TextStyle blockStyle = TextStyle::title3;
 
 } // namespace
 
-ResultPlacementBlock::ResultPlacementBlock(PipelineRunner *pipeline, NetworkMonitor *network, Actions actions,
-                                           QWidget *parent)
+ResultPlacementBlock::ResultPlacementBlock(PipelineRunner *pipeline, ModelCopies *copies, NetworkMonitor *network,
+                                           Actions actions, QWidget *parent)
     : QWidget(parent),
       m_pipeline(pipeline),
       m_network(network),
-      m_copies(ModelCopies::of(pipeline)),
+      m_copies(copies),
       m_actions(std::move(actions)),
       m_stack(new QVBoxLayout(this))
 {
@@ -37,12 +37,16 @@ ResultPlacementBlock::ResultPlacementBlock(PipelineRunner *pipeline, NetworkMoni
     m_stack->setSpacing(6);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     if (pipeline) {
-        connect(pipeline, &PipelineRunner::exportedToSharedFolderChanged, this, &ResultPlacementBlock::refresh);
-        connect(pipeline, &PipelineRunner::finishedFolderChanged, this, &ResultPlacementBlock::refresh);
-        connect(pipeline, &PipelineRunner::saveErrorChanged, this, &ResultPlacementBlock::refresh);
-        connect(pipeline, &PipelineRunner::trainedDeviceIDsChanged, this, &ResultPlacementBlock::refresh);
-        // The upload status follows the state itself; only its coming and going matters here.
-        connect(pipeline, &PipelineRunner::uploadStateChanged, this, [this] {
+        connect(pipeline, &PipelineRunner::changed, this, [this](PipelineState::Fields fields) {
+            using Field = PipelineState::Field;
+            if (fields & (Field::exportedToSharedFolder | Field::finishedFolder | Field::saveError
+                          | Field::trainedDeviceIDs)) {
+                refresh();
+                return;
+            }
+            if (!fields.testFlag(Field::uploadState))
+                return;
+            // The upload status follows the state itself; only its coming and going matters here.
             if (m_rows.step == PlacementStep::uploadStatus) {
                 if (!m_pipeline->uploadState())
                     refresh();

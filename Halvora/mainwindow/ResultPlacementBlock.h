@@ -42,7 +42,7 @@ public:
         std::function<void(const QString &folder)> revealInFileManager;
     };
 
-    ResultPlacementBlock(PipelineRunner *pipeline, NetworkMonitor *network, Actions actions,
+    ResultPlacementBlock(PipelineRunner *pipeline, ModelCopies *copies, NetworkMonitor *network, Actions actions,
                          QWidget *parent = nullptr);
 
     void setInputs(const Inputs &inputs);

@@ -30,18 +30,15 @@ QCoro::Task<> placeSaved(QPointer<PipelineRunner> pipeline, QString folder, QStr
     const ModelPlacement::Outcome outcome = co_await pipeline->placeSavedModel(folder, name, target);
     if (!pipeline)
         co_return;
-    if (outcome.error)
-        pipeline->setSaveError(outcome.error->description);
-    else
-        pipeline->setSaveError(std::nullopt);
+    pipeline->showSaveOutcome(outcome.error);
 }
 
 } // namespace
 
-SavedModelsList::SavedModelsList(PipelineRunner *pipeline, Actions actions, QWidget *parent)
+SavedModelsList::SavedModelsList(PipelineRunner *pipeline, ModelCopies *copies, Actions actions, QWidget *parent)
     : CardFrame(CardFrame::Kind::expert, nullptr, parent),
       m_pipeline(pipeline),
-      m_copies(ModelCopies::of(pipeline)),
+      m_copies(copies),
       m_actions(std::move(actions)),
       m_stack(stack())
 {
@@ -50,9 +47,15 @@ SavedModelsList::SavedModelsList(PipelineRunner *pipeline, Actions actions, QWid
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     hide();
     if (pipeline) {
-        connect(pipeline, &PipelineRunner::isRunningChanged, this, &SavedModelsList::rescan);
-        connect(pipeline, &PipelineRunner::saveErrorChanged, this, &SavedModelsList::rebuild);
-        connect(pipeline, &PipelineRunner::exportedToSharedFolderChanged, this, &SavedModelsList::rescan);
+        connect(pipeline, &PipelineRunner::changed, this, [this](PipelineState::Fields fields) {
+            using Field = PipelineState::Field;
+            if (fields.testFlag(Field::isRunning))
+                rescan();
+            if (fields.testFlag(Field::saveError))
+                rebuild();
+            if (fields.testFlag(Field::exportedToSharedFolder))
+                rescan();
+        });
     }
     if (m_copies) {
         connect(m_copies, &ModelCopies::busyChanged, this, [this](bool busy) {

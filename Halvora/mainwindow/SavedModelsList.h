@@ -37,7 +37,7 @@ public:
         std::function<void(const QString &modelName, ModelSize size)> convertSavedModel;
     };
 
-    SavedModelsList(PipelineRunner *pipeline, Actions actions, QWidget *parent = nullptr);
+    SavedModelsList(PipelineRunner *pipeline, ModelCopies *copies, Actions actions, QWidget *parent = nullptr);
 
     // New inputs are read at once; the same ones again change nothing.
     void setInputs(const Inputs &inputs);

@@ -305,10 +305,11 @@ StageStripCard::StageStripCard(PipelineRunner *pipeline, QWidget *parent)
     stack->addWidget(cardBackground(content));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (pipeline) {
-        for (auto changed : {&PipelineRunner::currentStageChanged, &PipelineRunner::comparePlannedChanged,
-                             &PipelineRunner::finishedFolderChanged, &PipelineRunner::trainProgressChanged,
-                             &PipelineRunner::trainRemainingTimeChanged})
-            connect(pipeline, changed, this, &StageStripCard::refresh);
+        connect(pipeline, &PipelineRunner::changed, this, [this](PipelineState::Fields fields) {
+            using Field = PipelineState::Field;
+            if (fields & (Field::currentStage | Field::comparePlanned | Field::finishedFolder | Field::trainProgress))
+                refresh();
+        });
     }
     refresh();
 }

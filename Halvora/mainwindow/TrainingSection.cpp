@@ -49,8 +49,8 @@ protected:
 
 } // namespace
 
-TrainingSection::TrainingSection(PipelineRunner *pipeline, NetworkMonitor *network, Parts parts, Actions actions,
-                                 QWidget *parent)
+TrainingSection::TrainingSection(PipelineRunner *pipeline, ModelCopies *copies, NetworkMonitor *network, Parts parts,
+                                 Actions actions, QWidget *parent)
     : QWidget(parent),
       m_pipeline(pipeline),
       m_actions(std::move(actions)),
@@ -58,7 +58,7 @@ TrainingSection::TrainingSection(PipelineRunner *pipeline, NetworkMonitor *netwo
       m_strip(new StageStripCard(pipeline)),
       m_log(new LogView),
       m_notes(new QVBoxLayout),
-      m_result(new ResultPanel(pipeline, network, m_actions.result))
+      m_result(new ResultPanel(pipeline, copies, network, m_actions.result))
 {
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -79,11 +79,14 @@ TrainingSection::TrainingSection(PipelineRunner *pipeline, NetworkMonitor *netwo
     stack->addWidget(m_result);
 
     if (pipeline) {
-        connect(pipeline, &PipelineRunner::logChanged, this, &TrainingSection::refreshLog);
-        for (auto changed : {&PipelineRunner::isRunningChanged, &PipelineRunner::wasCancelledChanged,
-                             &PipelineRunner::errorMessageChanged, &PipelineRunner::finishedFolderChanged,
-                             &PipelineRunner::finishedModelNameChanged, &PipelineRunner::logFilePathChanged})
-            connect(pipeline, changed, this, &TrainingSection::refresh);
+        connect(pipeline, &PipelineRunner::changed, this, [this](PipelineState::Fields fields) {
+            using Field = PipelineState::Field;
+            if (fields.testFlag(Field::log))
+                refreshLog();
+            if (fields & (Field::isRunning | Field::wasCancelled | Field::errorMessage | Field::finishedFolder
+                          | Field::finishedModelName | Field::logFile))
+                refresh();
+        });
     }
     refresh();
 }

@@ -15,6 +15,7 @@ namespace Halvora {
 
 class LearningCurveCard;
 class LogView;
+class ModelCopies;
 class NetworkMonitor;
 class PipelineRunner;
 class SavedModelsList;
@@ -41,8 +42,8 @@ public:
         std::function<void()> revealLogFile;
     };
 
-    TrainingSection(PipelineRunner *pipeline, NetworkMonitor *network, Parts parts, Actions actions,
-                    QWidget *parent = nullptr);
+    TrainingSection(PipelineRunner *pipeline, ModelCopies *copies, NetworkMonitor *network, Parts parts,
+                    Actions actions, QWidget *parent = nullptr);
 
     void refresh();
 

@@ -29,8 +29,10 @@ UploadStatusView::UploadStatusView(PipelineRunner *pipeline, NetworkMonitor *net
     m_stack->setSpacing(6);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     if (pipeline) {
-        connect(pipeline, &PipelineRunner::uploadStateChanged, this, &UploadStatusView::refresh);
-        connect(pipeline, &PipelineRunner::uploadIsSlowChanged, this, &UploadStatusView::refresh);
+        connect(pipeline, &PipelineRunner::changed, this, [this](PipelineState::Fields fields) {
+            if (fields & (PipelineState::Field::uploadState | PipelineState::Field::uploadWatch))
+                refresh();
+        });
     }
     if (network)
         connect(network, &NetworkMonitor::isOnlineChanged, this, &UploadStatusView::refresh);

@@ -1,4 +1,5 @@
 // The comparison of the new model with the one trained before it.
+#include "ComparisonStage.h"
 #include "PipelineRunner.h"
 
 #include "pipeline/StageCommands.h"
@@ -69,23 +70,24 @@ std::optional<Predecessor> PipelineRunner::previousModel(const QString &modelNam
     return Predecessor{latest->name, workRoot + QLatin1Char('/') + latest->name + QStringLiteral("/model")};
 }
 
-QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::comparisonStage(RunContext &run)
+QCoro::Task<StageEnd> comparisonStage(StageHost &host, RunContext &run)
 {
+    using Child = StageHost::Child;
     // The driver enters this stage only when the training found a predecessor.
     const Predecessor predecessor = *run.predecessor;
-    setComparePlanned(true);
-    setCurrentStage(PipelineStage::compare);
-    appendLog(QStringLiteral("\n— Vergleich mit dem Vorgänger: ") + run.modelName + QStringLiteral(" gegen ")
-              + predecessor.name + QStringLiteral(" —"));
+    host.planComparison();
+    host.showStage(PipelineStage::compare);
+    host.appendLog(QStringLiteral("\n— Vergleich mit dem Vorgänger: ") + run.modelName + QStringLiteral(" gegen ")
+                   + predecessor.name + QStringLiteral(" —"));
 
-    const qint32 exitCode = co_await runChild(
+    const qint32 exitCode = co_await host.runChild(
         Child::comparison, run.trainingPython,
-        StageCommands::comparison(scriptPath(QStringLiteral("compare_models")), run.manifestPath(), run.modelFolder(),
-                                  predecessor.modelFolder, run.modelName, predecessor.name));
-    if (endIfCancelled(run))
+        StageCommands::comparison(host.scriptPath(QStringLiteral("compare_models")), run.manifestPath(),
+                                  run.modelFolder(), predecessor.modelFolder, run.modelName, predecessor.name));
+    if (host.endIfCancelled(run))
         co_return StageEnd::ended;
     if (exitCode != 0)
-        appendLog(QStringLiteral("Vergleich nicht möglich – das Training ist trotzdem fertig."));
+        host.appendLog(QStringLiteral("Vergleich nicht möglich – das Training ist trotzdem fertig."));
     co_return StageEnd::next;
 }
 

@@ -1,4 +1,5 @@
 // The conversion for the phone, repeated once when it fails or leaves a bundle out.
+#include "ConversionStage.h"
 #include "PipelineRunner.h"
 
 #include "pipeline/StageCommands.h"
@@ -35,18 +36,19 @@ std::optional<QString> quantizedFolder(const QString &coremlFolder)
 
 } // namespace
 
-QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::conversionStage(RunContext &run)
+QCoro::Task<StageEnd> conversionStage(StageHost &host, RunContext &run)
 {
-    setCurrentStage(PipelineStage::convertToDevice);
-    appendLog(QStringLiteral("\n— Modell wird fürs iPhone aufbereitet —"));
+    using Child = StageHost::Child;
+    host.showStage(PipelineStage::convertToDevice);
+    host.appendLog(QStringLiteral("\n— Modell wird fürs iPhone aufbereitet —"));
     const QString unquantized = run.coremlFolder() + QStringLiteral("/model");
     run.convertedModelFolder = unquantized;
     QStringList missing;
-    const std::optional<int> bits = quantizationBits(m_trainedSize);
+    const std::optional<int> bits = quantizationBits(host.state().trainedSize);
     if (run.convertOnly)
         Files::removeTree(run.coremlFolder());
     if (bits) {
-        appendLog(QStringLiteral("Das Modell wird auf ") + QString::number(*bits)
+        host.appendLog(QStringLiteral("Das Modell wird auf ") + QString::number(*bits)
                   + QStringLiteral(" Bit verkleinert, damit es auch auf Geräten mit 4 GB Arbeitsspeicher läuft. Das "
                                    "dauert etwa eine Viertelstunde."));
     }
@@ -56,16 +58,17 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::conversionStage(RunContext
     for (;;) {
         QString script;
         if (bits) {
-            script = scriptPath(QStringLiteral("convert_quantized"));
+            script = host.scriptPath(QStringLiteral("convert_quantized"));
             if (!QFileInfo(script).isFile())
-                co_return failRun(run, QStringLiteral("Das eingebaute Umwandlungs-Skript fehlt im Programm – bitte neu installieren."));
+                co_return host.failRun(
+                    run, QStringLiteral("Das eingebaute Umwandlungs-Skript fehlt im Programm – bitte neu installieren."));
         }
         // "-c" would put the work folder first on the module path, ahead of the installed
         // generator: safe-path mode leaves it out.
         QHash<QString, QString> environment;
         if (!bits)
             environment.insert(QStringLiteral("PYTHONSAFEPATH"), QStringLiteral("1"));
-        const qint32 exitCode = co_await runChild(Child::conversion, run.conversionPython,
+        const qint32 exitCode = co_await host.runChild(Child::conversion, run.conversionPython,
                                                   StageCommands::conversion(bits, script), run.workFolder, environment);
         if (bits)
             run.convertedModelFolder = quantizedFolder(run.coremlFolder()).value_or(unquantized);
@@ -73,18 +76,19 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::conversionStage(RunContext
         const bool attemptFailed = exitCode != 0 || (bits && run.convertedModelFolder == unquantized)
             || !Files::itemExists(run.convertedModelFolder);
         if (attemptFailed) {
-            if (retried || m_wasCancelled) {
-                if (!m_wasCancelled)
-                    setErrorMessage(failed);
-                co_return endRun(run);
+            if (retried || host.state().wasCancelled) {
+                if (!host.state().wasCancelled)
+                    co_return host.failRun(run, failed);
+                co_return host.endRun(run);
             }
-            appendLog(QStringLiteral("Das Umwandeln ist fehlgeschlagen (siehe oben). Ich versuche es noch einmal …"));
+            host.appendLog(
+                QStringLiteral("Das Umwandeln ist fehlgeschlagen (siehe oben). Ich versuche es noch einmal …"));
             missing.clear();
         } else {
             missing = ModelFolders::missingFiles(compiledBundles(), run.convertedModelFolder);
-            if (missing.isEmpty() || m_wasCancelled || retried)
+            if (missing.isEmpty() || host.state().wasCancelled || retried)
                 break;
-            appendLog(QStringLiteral("Beim Umwandeln fehlt: ") + missing.join(QStringLiteral(", "))
+            host.appendLog(QStringLiteral("Beim Umwandeln fehlt: ") + missing.join(QStringLiteral(", "))
                       + QStringLiteral(". Ich wandle noch einmal um …"));
         }
         retried = true;
@@ -94,10 +98,10 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::conversionStage(RunContext
 
     if (bits && missing.isEmpty())
         Files::removeTree(unquantized);
-    if (endIfCancelled(run))
+    if (host.endIfCancelled(run))
         co_return StageEnd::ended;
     if (!missing.isEmpty()) {
-        co_return failRun(run, QStringLiteral("Umwandeln fürs iPhone unvollständig – es fehlt: ")
+        co_return host.failRun(run, QStringLiteral("Umwandeln fürs iPhone unvollständig – es fehlt: ")
                                    + missing.join(QStringLiteral(", "))
                                    + QStringLiteral(". Bitte das Training noch einmal starten."));
     }
@@ -106,10 +110,11 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::conversionStage(RunContext
 
 bool PipelineRunner::canConvertAgain() const
 {
-    if (m_isRunning || !m_errorMessage || m_failedStageName != title(PipelineStage::convertToDevice) || !m_lastModelName)
+    if (m_state.isRunning || !m_state.errorMessage || m_state.failedStageName != title(PipelineStage::convertToDevice)
+        || !m_state.lastModelName)
         return false;
     return QFileInfo::exists(dataFolderPath() + QLatin1Char('/') + DataFolderNames::work + QLatin1Char('/')
-                             + *m_lastModelName + QStringLiteral("/model/model.safetensors"));
+                             + *m_state.lastModelName + QStringLiteral("/model/model.safetensors"));
 }
 
 } // namespace Halvora

@@ -71,7 +71,7 @@ std::optional<double> PipelineRunner::meanTestErrorRate() const
 {
     double sum = 0;
     int count = 0;
-    for (const OptionalNumber &rate : {m_testWordsErrorRate, m_testSentencesErrorRate}) {
+    for (const OptionalNumber &rate : {m_state.testWordsErrorRate, m_state.testSentencesErrorRate}) {
         if (rate) {
             sum += *rate;
             ++count;
@@ -141,7 +141,7 @@ bool PipelineRunner::historyHasModel(const QList<TrainingHistory::Entry> &entrie
 QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::finishingStage(RunContext &run)
 {
     const QPointer<PipelineRunner> self(this);
-    setCurrentStage(PipelineStage::finish);
+    set(&PipelineState::currentStage, PipelineStage::finish);
     appendLog(QStringLiteral("\n— Fertig machen —"));
 
     const QString converted = run.convertedModelFolder;
@@ -161,23 +161,23 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::finishingStage(RunContext 
     if (!self)
         co_return StageEnd::ended;
 
-    const std::optional<double> trainMinutes = !run.convertOnly && m_runStartedAt
-        ? std::optional<double>(double(m_runStartedAt->msecsTo(now())) / 60000.0)
+    const std::optional<double> trainMinutes = !run.convertOnly && m_state.runStartedAt
+        ? std::optional<double>(double(m_state.runStartedAt->msecsTo(now())) / 60000.0)
         : std::nullopt;
-    setLastRunSummary(figures.summary);
+    set(&PipelineState::lastRunSummary, figures.summary);
 
     TrainingHistory::FinishedRun finished;
     finished.model = run.modelName;
     finished.recordings = figures.summary.recordings;
-    finished.validationError = m_finalErrorRate;
+    finished.validationError = m_state.finalErrorRate;
     finished.testListError = meanTestErrorRate();
-    finished.size = m_trainedSize;
+    finished.size = m_state.trainedSize;
     finished.audioMinutes = figures.audioMinutes;
     finished.sentences = figures.sentences;
-    finished.testWordsError = m_testWordsErrorRate;
-    finished.testSentencesError = m_testSentencesErrorRate;
+    finished.testWordsError = m_state.testWordsErrorRate;
+    finished.testSentencesError = m_state.testSentencesErrorRate;
     finished.trainMinutes = trainMinutes;
-    const bool noRates = !m_finalErrorRate && !m_testWordsErrorRate && !m_testSentencesErrorRate;
+    const bool noRates = !m_state.finalErrorRate && !m_state.testWordsErrorRate && !m_state.testSentencesErrorRate;
     // The history is read, and written through to the disk, on the pool.
     QFuture<std::optional<PlateauHint>> recording =
         QtConcurrent::run([finished, convertOnly = run.convertOnly, noRates, at = now().toUTC()]() {
@@ -187,18 +187,18 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::finishingStage(RunContext 
     if (!self)
         co_return StageEnd::ended;
     if (hint)
-        setPlateauHint(*hint);
+        set(&PipelineState::plateauHint, *hint);
 
     co_await pruneWorkFolders(2, run.modelName);
     if (!self)
         co_return StageEnd::ended;
     appendLog(QStringLiteral("Fertig! Das Modell liegt in: ") + converted);
-    setFinishedFolder(converted);
-    setFinishedModelName(run.modelName);
+    set(&PipelineState::finishedFolder, converted);
+    set(&PipelineState::finishedModelName, run.modelName);
     co_await backupModel(converted, run.modelName, 3);
     if (!self)
         co_return StageEnd::ended;
-    const QStringList folders = m_folders.foldersForDevices(m_trainedDeviceIDs);
+    const QStringList folders = m_folders.foldersForDevices(m_state.trainedDeviceIDs);
     for (const QString &folder : folders) {
         co_await exportToSharedFolder(folder);
         if (!self)

@@ -1,7 +1,6 @@
 #include "PipelineRunner.h"
 
 #include "environment/NetworkMonitor.h"
-#include "platform/PropertyHelpers.h"
 #include "sharedfolder/SharedFolderManager.h"
 
 #include <QDir>
@@ -39,194 +38,14 @@ void PipelineRunner::setPackageCleanup(std::function<void()> cleanup)
     m_packageCleanup = std::move(cleanup);
 }
 
-// --- Observed fields ---
+// --- Observed state ---
 
-void PipelineRunner::setIsRunning(bool value)
+void PipelineRunner::publish(PipelineState next, PipelineState::Fields also)
 {
-    assignIfChanged(m_isRunning, value, this, &PipelineRunner::isRunningChanged);
-}
-
-void PipelineRunner::setExportedToSharedFolder(bool value)
-{
-    assignIfChanged(m_exportedToSharedFolder, value, this, &PipelineRunner::exportedToSharedFolderChanged);
-}
-
-void PipelineRunner::setTrainedDeviceIDs(const QStringList &value)
-{
-    assignIfChanged(m_trainedDeviceIDs, value, this, &PipelineRunner::trainedDeviceIDsChanged);
-}
-
-void PipelineRunner::setUploadState(const OptionalUploadState &value)
-{
-    assignIfChanged(m_uploadState, value, this, &PipelineRunner::uploadStateChanged);
-}
-
-void PipelineRunner::setUploadWatch(const UploadWatch &value)
-{
-    assignIfChanged(m_uploadWatch, value, this, &PipelineRunner::uploadWatchChanged);
-}
-
-void PipelineRunner::setLastUploadedModel(const OptionalText &value)
-{
-    assignIfChanged(m_lastUploadedModel, value, this, &PipelineRunner::lastUploadedModelChanged);
-}
-
-void PipelineRunner::setUploadIsSlow(bool value)
-{
-    assignIfChanged(m_uploadIsSlow, value, this, &PipelineRunner::uploadIsSlowChanged);
-}
-
-void PipelineRunner::setNetworkError(const OptionalText &value)
-{
-    assignIfChanged(m_networkError, value, this, &PipelineRunner::networkErrorChanged);
-}
-
-void PipelineRunner::setSaveError(const OptionalText &value)
-{
-    assignIfChanged(m_saveError, value, this, &PipelineRunner::saveErrorChanged);
-}
-
-void PipelineRunner::setCurrentStage(const OptionalStage &value)
-{
-    assignIfChanged(m_currentStage, value, this, &PipelineRunner::currentStageChanged);
-}
-
-void PipelineRunner::setFinishedFolder(const OptionalText &value)
-{
-    assignIfChanged(m_finishedFolder, value, this, &PipelineRunner::finishedFolderChanged);
-}
-
-void PipelineRunner::setHardWords(const QList<HardWord> &value)
-{
-    assignIfChanged(m_hardWords, value, this, &PipelineRunner::hardWordsChanged);
-}
-
-void PipelineRunner::setReviewSentences(const QList<ReviewSentence> &value)
-{
-    assignIfChanged(m_reviewSentences, value, this, &PipelineRunner::reviewSentencesChanged);
-}
-
-void PipelineRunner::setRetryTexts(const QStringList &value)
-{
-    assignIfChanged(m_retryTexts, value, this, &PipelineRunner::retryTextsChanged);
-}
-
-void PipelineRunner::setPracticeSource(const OptionalText &value)
-{
-    assignIfChanged(m_practiceSource, value, this, &PipelineRunner::practiceSourceChanged);
-}
-
-void PipelineRunner::setPracticePublished(bool value)
-{
-    assignIfChanged(m_practicePublished, value, this, &PipelineRunner::practicePublishedChanged);
-}
-
-void PipelineRunner::setFinishedModelName(const OptionalText &value)
-{
-    assignIfChanged(m_finishedModelName, value, this, &PipelineRunner::finishedModelNameChanged);
-}
-
-void PipelineRunner::setErrorMessage(const OptionalText &value)
-{
-    assignIfChanged(m_errorMessage, value, this, &PipelineRunner::errorMessageChanged);
-}
-
-void PipelineRunner::setWasCancelled(bool value)
-{
-    assignIfChanged(m_wasCancelled, value, this, &PipelineRunner::wasCancelledChanged);
-}
-
-void PipelineRunner::setFailedStageName(const OptionalText &value)
-{
-    assignIfChanged(m_failedStageName, value, this, &PipelineRunner::failedStageNameChanged);
-}
-
-void PipelineRunner::setLastRunSummary(const OptionalRunSummary &value)
-{
-    assignIfChanged(m_lastRunSummary, value, this, &PipelineRunner::lastRunSummaryChanged);
-}
-
-void PipelineRunner::setTrainEndedEarly(bool value)
-{
-    assignIfChanged(m_trainEndedEarly, value, this, &PipelineRunner::trainEndedEarlyChanged);
-}
-
-void PipelineRunner::setTrainEpoch(const OptionalEpoch &value)
-{
-    assignIfChanged(m_trainEpoch, value, this, &PipelineRunner::trainEpochChanged);
-}
-
-void PipelineRunner::setLastModelName(const OptionalText &value)
-{
-    assignIfChanged(m_lastModelName, value, this, &PipelineRunner::lastModelNameChanged);
-}
-
-void PipelineRunner::setLastLoggedUploadKey(const OptionalText &value)
-{
-    assignIfChanged(m_lastLoggedUploadKey, value, this, &PipelineRunner::lastLoggedUploadKeyChanged);
-}
-
-void PipelineRunner::setTrainProgress(const OptionalNumber &value)
-{
-    assignIfChanged(m_trainProgress, value, this, &PipelineRunner::trainProgressChanged);
-}
-
-void PipelineRunner::setTrainRemainingTime(const OptionalText &value)
-{
-    assignIfChanged(m_trainRemainingTime, value, this, &PipelineRunner::trainRemainingTimeChanged);
-}
-
-void PipelineRunner::setPlateauHint(const OptionalText &value)
-{
-    assignIfChanged(m_plateauHint, value, this, &PipelineRunner::plateauHintChanged);
-}
-
-void PipelineRunner::setTrainedSize(ModelSize value)
-{
-    assignIfChanged(m_trainedSize, value, this, &PipelineRunner::trainedSizeChanged);
-}
-
-void PipelineRunner::setFinalErrorRate(const OptionalNumber &value)
-{
-    assignIfChanged(m_finalErrorRate, value, this, &PipelineRunner::finalErrorRateChanged);
-}
-
-void PipelineRunner::setTestWordsErrorRate(const OptionalNumber &value)
-{
-    assignIfChanged(m_testWordsErrorRate, value, this, &PipelineRunner::testWordsErrorRateChanged);
-}
-
-void PipelineRunner::setComparison(const OptionalComparison &value)
-{
-    assignIfChanged(m_comparison, value, this, &PipelineRunner::comparisonChanged);
-}
-
-void PipelineRunner::setComparePlanned(bool value)
-{
-    assignIfChanged(m_comparePlanned, value, this, &PipelineRunner::comparePlannedChanged);
-}
-
-void PipelineRunner::setTestSentencesErrorRate(const OptionalNumber &value)
-{
-    assignIfChanged(m_testSentencesErrorRate, value, this, &PipelineRunner::testSentencesErrorRateChanged);
-}
-
-void PipelineRunner::setTrainStartedAt(const OptionalTime &value)
-{
-    assignIfChanged(m_trainStartedAt, value, this, &PipelineRunner::trainStartedAtChanged);
-}
-
-void PipelineRunner::setRunStartedAt(const OptionalTime &value)
-{
-    assignIfChanged(m_runStartedAt, value, this, &PipelineRunner::runStartedAtChanged);
-}
-
-void PipelineRunner::setQueuedSizes(const QList<ModelSize> &value)
-{
-    // Qt compares two empty lists of plain values with a memcmp of a null pointer.
-    if (m_queuedSizes.isEmpty() && value.isEmpty())
-        return;
-    assignIfChanged(m_queuedSizes, value, this, &PipelineRunner::queuedSizesChanged);
+    const PipelineState::Fields fields = PipelineState::differences(m_state, next) | also;
+    m_state = std::move(next);
+    if (fields)
+        emit changed(fields);
 }
 
 void PipelineRunner::setCurrentProcess(QProcess *process)
@@ -240,72 +59,96 @@ void PipelineRunner::setCurrentProcess(QProcess *process)
             if (m_currentProcess == guarded)
                 return;
             m_currentProcess = guarded;
-            emit currentProcessChanged();
+            emit changed(PipelineState::Field::currentProcess);
             // A stop that came between the launch and now found nothing to end.
-            if (m_isRunning && m_wasCancelled)
+            if (m_state.isRunning && m_state.wasCancelled)
                 stopProcess(guarded);
         },
         Qt::QueuedConnection);
+}
+
+// --- What the user does to the shown run ---
+
+void PipelineRunner::dismissError()
+{
+    update([](PipelineState &state) {
+        state.errorMessage = std::nullopt;
+        state.networkError = std::nullopt;
+    });
+}
+
+void PipelineRunner::showSaveOutcome(const std::optional<PipelineError> &error)
+{
+    set(&PipelineState::saveError, error ? OptionalText(error->description) : std::nullopt);
+}
+
+void PipelineRunner::editReviewSentences(const QList<ReviewSentence> &sentences)
+{
+    set(&PipelineState::reviewSentences, sentences);
 }
 
 // --- Start of a run ---
 
 void PipelineRunner::resetForRun(const QStringList &deviceIDs, ModelSize size, bool convertOnly)
 {
-    setTrainedDeviceIDs(deviceIDs);
-    setTrainedSize(size);
-    if (!convertOnly)
-        setRunStartedAt(now());
-
-    setIsRunning(true);
-    setExportedToSharedFolder(false);
-    if (m_uploadWatch)
-        m_uploadWatch->cancel();
-    setUploadState(std::nullopt);
-    setSaveError(std::nullopt);
-    setErrorMessage(std::nullopt);
-    setNetworkError(std::nullopt);
-    setFailedStageName(std::nullopt);
-    setWasCancelled(false);
+    if (m_state.uploadWatch)
+        m_state.uploadWatch->cancel();
+    PipelineState::Fields also;
     if (m_currentProcess) {
         m_currentProcess = nullptr;
-        emit currentProcessChanged();
+        also |= PipelineState::Field::currentProcess;
     }
-
-    if (!convertOnly) {
-        setFinishedFolder(std::nullopt);
-        setFinishedModelName(std::nullopt);
-        setHardWords({});
-        setReviewSentences({});
-        setRetryTexts({});
-        setPracticeSource(std::nullopt);
-        setPracticePublished(false);
-        setLastRunSummary(std::nullopt);
-        setTrainEndedEarly(false);
-        setTrainEpoch(std::nullopt);
-        if (!m_log.text().isEmpty()) {
-            m_log.clear();
-            emit logChanged();
-        }
-        setTrainProgress(std::nullopt);
-        setTrainRemainingTime(std::nullopt);
-        setPlateauHint(std::nullopt);
-        setFinalErrorRate(std::nullopt);
-        setTestWordsErrorRate(std::nullopt);
-        setComparison(std::nullopt);
-        setComparePlanned(false);
-        setTestSentencesErrorRate(std::nullopt);
-        setTrainStartedAt(std::nullopt);
+    if (!convertOnly && !m_log.text().isEmpty()) {
+        m_log.clear();
+        also |= PipelineState::Field::log;
     }
-
     // A run whose own file can't be opened must neither write into the previous run's file
     // nor name it in its messages and error report.
     if (m_runLog.isOpen()) {
         m_runLog.close();
-        emit logFileChanged();
+        also |= PipelineState::Field::logFile;
     }
-    assignIfChanged(m_logFilePath, OptionalText(), this, &PipelineRunner::logFilePathChanged);
     m_runLogStart = m_log.text().size();
+
+    update(
+        [&](PipelineState &state) {
+            state.trainedDeviceIDs = deviceIDs;
+            state.trainedSize = size;
+            if (!convertOnly)
+                state.runStartedAt = now();
+
+            state.isRunning = true;
+            state.exportedToSharedFolder = false;
+            state.uploadState = std::nullopt;
+            state.saveError = std::nullopt;
+            state.errorMessage = std::nullopt;
+            state.networkError = std::nullopt;
+            state.failedStageName = std::nullopt;
+            state.wasCancelled = false;
+            state.logFilePath = std::nullopt;
+            if (convertOnly)
+                return;
+            state.finishedFolder = std::nullopt;
+            state.finishedModelName = std::nullopt;
+            state.hardWords = {};
+            state.reviewSentences = {};
+            state.retryTexts = {};
+            state.practiceSource = std::nullopt;
+            state.practicePublished = false;
+            state.lastRunSummary = std::nullopt;
+            state.trainEndedEarly = false;
+            state.trainEpoch = std::nullopt;
+            state.trainProgress = std::nullopt;
+            state.trainRemainingTime = std::nullopt;
+            state.plateauHint = std::nullopt;
+            state.finalErrorRate = std::nullopt;
+            state.testWordsErrorRate = std::nullopt;
+            state.comparison = std::nullopt;
+            state.comparePlanned = false;
+            state.testSentencesErrorRate = std::nullopt;
+            state.trainStartedAt = std::nullopt;
+        },
+        also);
 }
 
 // --- Run log ---
@@ -314,7 +157,7 @@ void PipelineRunner::appendLog(const QString &entry)
 {
     m_log.append(entry);
     m_log.append(u"\n");
-    emit logChanged();
+    emit changed(PipelineState::Field::log);
     writeLogLine(entry);
 }
 
@@ -324,20 +167,23 @@ void PipelineRunner::writeLogLine(QStringView entry)
         m_runLog.write(entry, now());
 }
 
-void PipelineRunner::openLogFile(const QString &workFolder, const QString &modelName, bool append)
+void PipelineRunner::openLogFile(const QString &workFolder, const QString &modelName, RunLog::Start start)
 {
     if (m_runLog.isOpen()) {
         m_runLog.close();
-        emit logFileChanged();
+        emit changed(PipelineState::Field::logFile);
     }
     const QString target = QDir(workFolder).filePath(QStringLiteral("training.log"));
-    if (!m_runLog.open(target, append))
+    if (!m_runLog.open(target, start))
         return;
-    emit logFileChanged();
-    assignIfChanged(m_logFilePath, OptionalText(target), this, &PipelineRunner::logFilePathChanged);
-    setLastLoggedUploadKey(std::nullopt);
+    update(
+        [&](PipelineState &state) {
+            state.logFilePath = target;
+            state.lastLoggedUploadKey = std::nullopt;
+        },
+        PipelineState::Field::logFile);
 
-    writeLogLine(RunLog::headerText(modelName, m_trainedSize, now()));
+    writeLogLine(RunLog::headerText(modelName, m_state.trainedSize, now()));
     for (const QStringView line : QStringView(m_log.text()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         writeLogLine(line);
 }

@@ -5,8 +5,10 @@
 #include "pipeline/PipelineError.h"
 #include "pipeline/PipelineRecords.h"
 #include "pipeline/PipelineStage.h"
+#include "pipeline/PipelineState.h"
 #include "pipeline/RunContext.h"
 #include "pipeline/RunHooks.h"
+#include "pipeline/StageHost.h"
 #include "pipeline/UploadWatch.h"
 #include "pipeline/RunLog.h"
 #include "pipeline/TrainingSource.h"
@@ -33,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 class QThreadPool;
 
@@ -47,9 +50,9 @@ class SharedFolderManager;
 enum class RunKind { full, convertOnly };
 
 // Carries a training run and everything the window shows about it. One per app, owned by
-// the app object and handed to whoever needs it. Lives on the main thread; every field
-// notifies its observers only when an assignment changes it.
-class PipelineRunner final : public QObject {
+// the app object and handed to whoever needs it. Lives on the main thread; its state
+// changes only through its own operations, and one `changed` names what an update changed.
+class PipelineRunner final : public QObject, private StageHost {
     Q_OBJECT
 public:
     using RunSummary = Halvora::RunSummary;
@@ -63,50 +66,6 @@ public:
     using OptionalUploadState = std::optional<ModelUploadState>;
     using UploadWatch = TaskHandlePointer;
 
-private:
-    Q_PROPERTY(bool isRunning READ isRunning WRITE setIsRunning NOTIFY isRunningChanged)
-    Q_PROPERTY(bool exportedToSharedFolder READ exportedToSharedFolder WRITE setExportedToSharedFolder NOTIFY exportedToSharedFolderChanged)
-    Q_PROPERTY(QStringList trainedDeviceIDs READ trainedDeviceIDs WRITE setTrainedDeviceIDs NOTIFY trainedDeviceIDsChanged)
-    Q_PROPERTY(OptionalUploadState uploadState READ uploadState WRITE setUploadState NOTIFY uploadStateChanged)
-    Q_PROPERTY(UploadWatch uploadWatch READ uploadWatch WRITE setUploadWatch NOTIFY uploadWatchChanged)
-    Q_PROPERTY(OptionalText lastUploadedModel READ lastUploadedModel WRITE setLastUploadedModel NOTIFY lastUploadedModelChanged)
-    Q_PROPERTY(bool uploadIsSlow READ uploadIsSlow WRITE setUploadIsSlow NOTIFY uploadIsSlowChanged)
-    Q_PROPERTY(OptionalText networkError READ networkError WRITE setNetworkError NOTIFY networkErrorChanged)
-    Q_PROPERTY(OptionalText saveError READ saveError WRITE setSaveError NOTIFY saveErrorChanged)
-    Q_PROPERTY(OptionalStage currentStage READ currentStage WRITE setCurrentStage NOTIFY currentStageChanged)
-    Q_PROPERTY(QString log READ log NOTIFY logChanged)
-    Q_PROPERTY(OptionalText finishedFolder READ finishedFolder WRITE setFinishedFolder NOTIFY finishedFolderChanged)
-    Q_PROPERTY(QList<HardWord> hardWords READ hardWords WRITE setHardWords NOTIFY hardWordsChanged)
-    Q_PROPERTY(QList<ReviewSentence> reviewSentences READ reviewSentences WRITE setReviewSentences NOTIFY reviewSentencesChanged)
-    Q_PROPERTY(QStringList retryTexts READ retryTexts WRITE setRetryTexts NOTIFY retryTextsChanged)
-    Q_PROPERTY(OptionalText practiceSource READ practiceSource WRITE setPracticeSource NOTIFY practiceSourceChanged)
-    Q_PROPERTY(bool practicePublished READ practicePublished WRITE setPracticePublished NOTIFY practicePublishedChanged)
-    Q_PROPERTY(OptionalText finishedModelName READ finishedModelName WRITE setFinishedModelName NOTIFY finishedModelNameChanged)
-    Q_PROPERTY(OptionalText errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
-    Q_PROPERTY(bool wasCancelled READ wasCancelled WRITE setWasCancelled NOTIFY wasCancelledChanged)
-    Q_PROPERTY(QProcess * currentProcess READ currentProcess NOTIFY currentProcessChanged)
-    Q_PROPERTY(OptionalText logFilePath READ logFilePath NOTIFY logFilePathChanged)
-    Q_PROPERTY(OptionalText failedStageName READ failedStageName WRITE setFailedStageName NOTIFY failedStageNameChanged)
-    Q_PROPERTY(OptionalRunSummary lastRunSummary READ lastRunSummary WRITE setLastRunSummary NOTIFY lastRunSummaryChanged)
-    Q_PROPERTY(bool trainEndedEarly READ trainEndedEarly WRITE setTrainEndedEarly NOTIFY trainEndedEarlyChanged)
-    Q_PROPERTY(OptionalEpoch trainEpoch READ trainEpoch WRITE setTrainEpoch NOTIFY trainEpochChanged)
-    Q_PROPERTY(OptionalText lastModelName READ lastModelName WRITE setLastModelName NOTIFY lastModelNameChanged)
-    Q_PROPERTY(QFile * logFile READ logFile NOTIFY logFileChanged)
-    Q_PROPERTY(OptionalText lastLoggedUploadKey READ lastLoggedUploadKey WRITE setLastLoggedUploadKey NOTIFY lastLoggedUploadKeyChanged)
-    Q_PROPERTY(OptionalNumber trainProgress READ trainProgress WRITE setTrainProgress NOTIFY trainProgressChanged)
-    Q_PROPERTY(OptionalText trainRemainingTime READ trainRemainingTime WRITE setTrainRemainingTime NOTIFY trainRemainingTimeChanged)
-    Q_PROPERTY(OptionalText plateauHint READ plateauHint WRITE setPlateauHint NOTIFY plateauHintChanged)
-    Q_PROPERTY(Halvora::ModelSize trainedSize READ trainedSize WRITE setTrainedSize NOTIFY trainedSizeChanged)
-    Q_PROPERTY(OptionalNumber finalErrorRate READ finalErrorRate WRITE setFinalErrorRate NOTIFY finalErrorRateChanged)
-    Q_PROPERTY(OptionalNumber testWordsErrorRate READ testWordsErrorRate WRITE setTestWordsErrorRate NOTIFY testWordsErrorRateChanged)
-    Q_PROPERTY(OptionalComparison comparison READ comparison WRITE setComparison NOTIFY comparisonChanged)
-    Q_PROPERTY(bool comparePlanned READ comparePlanned WRITE setComparePlanned NOTIFY comparePlannedChanged)
-    Q_PROPERTY(OptionalNumber testSentencesErrorRate READ testSentencesErrorRate WRITE setTestSentencesErrorRate NOTIFY testSentencesErrorRateChanged)
-    Q_PROPERTY(OptionalTime trainStartedAt READ trainStartedAt WRITE setTrainStartedAt NOTIFY trainStartedAtChanged)
-    Q_PROPERTY(OptionalTime runStartedAt READ runStartedAt WRITE setRunStartedAt NOTIFY runStartedAtChanged)
-    Q_PROPERTY(QList<Halvora::ModelSize> queuedSizes READ queuedSizes WRITE setQueuedSizes NOTIFY queuedSizesChanged)
-
-public:
     PipelineRunner(SharedFolderManager &folders, NetworkMonitor &network, QObject *parent = nullptr);
     ~PipelineRunner() override;
 
@@ -121,92 +80,61 @@ public:
     // The package clean-up at the end of every run; the folder manager's by default.
     void setPackageCleanup(std::function<void()> cleanup);
 
-    // --- Observed fields ---
-    bool isRunning() const { return m_isRunning; }
-    bool exportedToSharedFolder() const { return m_exportedToSharedFolder; }
-    const QStringList &trainedDeviceIDs() const { return m_trainedDeviceIDs; }
-    const OptionalUploadState &uploadState() const { return m_uploadState; }
-    const UploadWatch &uploadWatch() const { return m_uploadWatch; }
-    const OptionalText &lastUploadedModel() const { return m_lastUploadedModel; }
-    bool uploadIsSlow() const { return m_uploadIsSlow; }
-    const OptionalText &networkError() const { return m_networkError; }
-    const OptionalText &saveError() const { return m_saveError; }
-    const OptionalStage &currentStage() const { return m_currentStage; }
-    const OptionalText &finishedFolder() const { return m_finishedFolder; }
-    const QList<HardWord> &hardWords() const { return m_hardWords; }
-    const QList<ReviewSentence> &reviewSentences() const { return m_reviewSentences; }
-    const QStringList &retryTexts() const { return m_retryTexts; }
-    const OptionalText &practiceSource() const { return m_practiceSource; }
-    bool practicePublished() const { return m_practicePublished; }
-    const OptionalText &finishedModelName() const { return m_finishedModelName; }
-    const OptionalText &errorMessage() const { return m_errorMessage; }
-    bool wasCancelled() const { return m_wasCancelled; }
-    const OptionalText &failedStageName() const { return m_failedStageName; }
-    const OptionalRunSummary &lastRunSummary() const { return m_lastRunSummary; }
-    bool trainEndedEarly() const { return m_trainEndedEarly; }
-    const OptionalEpoch &trainEpoch() const { return m_trainEpoch; }
-    const OptionalText &lastModelName() const { return m_lastModelName; }
-    const OptionalText &lastLoggedUploadKey() const { return m_lastLoggedUploadKey; }
-    const OptionalNumber &trainProgress() const { return m_trainProgress; }
-    const OptionalText &trainRemainingTime() const { return m_trainRemainingTime; }
-    const OptionalText &plateauHint() const { return m_plateauHint; }
-    ModelSize trainedSize() const { return m_trainedSize; }
-    const OptionalNumber &finalErrorRate() const { return m_finalErrorRate; }
-    const OptionalNumber &testWordsErrorRate() const { return m_testWordsErrorRate; }
-    const OptionalComparison &comparison() const { return m_comparison; }
-    bool comparePlanned() const { return m_comparePlanned; }
-    const OptionalNumber &testSentencesErrorRate() const { return m_testSentencesErrorRate; }
-    const OptionalTime &trainStartedAt() const { return m_trainStartedAt; }
-    const OptionalTime &runStartedAt() const { return m_runStartedAt; }
-    const QList<ModelSize> &queuedSizes() const { return m_queuedSizes; }
+    // --- Observed state ---
+    // The run as the window sees it; `changed` follows every update.
+    const PipelineState &state() const override { return m_state; }
+    bool isRunning() const { return m_state.isRunning; }
+    bool exportedToSharedFolder() const { return m_state.exportedToSharedFolder; }
+    const QStringList &trainedDeviceIDs() const { return m_state.trainedDeviceIDs; }
+    const OptionalUploadState &uploadState() const { return m_state.uploadState; }
+    const UploadWatch &uploadWatch() const { return m_state.uploadWatch; }
+    const OptionalText &lastUploadedModel() const { return m_state.lastUploadedModel; }
+    bool uploadIsSlow() const { return m_state.uploadIsSlow; }
+    const OptionalText &networkError() const { return m_state.networkError; }
+    const OptionalText &saveError() const { return m_state.saveError; }
+    const OptionalStage &currentStage() const { return m_state.currentStage; }
+    const OptionalText &finishedFolder() const { return m_state.finishedFolder; }
+    const QList<HardWord> &hardWords() const { return m_state.hardWords; }
+    const QList<ReviewSentence> &reviewSentences() const { return m_state.reviewSentences; }
+    const QStringList &retryTexts() const { return m_state.retryTexts; }
+    const OptionalText &practiceSource() const { return m_state.practiceSource; }
+    bool practicePublished() const { return m_state.practicePublished; }
+    const OptionalText &finishedModelName() const { return m_state.finishedModelName; }
+    const OptionalText &errorMessage() const { return m_state.errorMessage; }
+    bool wasCancelled() const { return m_state.wasCancelled; }
+    const OptionalText &failedStageName() const { return m_state.failedStageName; }
+    const OptionalRunSummary &lastRunSummary() const { return m_state.lastRunSummary; }
+    bool trainEndedEarly() const { return m_state.trainEndedEarly; }
+    const OptionalEpoch &trainEpoch() const { return m_state.trainEpoch; }
+    const OptionalText &lastModelName() const { return m_state.lastModelName; }
+    const OptionalText &lastLoggedUploadKey() const { return m_state.lastLoggedUploadKey; }
+    const OptionalNumber &trainProgress() const { return m_state.trainProgress; }
+    const OptionalText &trainRemainingTime() const { return m_state.trainRemainingTime; }
+    const OptionalText &plateauHint() const { return m_state.plateauHint; }
+    ModelSize trainedSize() const { return m_state.trainedSize; }
+    const OptionalNumber &finalErrorRate() const { return m_state.finalErrorRate; }
+    const OptionalNumber &testWordsErrorRate() const { return m_state.testWordsErrorRate; }
+    const OptionalComparison &comparison() const { return m_state.comparison; }
+    bool comparePlanned() const { return m_state.comparePlanned; }
+    const OptionalNumber &testSentencesErrorRate() const { return m_state.testSentencesErrorRate; }
+    const OptionalTime &trainStartedAt() const { return m_state.trainStartedAt; }
+    const OptionalTime &runStartedAt() const { return m_state.runStartedAt; }
+    const QList<ModelSize> &queuedSizes() const { return m_state.queuedSizes; }
     const QString &log() const { return m_log.text(); }
     // The log with its start, which changes when a full run clears it.
     const GrowingText &growingLog() const { return m_log; }
     QProcess *currentProcess() const { return m_currentProcess; }
-    const OptionalText &logFilePath() const { return m_logFilePath; }
+    const OptionalText &logFilePath() const { return m_state.logFilePath; }
     QFile *logFile() const { return m_runLog.file(); }
 
-    void setIsRunning(bool value);
-    void setExportedToSharedFolder(bool value);
-    void setTrainedDeviceIDs(const QStringList &value);
-    void setUploadState(const OptionalUploadState &value);
-    void setUploadWatch(const UploadWatch &value);
-    void setLastUploadedModel(const OptionalText &value);
-    void setUploadIsSlow(bool value);
-    void setNetworkError(const OptionalText &value);
-    void setSaveError(const OptionalText &value);
-    void setCurrentStage(const OptionalStage &value);
-    void setFinishedFolder(const OptionalText &value);
-    void setHardWords(const QList<HardWord> &value);
-    void setReviewSentences(const QList<ReviewSentence> &value);
-    void setRetryTexts(const QStringList &value);
-    void setPracticeSource(const OptionalText &value);
-    void setPracticePublished(bool value);
-    void setFinishedModelName(const OptionalText &value);
-    void setErrorMessage(const OptionalText &value);
-    void setWasCancelled(bool value);
-    void setFailedStageName(const OptionalText &value);
-    void setLastRunSummary(const OptionalRunSummary &value);
-    void setTrainEndedEarly(bool value);
-    void setTrainEpoch(const OptionalEpoch &value);
-    void setLastModelName(const OptionalText &value);
-    void setLastLoggedUploadKey(const OptionalText &value);
-    void setTrainProgress(const OptionalNumber &value);
-    void setTrainRemainingTime(const OptionalText &value);
-    void setPlateauHint(const OptionalText &value);
-    void setTrainedSize(ModelSize value);
-    void setFinalErrorRate(const OptionalNumber &value);
-    void setTestWordsErrorRate(const OptionalNumber &value);
-    void setComparison(const OptionalComparison &value);
-    void setComparePlanned(bool value);
-    void setTestSentencesErrorRate(const OptionalNumber &value);
-    void setTrainStartedAt(const OptionalTime &value);
-    void setRunStartedAt(const OptionalTime &value);
-    void setQueuedSizes(const QList<ModelSize> &value);
-    // Records the child a stop must reach. May be called on the process's own thread; the
-    // field changes on the main thread shortly after, and not at all once the runner or the
-    // process is gone.
-    void setCurrentProcess(QProcess *process);
+    // --- What the user does to the shown run ---
+    // Leaving the error screen: the run's error and its network diagnosis are gone.
+    void dismissError();
+    // A placement or a resend the user started has ended: its error is the save error the
+    // window shows, or none.
+    void showSaveOutcome(const std::optional<PipelineError> &error);
+    // Ticking, unticking or rewording a proposed practice sentence.
+    void editReviewSentences(const QList<ReviewSentence> &sentences);
 
     // --- Start of a run ---
     // The resets of a run start in their order: the run's phones and size, then what every
@@ -216,26 +144,17 @@ public:
 
     // --- Run log ---
     // The only way to add a line to a run's log: the window's text, then the log file.
-    void appendLog(const QString &entry);
+    void appendLog(const QString &entry) override;
     // Writes one entry to the open log file, unless it is a progress bar.
     void writeLogLine(QStringView entry);
     // Makes "<workFolder>/training.log" the run's log file, writes its header and then the
     // lines logged so far. Without a file the run goes on with the window's text only.
-    void openLogFile(const QString &workFolder, const QString &modelName, bool append);
+    void openLogFile(const QString &workFolder, const QString &modelName, RunLog::Start start);
     // Brings the buffered log lines to the disk (before the file is read or attached).
     void flushLogFile();
 
     // --- Script output ---
-    // The children of a run, by what their output is read for.
-    enum class Child {
-        recordings,     // "convert_mireldb", "library_import"
-        peftCheck,      // "-c" "import peft"
-        peftInstall,    // "-m" "pip" "install" "peft==…"
-        training,       // "train_whisper"
-        comparison,     // "compare_models"
-        conversion,     // the conversion scripts
-        recordingCheck, // "check_recordings"
-    };
+    using Child = StageHost::Child;
     using LineHandler = std::function<void(const QString &line)>;
     using ProcessHandler = std::function<void(QProcess *process)>;
     // The handler of a child's output lines; empty when its output is dropped. It takes each
@@ -272,25 +191,14 @@ public:
     };
     static const QList<StageStep> &stageSequence();
 
-    // What a stage hands back to the driver.
-    enum class StageEnd {
-        next,  // the run goes on with the next stage
-        ended, // the stage has ended the run (finishRun)
-    };
-    QCoro::Task<StageEnd> recordingsStage(RunContext &run);
-    QCoro::Task<StageEnd> trainingStage(RunContext &run);
-    QCoro::Task<StageEnd> comparisonStage(RunContext &run);
-    QCoro::Task<StageEnd> conversionStage(RunContext &run);
+    using StageEnd = Halvora::StageEnd;
     QCoro::Task<StageEnd> practiceStage(RunContext &run);
     QCoro::Task<StageEnd> finishingStage(RunContext &run);
 
     // --- Training, comparison, conversion and practice ---
-    // Deletes the training's "checkpoint-" folders once "model.safetensors" stands in
-    // `modelFolder`. Never fails.
-    static void removeCheckpoints(const QString &modelFolder);
     // The most recently trained older model in the work folders: of the same person when
     // there is one, else of anyone. Ties go to the first name in the listing's order.
-    std::optional<Predecessor> previousModel(const QString &modelName) const;
+    std::optional<Predecessor> previousModel(const QString &modelName) const override;
     // A failed conversion of a model that is still trained can be repeated on its own.
     bool canConvertAgain() const;
     static QStringList hardWordList(const QList<HardWord> &words);
@@ -330,19 +238,19 @@ public:
 
     // Moves the packages of one phone that the import has read completely, except the
     // newest, to the Trash. Reports only through the log; never fails the run.
-    void trashImportedPackages(const QString &code, const QStringList &packages);
+    void trashImportedPackages(const QString &code, const QStringList &packages) override;
 
     // For the stages: the cancel check (logs and ends the run when a stop came), the end
     // of a run, and a failure that ends it.
-    bool endIfCancelled(RunContext &run);
-    StageEnd endRun(RunContext &run);
-    StageEnd failRun(RunContext &run, const QString &message);
+    bool endIfCancelled(RunContext &run) override;
+    StageEnd endRun(RunContext &run) override;
+    StageEnd failRun(RunContext &run, const QString &message) override;
     // Starts one child of the run, its lines and its process going where `child` says.
     QCoro::Task<qint32> runChild(Child child, QString executable, QStringList arguments,
                                  std::optional<QString> workingDirectory = std::nullopt,
-                                 QHash<QString, QString> environment = {});
+                                 QHash<QString, QString> environment = {}) override;
     // "<scripts folder>/<name>.py".
-    QString scriptPath(const QString &name) const;
+    QString scriptPath(const QString &name) const override;
 
     // --- End of a run ---
     // Every path out of a run ends here, exactly once: ends the activity, clears the
@@ -389,52 +297,40 @@ public:
     void logUploadState(const OptionalUploadState &state);
 
 private:
+    friend class PipelineRunnerProbe; // tests: puts the runner into a state for a view
+
+    // The one path by which the state changes: `change` edits a copy, and one `changed`
+    // names the fields that differ, together with `also` (the runner's own members).
+    template<typename Change>
+    void update(Change &&change, PipelineState::Fields also = {})
+    {
+        PipelineState next = m_state;
+        change(next);
+        publish(std::move(next), also);
+    }
+    void publish(PipelineState next, PipelineState::Fields also);
+    // Updates one field.
+    template<typename T>
+    void set(T PipelineState::*field, std::type_identity_t<T> value)
+    {
+        update([&](PipelineState &state) { state.*field = std::move(value); });
+    }
+    // Records the child a stop must reach. May be called on the process's own thread; the
+    // field changes on the main thread shortly after, and not at all once the runner or the
+    // process is gone.
+    void setCurrentProcess(QProcess *process);
+    // For the stages, which are functions over the runner as their host.
+    void showStage(PipelineStage stage) override;
+    void planComparison() override;
+
     // SIGTERM now, SIGKILL after the kill delay if the same child still runs.
     void stopProcess(QProcess *process);
     QCoro::Task<StageEnd> enterStage(PipelineStage stage, RunContext &run);
 
 signals:
-    void isRunningChanged();
-    void exportedToSharedFolderChanged();
-    void trainedDeviceIDsChanged();
-    void uploadStateChanged();
-    void uploadWatchChanged();
-    void lastUploadedModelChanged();
-    void uploadIsSlowChanged();
-    void networkErrorChanged();
-    void saveErrorChanged();
-    void currentStageChanged();
-    void logChanged();
-    void finishedFolderChanged();
-    void hardWordsChanged();
-    void reviewSentencesChanged();
-    void retryTextsChanged();
-    void practiceSourceChanged();
-    void practicePublishedChanged();
-    void finishedModelNameChanged();
-    void errorMessageChanged();
-    void wasCancelledChanged();
-    void currentProcessChanged();
-    void logFilePathChanged();
-    void failedStageNameChanged();
-    void lastRunSummaryChanged();
-    void trainEndedEarlyChanged();
-    void trainEpochChanged();
-    void lastModelNameChanged();
-    void logFileChanged();
-    void lastLoggedUploadKeyChanged();
-    void trainProgressChanged();
-    void trainRemainingTimeChanged();
-    void plateauHintChanged();
-    void trainedSizeChanged();
-    void finalErrorRateChanged();
-    void testWordsErrorRateChanged();
-    void comparisonChanged();
-    void comparePlannedChanged();
-    void testSentencesErrorRateChanged();
-    void trainStartedAtChanged();
-    void runStartedAtChanged();
-    void queuedSizesChanged();
+    // Once per update of the state, the log, the log file or the running child: what it
+    // changed. A grouped update (the start of a run) says it once.
+    void changed(Halvora::PipelineState::Fields fields);
 
 private:
     SharedFolderManager &m_folders;
@@ -447,49 +343,11 @@ private:
     // Where this run's lines begin in m_log; a convert-only run keeps the earlier text.
     qsizetype m_runLogStart = 0;
 
-    // Observed fields, in their order.
-    bool m_isRunning = false;
-    bool m_exportedToSharedFolder = false;
-    QStringList m_trainedDeviceIDs;
-    OptionalUploadState m_uploadState;
-    UploadWatch m_uploadWatch;
-    OptionalText m_lastUploadedModel;
-    bool m_uploadIsSlow = false;
-    OptionalText m_networkError;
-    OptionalText m_saveError;
-    OptionalStage m_currentStage;
-    OptionalText m_finishedFolder;
-    QList<HardWord> m_hardWords;
-    QList<ReviewSentence> m_reviewSentences;
-    QStringList m_retryTexts;
-    OptionalText m_practiceSource;
-    bool m_practicePublished = false;
-    OptionalText m_finishedModelName;
-    OptionalText m_errorMessage;
-    bool m_wasCancelled = false;
-    OptionalText m_failedStageName;
-    OptionalRunSummary m_lastRunSummary;
-    bool m_trainEndedEarly = false;
-    OptionalEpoch m_trainEpoch;
-    OptionalText m_lastModelName;
-    OptionalText m_lastLoggedUploadKey;
-    OptionalNumber m_trainProgress;
-    OptionalText m_trainRemainingTime;
-    OptionalText m_plateauHint;
-    ModelSize m_trainedSize = ModelSize::base;
-    OptionalNumber m_finalErrorRate;
-    OptionalNumber m_testWordsErrorRate;
-    OptionalComparison m_comparison;
-    bool m_comparePlanned = false;
-    OptionalNumber m_testSentencesErrorRate;
-    OptionalTime m_trainStartedAt;
-    OptionalTime m_runStartedAt;
-    QList<ModelSize> m_queuedSizes;
+    PipelineState m_state;
     GrowingText m_log;
     QPointer<QProcess> m_currentProcess;
     // The lock file in the current run's work folder that its children hold.
     QString m_childLockFile;
-    OptionalText m_logFilePath;
 
     // Housekeeping, placing and upload watch.
     QThreadPool *filePool() const;

@@ -64,15 +64,15 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::practiceStage(RunContext &
 {
     if (endIfCancelled(run))
         co_return StageEnd::ended;
-    setCurrentStage(PipelineStage::practice);
+    set(&PipelineState::currentStage, PipelineStage::practice);
     appendLog(QStringLiteral("\n— Übungssätze für schwierige Wörter —"));
-    if (!m_hardWords.isEmpty())
-        appendLog(QStringLiteral("Schwierige Wörter: ") + hardWordList(m_hardWords).join(QStringLiteral(", ")));
+    if (!m_state.hardWords.isEmpty())
+        appendLog(QStringLiteral("Schwierige Wörter: ") + hardWordList(m_state.hardWords).join(QStringLiteral(", ")));
     else
         appendLog(QStringLiteral("Keine auffällig schwierigen Wörter gefunden."));
     const QString source = QStringLiteral("Satzsammlung");
-    setPracticeSource(source);
-    setRetryTexts({});
+    set(&PipelineState::practiceSource, source);
+    set(&PipelineState::retryTexts, {});
 
     const QString checkScript = scriptPath(QStringLiteral("check_recordings"));
     if (QFileInfo(checkScript).isFile()) {
@@ -82,8 +82,8 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::practiceStage(RunContext &
                           StageCommands::recordingCheck(checkScript, run.manifestPath(), run.modelFolder()));
         if (endIfCancelled(run))
             co_return StageEnd::ended;
-        if (!m_retryTexts.isEmpty())
-            appendLog(QString::number(m_retryTexts.size()) + QStringLiteral(" Modellsätze zum erneuten Sprechen vorgemerkt."));
+        if (!m_state.retryTexts.isEmpty())
+            appendLog(QString::number(m_state.retryTexts.size()) + QStringLiteral(" Modellsätze zum erneuten Sprechen vorgemerkt."));
         else
             appendLog(QStringLiteral("Alle Modellsätze werden gut erkannt."));
     }
@@ -92,13 +92,13 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::practiceStage(RunContext &
     const QString person = split ? split->name : run.modelName;
     // Reading the manifest and the sentence bank takes a while: off the main thread.
     QFuture<QList<PracticeSentence>> proposals =
-        QtConcurrent::run([manifest = run.manifestPath(), person, hardWords = m_hardWords, retries = m_retryTexts.size()] {
+        QtConcurrent::run([manifest = run.manifestPath(), person, hardWords = m_state.hardWords, retries = m_state.retryTexts.size()] {
             return SentenceCorpus::buildPracticeSentences(hardWords, readOwnTexts(manifest),
                                                           SentenceCorpus::loadSentSentences(person), retries);
         });
     const QList<PracticeSentence> sentences = co_await proposals;
-    setReviewSentences(makeReviewSentences(sentences));
-    appendLog(QString::number(m_reviewSentences.size()) + QStringLiteral(" Übungssätze zusammengestellt (") + source
+    set(&PipelineState::reviewSentences, makeReviewSentences(sentences));
+    appendLog(QString::number(m_state.reviewSentences.size()) + QStringLiteral(" Übungssätze zusammengestellt (") + source
               + QStringLiteral(")."));
     co_return StageEnd::next;
 }

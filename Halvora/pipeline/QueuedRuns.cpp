@@ -8,30 +8,30 @@ namespace Halvora {
 
 QCoro::Task<void> PipelineRunner::runQueuedSizes(TrainingSource source, QString name, QList<ModelSize> sizes)
 {
-    if (m_isRunning || sizes.isEmpty())
+    if (m_state.isRunning || sizes.isEmpty())
         co_return;
     const QPointer<PipelineRunner> self(this);
-    setQueuedSizes(sizes.mid(1));
+    set(&PipelineState::queuedSizes, sizes.mid(1));
     co_await run(source, name, sizes.first(), RunKind::full);
     if (!self)
         co_return;
 
-    while (!m_queuedSizes.isEmpty()) {
-        QList<ModelSize> queued = m_queuedSizes;
+    while (!m_state.queuedSizes.isEmpty()) {
+        QList<ModelSize> queued = m_state.queuedSizes;
         const ModelSize size = queued.takeFirst();
-        setQueuedSizes(queued);
-        if (m_errorMessage || m_wasCancelled || !m_finishedFolder)
+        set(&PipelineState::queuedSizes, queued);
+        if (m_state.errorMessage || m_state.wasCancelled || !m_state.finishedFolder)
             break;
         const std::optional<ModelFolders::NameVersion> split = ModelFolders::splitNameVersion(name);
         const QString base = split ? split->name : ModelFolders::sanitizedName(name);
-        const QStringList folders = m_folders.foldersForDevices(m_trainedDeviceIDs);
+        const QStringList folders = m_folders.foldersForDevices(m_state.trainedDeviceIDs);
         const std::optional<QString> folder = folders.isEmpty() ? m_folders.folderPath() : std::optional<QString>(folders.first());
         const QString next = ModelFolders::nextModelName(base, folder);
         co_await run(source, next, size, RunKind::full);
         if (!self)
             co_return;
     }
-    setQueuedSizes({});
+    set(&PipelineState::queuedSizes, {});
 }
 
 } // namespace Halvora

@@ -1,5 +1,5 @@
 // The first stage of a full run: the recordings become one manifest.
-#include "PipelineRunner.h"
+#include "RecordingsStage.h"
 
 #include "pipeline/RecordingJobs.h"
 
@@ -28,16 +28,17 @@ bool resolvesInside(const QString &path, const QString &folder)
 
 } // namespace
 
-QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::recordingsStage(RunContext &run)
+QCoro::Task<StageEnd> recordingsStage(StageHost &host, RunContext &run)
 {
-    setCurrentStage(PipelineStage::convert);
-    appendLog(QStringLiteral("— Aufnahmen werden aufbereitet —"));
+    using Child = StageHost::Child;
+    host.showStage(PipelineStage::convert);
+    host.appendLog(QStringLiteral("— Aufnahmen werden aufbereitet —"));
 
     // A collection without packages runs no job and writes no manifest; the training
     // stage then fails over the missing manifest.
     const bool collection = run.source.kind == TrainingSource::Kind::collection;
-    const RecordingJobs::Paths paths{scriptPath(QStringLiteral("convert_mireldb")),
-                                     scriptPath(QStringLiteral("library_import")), run.convertedFolder(),
+    const RecordingJobs::Paths paths{host.scriptPath(QStringLiteral("convert_mireldb")),
+                                     host.scriptPath(QStringLiteral("library_import")), run.convertedFolder(),
                                      dataFolderPath() + QLatin1Char('/') + DataFolderNames::library};
     if (collection)
         QDir().mkpath(run.convertedFolder());
@@ -46,18 +47,18 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::recordingsStage(RunContext
     QStringList deviceManifests;
     for (const RecordingJobs::Job &job : jobs) {
         if (!job.library.isEmpty() && !resolvesInside(job.library, paths.libraryRoot)) {
-            appendLog(QStringLiteral("⚠️ Der Bibliotheksordner ") + job.library
+            host.appendLog(QStringLiteral("⚠️ Der Bibliotheksordner ") + job.library
                       + QStringLiteral(" führt aus dem Datenordner hinaus."));
-            co_return failRun(run, preparationFailed());
+            co_return host.failRun(run, preparationFailed());
         }
         // A stop between two jobs must not start the next one.
-        if (endIfCancelled(run))
+        if (host.endIfCancelled(run))
             co_return StageEnd::ended;
-        const qint32 exitCode = co_await runChild(Child::recordings, run.trainingPython, job.arguments);
+        const qint32 exitCode = co_await host.runChild(Child::recordings, run.trainingPython, job.arguments);
         if (exitCode != 0) {
-            if (!m_wasCancelled)
-                setErrorMessage(preparationFailed());
-            co_return endRun(run);
+            if (!host.state().wasCancelled)
+                co_return host.failRun(run, preparationFailed());
+            co_return host.endRun(run);
         }
         if (!job.deviceManifest.isEmpty())
             deviceManifests.append(job.deviceManifest);
@@ -66,24 +67,24 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::recordingsStage(RunContext
     if (!deviceManifests.isEmpty()) {
         const RecordingJobs::Joined joined = RecordingJobs::joinManifests(deviceManifests);
         if (joined.unreadable) {
-            co_return failRun(run, QStringLiteral("Konnte das Manifest ")
+            co_return host.failRun(run, QStringLiteral("Konnte das Manifest ")
                                        + SharedFolderFiles::lastComponent(*joined.unreadable)
                                        + QStringLiteral(" nicht lesen – es bleibt im Arbeitsordner liegen."));
         }
         QString reason;
         if (!Files::writeFileAtomically(run.manifestPath(), joined.bytes, &reason))
-            co_return failRun(run, QStringLiteral("Konnte das gemeinsame Manifest nicht schreiben: ") + reason);
+            co_return host.failRun(run, QStringLiteral("Konnte das gemeinsame Manifest nicht schreiben: ") + reason);
         // Only now: until the joined manifest stands, the phones' manifests are all there is.
         for (const QString &manifest : deviceManifests)
             QFile::remove(manifest);
     }
 
-    if (endIfCancelled(run))
+    if (host.endIfCancelled(run))
         co_return StageEnd::ended;
     if (collection) {
         for (const RecordingJobs::DeviceGroup &group : RecordingJobs::deviceGroups(run.source.packages)) {
             if (group.code != RecordingJobs::unknownDevice)
-                trashImportedPackages(group.code, group.packages);
+                host.trashImportedPackages(group.code, group.packages);
         }
     }
     co_return StageEnd::next;

@@ -41,6 +41,9 @@ struct RunContext {
     QString coremlFolder() const { return workFolder + QStringLiteral("/coreml"); }
     // Present once a training has finished in this work folder.
     QString trainedModelMarker() const { return modelFolder() + QStringLiteral("/model.safetensors"); }
+    // The file the run's children hold a lock on while they work, so that a later app can
+    // tell a child of a killed one still writes here.
+    QString childLockFile() const { return workFolder + QStringLiteral("/.kind-laeuft"); }
 };
 
 } // namespace Halvora

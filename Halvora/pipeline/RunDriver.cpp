@@ -1,11 +1,15 @@
 // The start of a run, its checks, the walk through the stages, and the stop.
 #include "PipelineRunner.h"
 
-#include "pipeline/ChildProcesses.h"
 #include "pipeline/RecordingJobs.h"
 #include "pipeline/StageCommands.h"
+#include "pipeline/ComparisonStage.h"
+#include "pipeline/ConversionStage.h"
+#include "pipeline/RecordingsStage.h"
+#include "pipeline/TrainingStage.h"
 
 #include "environment/DataFolder.h"
+#include "environment/ShellRunner.h"
 #include "environment/PythonLookup.h"
 #include "platform/FileServices.h"
 #include "platform/MacLocation.h"
@@ -68,7 +72,7 @@ QString PipelineRunner::scriptPath(const QString &name) const
 
 QCoro::Task<void> PipelineRunner::run(TrainingSource source, QString name, ModelSize size, RunKind kind)
 {
-    if (m_isRunning)
+    if (m_state.isRunning)
         co_return;
     const bool convertOnly = kind == RunKind::convertOnly;
     resetForRun(RecordingJobs::deviceCodes(source), size, convertOnly);
@@ -79,7 +83,7 @@ QCoro::Task<void> PipelineRunner::run(TrainingSource source, QString name, Model
     const QString reason = QStringLiteral("Talvo Sprachmodell wird trainiert");
     run.activity = m_hooks.keepAwake ? m_hooks.keepAwake(reason) : KeepAwake::begin(reason);
     run.modelName = ModelFolders::sanitizedName(name);
-    setLastModelName(run.modelName);
+    set(&PipelineState::lastModelName, run.modelName);
 
     const quint64 memory = m_hooks.physicalMemory ? m_hooks.physicalMemory() : physicalMemory();
     if (const std::optional<QString> shortage = memoryShortage(size, memory)) {
@@ -89,13 +93,13 @@ QCoro::Task<void> PipelineRunner::run(TrainingSource source, QString name, Model
 
     run.workFolder = dataFolderPath() + QLatin1Char('/') + DataFolderNames::work + QLatin1Char('/') + run.modelName;
     // A child of an earlier app that was killed may still write there.
-    if (ChildProcesses::workFolderInUse(run.workFolder)) {
+    if (ShellRunner::isLockHeld(run.childLockFile())) {
         failRun(run, QStringLiteral("Im Arbeitsordner „") + run.workFolder
                          + QStringLiteral("“ arbeitet noch ein Programm eines früheren Trainings. Bitte warten, bis "
                                           "es sich beendet hat (oder den Mac neu starten), und dann erneut starten."));
         co_return;
     }
-    m_childLockFile = ChildProcesses::lockFileOf(run.workFolder);
+    m_childLockFile = run.childLockFile();
     const bool trained = QFileInfo(run.trainedModelMarker()).isFile();
     const QString noWorkFolder = QStringLiteral("Konnte keinen Arbeitsordner anlegen: ");
     if (!convertOnly) {
@@ -114,18 +118,18 @@ QCoro::Task<void> PipelineRunner::run(TrainingSource source, QString name, Model
                              + QStringLiteral("“ ließ sich nicht anlegen."));
             co_return;
         }
-        openLogFile(run.workFolder, run.modelName, false);
+        openLogFile(run.workFolder, run.modelName, RunLog::Start::fresh);
     } else {
         if (!trained) {
             failRun(run, QStringLiteral("Das trainierte Modell ") + run.modelName
                              + QStringLiteral(" wurde im Arbeitsordner nicht gefunden."));
             co_return;
         }
-        openLogFile(run.workFolder, run.modelName, true);
+        openLogFile(run.workFolder, run.modelName, RunLog::Start::continued);
         appendLog(QStringLiteral("\n— Umwandlung wird wiederholt (das Training ist schon fertig) —"));
     }
-    if (m_logFilePath)
-        appendLog(QStringLiteral("Protokoll wird gespeichert in: ") + *m_logFilePath);
+    if (m_state.logFilePath)
+        appendLog(QStringLiteral("Protokoll wird gespeichert in: ") + *m_state.logFilePath);
 
     for (const char *script : {"convert_mireldb", "library_import", "train_whisper"}) {
         if (!QFileInfo(scriptPath(QString::fromLatin1(script))).isFile()) {
@@ -176,17 +180,27 @@ QCoro::Task<void> PipelineRunner::run(TrainingSource source, QString name, Model
     endRun(run);
 }
 
+void PipelineRunner::showStage(PipelineStage stage)
+{
+    set(&PipelineState::currentStage, stage);
+}
+
+void PipelineRunner::planComparison()
+{
+    set(&PipelineState::comparePlanned, true);
+}
+
 QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::enterStage(PipelineStage stage, RunContext &run)
 {
     switch (stage) {
     case PipelineStage::convert:
-        co_return co_await recordingsStage(run);
+        co_return co_await recordingsStage(*this, run);
     case PipelineStage::train:
-        co_return co_await trainingStage(run);
+        co_return co_await trainingStage(*this, run);
     case PipelineStage::compare:
-        co_return co_await comparisonStage(run);
+        co_return co_await comparisonStage(*this, run);
     case PipelineStage::convertToDevice:
-        co_return co_await conversionStage(run);
+        co_return co_await conversionStage(*this, run);
     case PipelineStage::practice:
         co_return co_await practiceStage(run);
     case PipelineStage::finish:
@@ -197,7 +211,7 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::enterStage(PipelineStage s
 
 bool PipelineRunner::endIfCancelled(RunContext &run)
 {
-    if (!m_wasCancelled)
+    if (!m_state.wasCancelled)
         return false;
     appendLog(cancelledLine());
     endRun(run);
@@ -212,7 +226,7 @@ PipelineRunner::StageEnd PipelineRunner::endRun(RunContext &run)
 
 PipelineRunner::StageEnd PipelineRunner::failRun(RunContext &run, const QString &message)
 {
-    setErrorMessage(message);
+    set(&PipelineState::errorMessage, message);
     return endRun(run);
 }
 
@@ -222,9 +236,17 @@ QCoro::Task<qint32> PipelineRunner::runChild(Child child, QString executable, QS
 {
     if (child == Child::training || child == Child::comparison || child == Child::recordingCheck)
         environment.insert(StageCommands::speechModelEnvironment());
-    const ShellRunner::Result result = co_await ChildProcesses::run(
-        std::move(executable), std::move(arguments), std::move(workingDirectory), std::move(environment),
-        m_childLockFile, outputHandler(child), processHandler(child));
+    // Never through a shell, and as the leader of a process group of its own, so that a stop
+    // reaches the helpers it starts.
+    ShellRunner::Command command;
+    command.executable = std::move(executable);
+    command.arguments = std::move(arguments);
+    command.workingDirectory = std::move(workingDirectory);
+    command.environment = std::move(environment);
+    command.ownProcessGroup = true;
+    command.lockFile = m_childLockFile;
+    const ShellRunner::Result result =
+        co_await ShellRunner::run(std::move(command), outputHandler(child), processHandler(child));
     co_return result.exitCode;
 }
 
@@ -232,16 +254,16 @@ void PipelineRunner::cancel()
 {
     // The finishing stage starts no child and ends the run by itself; a stop there would
     // only call a finished, placed model stopped.
-    if (!m_isRunning || m_currentStage == PipelineStage::finish)
+    if (!m_state.isRunning || m_state.currentStage == PipelineStage::finish)
         return;
-    setWasCancelled(true);
+    set(&PipelineState::wasCancelled, true);
     appendLog(QStringLiteral("\n— Training wird abgebrochen … —"));
     stopProcess(m_currentProcess);
 }
 
 void PipelineRunner::stopProcess(QProcess *process)
 {
-    ChildProcesses::stop(process, m_hooks.killDelay);
+    ShellRunner::stopGroup(process, m_hooks.killDelay);
 }
 
 } // namespace Halvora

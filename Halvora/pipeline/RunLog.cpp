@@ -21,11 +21,11 @@ RunLog::~RunLog()
     close();
 }
 
-bool RunLog::open(const QString &path, bool append)
+bool RunLog::open(const QString &path, Start start)
 {
     close();
     auto file = std::make_unique<QFile>(path);
-    const bool keep = append && QFileInfo(path).isFile();
+    const bool keep = start == Start::continued && QFileInfo(path).isFile();
     const QIODevice::OpenMode mode =
         keep ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate;
     if (!file->open(mode))

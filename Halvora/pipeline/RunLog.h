@@ -26,10 +26,14 @@ public:
     RunLog(const RunLog &) = delete;
     RunLog &operator=(const RunLog &) = delete;
 
-    // Makes `path` the open log file: the existing file when `append` is set and one is
-    // there, else a new empty file in its place. False when it can't be created or opened;
-    // no file is open then.
-    bool open(const QString &path, bool append);
+    // Whether a log file starts empty or goes on after what an earlier run wrote.
+    enum class Start {
+        fresh,     // a new empty file in place of any old one
+        continued, // the existing file, when there is one
+    };
+    // Makes `path` the open log file, started as `start` says. False when it can't be
+    // created or opened; no file is open then.
+    bool open(const QString &path, Start start);
     // Flushes and closes the open file, if any. Errors are ignored.
     void close();
     bool isOpen() const { return m_file != nullptr; }

@@ -31,12 +31,12 @@ std::optional<ErrorReport::UnsentMail> PipelineRunner::sendErrorReport()
 {
     Desktop *const desktop = &this->desktop();
     const QString home = QDir::homePath();
-    const ErrorReport::RunFacts run{m_errorMessage, m_failedStageName, m_finishedModelName, m_trainedSize};
+    const ErrorReport::RunFacts run{m_state.errorMessage, m_state.failedStageName, m_state.finishedModelName, m_state.trainedSize};
 
     std::optional<QString> attachment;
-    if (m_logFilePath) {
+    if (m_state.logFilePath) {
         flushLogFile();
-        QFile log(*m_logFilePath);
+        QFile log(*m_state.logFilePath);
         if (log.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = log.readAll();
             QStringDecoder decoder(QStringDecoder::Utf8);
@@ -63,9 +63,9 @@ std::optional<ErrorReport::UnsentMail> PipelineRunner::sendErrorReport()
 
 void PipelineRunner::revealLogFile()
 {
-    if (!m_logFilePath || !QFileInfo(*m_logFilePath).isFile())
+    if (!m_state.logFilePath || !QFileInfo(*m_state.logFilePath).isFile())
         return;
-    desktop().revealFile(*m_logFilePath);
+    desktop().revealFile(*m_state.logFilePath);
 }
 
 } // namespace Halvora

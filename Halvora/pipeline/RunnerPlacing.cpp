@@ -124,11 +124,11 @@ QCoro::Task<> PipelineRunner::writeCurveAndTidy(QString sharedFolder, QString pe
 
 QCoro::Task<ModelPlacement::Outcome> PipelineRunner::exportFinishedModel(QString sharedFolder)
 {
-    if (!m_finishedFolder || !m_finishedModelName)
+    if (!m_state.finishedFolder || !m_state.finishedModelName)
         co_return ModelPlacement::Outcome{};
     const QPointer<PipelineRunner> self(this);
-    const QString modelName = *m_finishedModelName;
-    const QString modelFolder = *m_finishedFolder;
+    const QString modelName = *m_state.finishedModelName;
+    const QString modelFolder = *m_state.finishedFolder;
     const ModelPlacement::Outcome outcome = co_await placeModel(modelFolder, modelName, sharedFolder);
     if (!self || !outcome.placed())
         co_return outcome;
@@ -148,7 +148,7 @@ QCoro::Task<> PipelineRunner::exportToSharedFolder(QString sharedFolder)
     if (!self)
         co_return;
     if (outcome.error) {
-        self->setSaveError(outcome.error->description);
+        self->set(&PipelineState::saveError, outcome.error->description);
         self->appendLog(QStringLiteral("FEHLER beim Ablegen im Mac-Ordner (%1): %2")
                             .arg(sharedFolder, outcome.error->description));
         co_return;
@@ -161,8 +161,8 @@ QCoro::Task<> PipelineRunner::exportToSharedFolder(QString sharedFolder)
     if (!self)
         co_return;
     self->watchUpload(outcome.placedFolder);
-    self->setSaveError(std::nullopt);
-    self->setExportedToSharedFolder(true);
+    self->set(&PipelineState::saveError, std::nullopt);
+    self->set(&PipelineState::exportedToSharedFolder, true);
 }
 
 QCoro::Task<ModelPlacement::Outcome> PipelineRunner::placeSavedModel(QString modelFolder, QString modelName,
@@ -192,16 +192,16 @@ QCoro::Task<ModelPlacement::Outcome> PipelineRunner::placeSavedModel(QString mod
 std::optional<PipelineError> PipelineRunner::publishPracticeSentences(const QString &sharedFolder)
 {
     PracticePublishing::Request request;
-    request.modelName = m_finishedModelName;
-    for (const ReviewSentence &sentence : m_reviewSentences)
+    request.modelName = m_state.finishedModelName;
+    for (const ReviewSentence &sentence : m_state.reviewSentences)
         request.review.append({sentence.text, sentence.word, sentence.include});
-    request.hardWords = m_hardWords;
-    request.retryTexts = m_retryTexts;
-    request.source = m_practiceSource;
+    request.hardWords = m_state.hardWords;
+    request.retryTexts = m_state.retryTexts;
+    request.source = m_state.practiceSource;
     request.now = now();
     const PracticePublishing::Outcome outcome = PracticePublishing::publish(sharedFolder, request);
     if (outcome.written)
-        setPracticePublished(true);
+        set(&PipelineState::practicePublished, true);
     return outcome.error;
 }
 

@@ -23,12 +23,12 @@ void PipelineRunner::setCloudStatus(std::shared_ptr<CloudStatus> cloud)
 
 void PipelineRunner::watchUpload(const QString &folder)
 {
-    setLastUploadedModel(folder);
-    if (m_uploadWatch)
-        m_uploadWatch->cancel();
-    setUploadState(std::nullopt);
+    set(&PipelineState::lastUploadedModel, folder);
+    if (m_state.uploadWatch)
+        m_state.uploadWatch->cancel();
+    set(&PipelineState::uploadState, std::nullopt);
     const TaskHandlePointer handle = std::make_shared<TaskHandle>();
-    setUploadWatch(handle);
+    set(&PipelineState::uploadWatch, handle);
     uploadWatchLoop(folder, handle);
 }
 
@@ -38,8 +38,10 @@ QCoro::Task<> PipelineRunner::uploadWatchLoop(QString folder, TaskHandlePointer 
     const QPointer<Halvora::UploadWatch> watch =
         new Halvora::UploadWatch(folder, m_cloud ? m_cloud : cloudStatus(), m_uploadTiming, nullptr, this);
     watch->setCancelCheck([handle] { return handle->isCancelled(); });
-    connect(watch, &Halvora::UploadWatch::slowReported, this, &PipelineRunner::setUploadIsSlow);
-    connect(watch, &Halvora::UploadWatch::stateReported, this, &PipelineRunner::setUploadState);
+    connect(watch, &Halvora::UploadWatch::slowReported, this,
+            [this](bool slow) { set(&PipelineState::uploadIsSlow, slow); });
+    connect(watch, &Halvora::UploadWatch::stateReported, this,
+            [this](const OptionalUploadState &state) { set(&PipelineState::uploadState, state); });
     connect(watch, &Halvora::UploadWatch::logRequested, this, &PipelineRunner::logUploadState);
     co_await watch->run();
     if (watch)
@@ -63,11 +65,11 @@ qint64 PipelineRunner::folderBytes(const QString &path)
 
 void PipelineRunner::logUploadState(const OptionalUploadState &state)
 {
-    OptionalText key = m_lastLoggedUploadKey;
+    OptionalText key = m_state.lastLoggedUploadKey;
     const std::optional<QString> line = Halvora::UploadWatch::lineToLog(state, key);
     if (!line)
         return;
-    setLastLoggedUploadKey(key);
+    set(&PipelineState::lastLoggedUploadKey, key);
     appendLog(*line);
 }
 

@@ -52,7 +52,7 @@ void PipelineRunner::handleTrainOutput(const QString &line)
 {
     if (line.startsWith(Protocol::hardWordsPrefix)) {
         if (const auto words = Protocol::decodeHardWords(QStringView(line).mid(Protocol::hardWordsPrefix.size())))
-            setHardWords(*words);
+            set(&PipelineState::hardWords, *words);
         return;
     }
     if (line.startsWith(Protocol::epochPrefix)) {
@@ -64,7 +64,7 @@ void PipelineRunner::handleTrainOutput(const QString &line)
     if (!Protocol::mayHoldErrorRate(line))
         return;
     if (const auto rate = Protocol::evalErrorRate(line))
-        setFinalErrorRate(*rate);
+        set(&PipelineState::finalErrorRate, *rate);
     parseTestErrorRates(line);
 }
 
@@ -75,7 +75,7 @@ void PipelineRunner::handleCompareOutput(const QString &line)
         return;
     }
     if (const auto comparison = Protocol::decodeComparison(QStringView(line).mid(Protocol::comparePrefix.size())))
-        setComparison(*comparison);
+        set(&PipelineState::comparison, *comparison);
 }
 
 void PipelineRunner::handleCheckOutput(const QString &line)
@@ -84,40 +84,43 @@ void PipelineRunner::handleCheckOutput(const QString &line)
     if (!line.startsWith(Protocol::retryPrefix))
         return;
     if (const auto texts = Protocol::decodeRetryTexts(QStringView(line).mid(Protocol::retryPrefix.size())))
-        setRetryTexts(texts->mid(0, Protocol::maximumRetryTexts));
+        set(&PipelineState::retryTexts, texts->mid(0, Protocol::maximumRetryTexts));
 }
 
 void PipelineRunner::parseProgress(const QString &line)
 {
     if (line.startsWith(Protocol::endedEarlyPrefix))
-        setTrainEndedEarly(true);
+        set(&PipelineState::trainEndedEarly, true);
     const auto counts = Protocol::parseProgressCounts(line);
     if (!counts)
         return;
     const QDateTime current = now();
-    if (!m_trainStartedAt)
-        setTrainStartedAt(current);
-    setTrainProgress(std::min(counts->done / counts->total, 1.0));
-    // Loading the model before the first progress line stays out of the rate.
-    const double elapsed = double(m_trainStartedAt->msecsTo(current)) / 1000.0;
-    if (counts->done >= 3 && elapsed >= 30) {
-        const double remaining = (counts->total - counts->done) * elapsed / counts->done;
-        setTrainRemainingTime(Protocol::remainingTimeText(remaining));
-    }
+    // One notice for the start time, the progress and the remaining time of one line.
+    update([&](PipelineState &state) {
+        if (!state.trainStartedAt)
+            state.trainStartedAt = current;
+        state.trainProgress = std::min(counts->done / counts->total, 1.0);
+        // Loading the model before the first progress line stays out of the rate.
+        const double elapsed = double(state.trainStartedAt->msecsTo(current)) / 1000.0;
+        if (counts->done >= 3 && elapsed >= 30) {
+            const double remaining = (counts->total - counts->done) * elapsed / counts->done;
+            state.trainRemainingTime = Protocol::remainingTimeText(remaining);
+        }
+    });
 }
 
 void PipelineRunner::parseEpoch(const QString &line)
 {
     if (const auto epoch = Protocol::parseEpoch(line))
-        setTrainEpoch(*epoch);
+        set(&PipelineState::trainEpoch, *epoch);
 }
 
 void PipelineRunner::parseTestErrorRates(const QString &line)
 {
     if (const auto rate = Protocol::testWordsErrorRate(line))
-        setTestWordsErrorRate(*rate);
+        set(&PipelineState::testWordsErrorRate, *rate);
     if (const auto rate = Protocol::testSentencesErrorRate(line))
-        setTestSentencesErrorRate(*rate);
+        set(&PipelineState::testSentencesErrorRate, *rate);
 }
 
 } // namespace Halvora

@@ -1,5 +1,5 @@
 // The training, with the LoRA package made ready first for turbo.
-#include "PipelineRunner.h"
+#include "TrainingStage.h"
 
 #include "pipeline/StageCommands.h"
 
@@ -11,50 +11,54 @@
 
 namespace Halvora {
 
-QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::trainingStage(RunContext &run)
+QCoro::Task<StageEnd> trainingStage(StageHost &host, RunContext &run)
 {
-    setCurrentStage(PipelineStage::train);
-    appendLog(QStringLiteral("\n— Sprachmodell wird trainiert —"));
-    appendLog(QStringLiteral("Modellgröße: ") + label(m_trainedSize));
-    const QStringList arguments = StageCommands::training(scriptPath(QStringLiteral("train_whisper")), run.manifestPath(),
-                                                          run.modelFolder(), m_trainedSize);
+    using Child = StageHost::Child;
+    host.showStage(PipelineStage::train);
+    host.appendLog(QStringLiteral("\n— Sprachmodell wird trainiert —"));
+    host.appendLog(QStringLiteral("Modellgröße: ") + label(host.state().trainedSize));
+    const ModelSize size = host.state().trainedSize;
+    const QStringList arguments = StageCommands::training(host.scriptPath(QStringLiteral("train_whisper")),
+                                                          run.manifestPath(), run.modelFolder(), size);
 
-    if (m_trainedSize == ModelSize::turbo) {
+    if (host.state().trainedSize == ModelSize::turbo) {
         // Both children are recorded like every other, so a stop ends them and the
         // training never starts after one.
-        const qint32 check = co_await runChild(Child::peftCheck, run.trainingPython, StageCommands::loraCheck());
-        if (endIfCancelled(run))
+        const qint32 check = co_await host.runChild(Child::peftCheck, run.trainingPython, StageCommands::loraCheck());
+        if (host.endIfCancelled(run))
             co_return StageEnd::ended;
         if (check != 0) {
-            appendLog(QStringLiteral("Installiere das Zusatzpaket „peft“ (für LoRA) …"));
-            const qint32 install = co_await runChild(Child::peftInstall, run.trainingPython,
-                                                     StageCommands::loraInstall(resourcePath(QStringLiteral("python/wheels"))));
-            if (endIfCancelled(run))
+            host.appendLog(QStringLiteral("Installiere das Zusatzpaket „peft“ (für LoRA) …"));
+            const qint32 install =
+                co_await host.runChild(Child::peftInstall, run.trainingPython,
+                                       StageCommands::loraInstall(resourcePath(QStringLiteral("python/wheels"))));
+            if (host.endIfCancelled(run))
                 co_return StageEnd::ended;
             if (install != 0)
-                co_return failRun(run, QStringLiteral("Das Zusatzpaket „peft“ ließ sich nicht installieren – siehe Log."));
+                co_return host.failRun(
+                    run, QStringLiteral("Das Zusatzpaket „peft“ ließ sich nicht installieren – siehe Log."));
         }
-        appendLog(QStringLiteral("Training mit LoRA: nur kleine Zusatzschichten werden angepasst. Das dauert deutlich "
-                                 "länger als bei base/small."));
+        host.appendLog(QStringLiteral("Training mit LoRA: nur kleine Zusatzschichten werden angepasst. Das dauert "
+                                      "deutlich länger als bei base/small."));
     }
 
-    const qint32 exitCode = co_await runChild(Child::training, run.trainingPython, arguments);
+    const qint32 exitCode = co_await host.runChild(Child::training, run.trainingPython, arguments);
     if (exitCode != 0) {
-        if (!m_wasCancelled)
-            setErrorMessage(QStringLiteral("Training fehlgeschlagen – siehe Log."));
-        co_return endRun(run);
+        if (!host.state().wasCancelled)
+            co_return host.failRun(run, QStringLiteral("Training fehlgeschlagen – siehe Log."));
+        co_return host.endRun(run);
     }
-    if (endIfCancelled(run))
+    if (host.endIfCancelled(run))
         co_return StageEnd::ended;
 
     removeCheckpoints(run.modelFolder());
-    run.predecessor = previousModel(run.modelName);
-    if (run.predecessor && !QFileInfo(scriptPath(QStringLiteral("compare_models"))).isFile())
+    run.predecessor = host.previousModel(run.modelName);
+    if (run.predecessor && !QFileInfo(host.scriptPath(QStringLiteral("compare_models"))).isFile())
         run.predecessor.reset();
     co_return StageEnd::next;
 }
 
-void PipelineRunner::removeCheckpoints(const QString &modelFolder)
+void removeCheckpoints(const QString &modelFolder)
 {
     if (!QFileInfo::exists(modelFolder + QStringLiteral("/model.safetensors")))
         return;

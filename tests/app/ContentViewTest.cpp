@@ -21,6 +21,7 @@
 #include "TestSupport.h"
 #include "WaitUntil.h"
 #include "WindowTest.h"
+#include "PipelineRunnerProbe.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -217,19 +218,19 @@ TEST_F(ContentViewTest, TheSimplePageShowsTheScreenTheStateCallsFor)
     EXPECT_EQ(page->mainArea()->screen(), startScreen.data());
 
     // A stopped run: the banner above the start screen.
-    m_pipeline->setWasCancelled(true);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::wasCancelled, true);
     settle();
     EXPECT_TRUE(page->mainArea()->showsBanner());
     EXPECT_EQ(page->shownScreen(), SimpleArea::Screen::start);
 
     // An error wins over a finished result; leaving the result shows the start again.
-    m_pipeline->setFinishedFolder(path(QStringLiteral("work/Ilse-V1")));
-    m_pipeline->setFinishedModelName(QStringLiteral("Ilse-V1"));
-    m_pipeline->setErrorMessage(QStringLiteral("Kaputt."));
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::finishedFolder, path(QStringLiteral("work/Ilse-V1")));
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::finishedModelName, QStringLiteral("Ilse-V1"));
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::errorMessage, QStringLiteral("Kaputt."));
     settle();
     EXPECT_EQ(page->shownScreen(), SimpleArea::Screen::error);
     EXPECT_EQ(m_view->shownFooter(), ContentRules::Footer::none);
-    m_pipeline->setErrorMessage(std::nullopt);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::errorMessage, std::nullopt);
     settle();
     EXPECT_EQ(page->shownScreen(), SimpleArea::Screen::result);
     m_model->dismissResult();
@@ -244,7 +245,7 @@ TEST_F(ContentViewTest, TheRunningScreensDetailsShowTheRunLogAndKeepTheirButtonI
     m_window->resize(700, 760);
     m_window->show();
     ASSERT_TRUE(waitUntil([this] { return m_setup->allReady() && !m_model->modelName().isEmpty(); }, 10000));
-    m_pipeline->setIsRunning(true);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::isRunning, true);
     QTest::qWait(0);
     QCoreApplication::processEvents();
     auto *page = qobject_cast<SimpleTrainingPage *>(m_view->page());
@@ -258,7 +259,7 @@ TEST_F(ContentViewTest, TheRunningScreensDetailsShowTheRunLogAndKeepTheirButtonI
     EXPECT_TRUE(log->isVisibleTo(m_window.get()));
     EXPECT_EQ(log->parentWidget()->height(), SimpleTrainingPage::runningLogHeight);
     EXPECT_TRUE(waitUntil([&] { return inViewport(details); }, 3000));
-    m_pipeline->setIsRunning(false);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::isRunning, false);
 }
 
 TEST_F(ContentViewTest, TheSetupDetailsKeepTheirButtonInTheWindow)
@@ -288,10 +289,10 @@ TEST_F(ContentViewTest, ErrorActionsCountFromTheFailedRunAndNeverActSilently)
 {
     SimpleTrainingPage page(*m_model, *m_actions);
     m_model->setModelSize(ModelSize::base);
-    m_pipeline->setTrainedSize(ModelSize::turbo);
-    m_pipeline->setLastModelName(QStringLiteral("Ilse-V4"));
-    m_pipeline->setErrorMessage(QStringLiteral("Zu wenig Arbeitsspeicher für Turbo."));
-    m_pipeline->setNetworkError(std::nullopt);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::trainedSize, ModelSize::turbo);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::lastModelName, QStringLiteral("Ilse-V4"));
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::errorMessage, QStringLiteral("Zu wenig Arbeitsspeicher für Turbo."));
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::networkError, std::nullopt);
     const SimpleErrorInputs inputs = page.errorInputs();
     EXPECT_EQ(inputs.subtitle, QStringLiteral("Ilse-V4 · Turbo"));
     EXPECT_EQ(inputs.mainTitle, QStringLiteral("Small trainieren"));
@@ -303,7 +304,7 @@ TEST_F(ContentViewTest, ErrorActionsCountFromTheFailedRunAndNeverActSilently)
     EXPECT_EQ(m_model->modelSize(), ModelSize::base);
     EXPECT_FALSE(m_pipeline->isRunning());
 
-    m_pipeline->setNetworkError(QStringLiteral("offline"));
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::networkError, QStringLiteral("offline"));
     page.errorInputs().onBack();
     EXPECT_EQ(m_pipeline->errorMessage(), std::nullopt);
     EXPECT_EQ(m_pipeline->networkError(), std::nullopt);

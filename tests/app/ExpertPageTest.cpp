@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 #include "WaitUntil.h"
 #include "WindowTest.h"
+#include "PipelineRunnerProbe.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -233,7 +234,7 @@ TEST_F(ExpertPageTest, SizesAreCheckedOnShowingAndOnNewDataAndStoredOnEveryChang
     EXPECT_EQ(expert.trainingDataList()->collectionRows(), rows);
 
     // While a run goes on nothing on the card changes the data or the size.
-    m_pipeline->setIsRunning(true);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::isRunning, true);
     expert.refresh();
     settle();
     for (ModelSize size : {ModelSize::base, ModelSize::small, ModelSize::turbo})

@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "WaitUntil.h"
 #include "WindowTest.h"
+#include "PipelineRunnerProbe.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -174,10 +175,10 @@ TEST_F(MainViewActionsTest, TheEndOfARunRescansTheSharedFolder)
     m_folders->chooseFolder(macFolder());
     settle();
     QSignalSpy scans(m_folders.get(), &SharedFolderManager::scanned);
-    m_pipeline->setIsRunning(true);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::isRunning, true);
     settle();
     EXPECT_EQ(scans.count(), 0);
-    m_pipeline->setIsRunning(false);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::isRunning, false);
     settle();
     EXPECT_EQ(scans.count(), 1);
 }
@@ -192,7 +193,7 @@ TEST_F(MainViewActionsTest, TheWindowClosesDuringARunOnlyAfterTheStopQuestion)
     EXPECT_TRUE(actions().mayCloseWindow());
     EXPECT_TRUE(m_dialogs.confirmations().isEmpty());
 
-    m_pipeline->setIsRunning(true);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::isRunning, true);
     m_dialogs.queueConfirmation(false);
     EXPECT_FALSE(actions().mayCloseWindow());
     ASSERT_EQ(m_dialogs.confirmations().size(), 1);
@@ -204,7 +205,7 @@ TEST_F(MainViewActionsTest, TheWindowClosesDuringARunOnlyAfterTheStopQuestion)
     EXPECT_TRUE(m_pipeline->wasCancelled());
     EXPECT_TRUE(window.isVisible());
     // The stopped run ends; now the window goes.
-    m_pipeline->setIsRunning(false);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::isRunning, false);
     EXPECT_FALSE(window.isVisible());
     QGuiApplication::setQuitOnLastWindowClosed(true);
 }
@@ -229,9 +230,9 @@ TEST_F(MainViewActionsTest, AMailNoProgramTookSaysWhereToWriteAndWhereTheLogLies
         {"neither, and no file manager", false, false, false, false, 1, 0, 0},
     };
     QDir().mkpath(path(QStringLiteral("work")));
-    m_pipeline->openLogFile(path(QStringLiteral("work")), QStringLiteral("Ilse-V1"), false);
+    m_pipeline->openLogFile(path(QStringLiteral("work")), QStringLiteral("Ilse-V1"), RunLog::Start::fresh);
     m_pipeline->appendLog(QStringLiteral("Training fehlgeschlagen"));
-    m_pipeline->setErrorMessage(QStringLiteral("Das Basismodell konnte nicht geladen werden."));
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::errorMessage, QStringLiteral("Das Basismodell konnte nicht geladen werden."));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         auto desktop = std::make_shared<HalvoraTest::FakeDesktop>();
@@ -318,11 +319,11 @@ TEST_F(MainViewActionsTest, RunChangesScrollButNameAndSizeDoNot)
     m_model->setModelSize(ModelSize::small);
     EXPECT_EQ(requests.count(), 0);
 
-    m_pipeline->setIsRunning(true);
-    m_pipeline->setCurrentStage(PipelineStage::train);
-    m_pipeline->setIsRunning(false);
-    m_pipeline->setSaveError(QStringLiteral("kaputt"));
-    m_pipeline->setReviewSentences({});
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::isRunning, true);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::currentStage, PipelineStage::train);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::isRunning, false);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::saveError, QStringLiteral("kaputt"));
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::reviewSentences, {});
     EXPECT_EQ(requests.count(), 4);
 
     QSignalSpy scrolls(&actions(), &MainViewActions::scrollToBottom);
@@ -350,9 +351,9 @@ TEST_F(MainViewActionsTest, AFinishedRunProposesTheNextVersion)
 
     const QString work = dataFolderPath() + QStringLiteral("/work/Ilse-V1");
     HalvoraTest::writeFile(work + QStringLiteral("/model/model.safetensors"), "trained");
-    m_pipeline->setFinishedFolder(mac + QStringLiteral("/WhisperModelle/Ilse/WhisperModell-Ilse-V1"));
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::finishedFolder, mac + QStringLiteral("/WhisperModelle/Ilse/WhisperModell-Ilse-V1"));
     EXPECT_EQ(m_model->modelName(), QStringLiteral("Ilse-V2"));
-    m_pipeline->setFinishedFolder(std::nullopt);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::finishedFolder, std::nullopt);
     EXPECT_EQ(m_model->modelName(), QStringLiteral("Ilse-V2"));
 }
 
@@ -395,7 +396,7 @@ TEST_F(MainViewActionsTest, AStartWithoutASourceSaysWhyAndKeepsTheState)
 {
     m_model->selectCollection(QStringLiteral("weg"));
     m_model->dismissResult();
-    m_pipeline->setErrorMessage(QStringLiteral("Fehler vom letzten Mal"));
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::errorMessage, QStringLiteral("Fehler vom letzten Mal"));
 
     actions().startTraining();
     actions().startPlannedTraining();
@@ -665,8 +666,8 @@ TEST_F(MainViewActionsTest, AModelSavedElsewhereIsPlacedAndShownOrSaysWhyNot)
     const QString model = path(QStringLiteral("work/Ilse-V4/coreml"));
     for (const QString &file : ModelFolders::requiredFiles())
         HalvoraTest::writeFile(model + QLatin1Char('/') + file, "x");
-    m_pipeline->setFinishedFolder(model);
-    m_pipeline->setFinishedModelName(QStringLiteral("Ilse-V4"));
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::finishedFolder, model);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::finishedModelName, QStringLiteral("Ilse-V4"));
     QStringList revealed;
     MainViewActions::Surroundings s = surroundings();
     s.revealInFileManager = [&revealed](const QString &folder) { revealed.append(folder); };
@@ -683,7 +684,7 @@ TEST_F(MainViewActionsTest, AModelSavedElsewhereIsPlacedAndShownOrSaysWhyNot)
     EXPECT_TRUE(revealed.isEmpty());
 
     // A chosen folder gets the model where the phone looks, and is shown.
-    m_pipeline->setSaveError(QStringLiteral("alt"));
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::saveError, QStringLiteral("alt"));
     m_dialogs.queueFolder(target);
     m_model->openPicker(MainViewModel::PickerKind::exportDestination);
     ASSERT_TRUE(waitUntil([&] { return !revealed.isEmpty(); }, 10000));

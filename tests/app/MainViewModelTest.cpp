@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 #include "WindowTest.h"
+#include "PipelineRunnerProbe.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -507,8 +508,8 @@ TEST_F(PeopleTest, TrainedModelGoesToTheFirstFolderOfItsPhones)
 {
     const auto model = makeModel();
     EXPECT_EQ(model->trainedModelFolder(), std::nullopt);
-    m_pipeline->setTrainedDeviceIDs({QStringLiteral("ZZ99"), QStringLiteral("CD34"), QStringLiteral("AB12")});
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::trainedDeviceIDs, {QStringLiteral("ZZ99"), QStringLiteral("CD34"), QStringLiteral("AB12")});
     EXPECT_EQ(model->trainedModelFolder(), m_bertold);
-    m_pipeline->setTrainedDeviceIDs({QStringLiteral("ZZ99")});
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::trainedDeviceIDs, {QStringLiteral("ZZ99")});
     EXPECT_EQ(model->trainedModelFolder(), std::nullopt);
 }

@@ -9,6 +9,7 @@
 
 #include "ManagerUnderTest.h"
 #include "TestSupport.h"
+#include "PipelineRunnerProbe.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,7 +31,7 @@ protected:
         m_folders = std::make_unique<HalvoraTest::ManagerUnderTest>(*m_settings);
         m_network = std::make_unique<NetworkMonitor>(NetworkMonitor::Backend::None);
         m_pipeline = std::make_unique<PipelineRunner>(*m_folders, *m_network);
-        m_pipeline->setReviewSentences({{m_first, QStringLiteral("Die Quittung liegt"), QStringLiteral("Quittung"), true},
+        PipelineRunnerProbe::set(*m_pipeline, &PipelineState::reviewSentences, {{m_first, QStringLiteral("Die Quittung liegt"), QStringLiteral("Quittung"), true},
                                         {m_second, QStringLiteral("Ein Satz ohne Wort."), QString(), true}});
     }
 
@@ -82,17 +83,17 @@ TEST_F(HardWordsListWiring, ANewListMakesNewRowsAndEmptyListsHideTheBlock)
 {
     HardWordsList list(m_pipeline.get(), [this] { return std::optional<QString>(path(QStringLiteral("Mac"))); });
     ReviewSentenceRow *before = list.rows().first();
-    m_pipeline->setReviewSentences({{QUuid::createUuid(), QStringLiteral("Neu."), QString(), true}});
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::reviewSentences, {{QUuid::createUuid(), QStringLiteral("Neu."), QString(), true}});
     ASSERT_EQ(list.rows().size(), 1);
     EXPECT_NE(list.rows().first(), before);
     EXPECT_FALSE(list.resendButton()->isHidden());
-    m_pipeline->setReviewSentences({});
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::reviewSentences, {});
     EXPECT_TRUE(list.isHidden());
 }
 
 TEST_F(HardWordsListWiring, AResendThatFailsAndThenSucceedsClearsTheError)
 {
-    m_pipeline->setFinishedModelName(QStringLiteral("Ilse-V4"));
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::finishedModelName, QStringLiteral("Ilse-V4"));
     // A file where the Mac folder should be: the person's folder can't be made in it.
     HalvoraTest::writeFile(path(QStringLiteral("NoFolder")), "x");
     resendPracticeSentences(*m_pipeline, path(QStringLiteral("NoFolder")));

@@ -13,6 +13,7 @@
 
 #include "ManagerUnderTest.h"
 #include "TestSupport.h"
+#include "PipelineRunnerProbe.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -126,8 +127,8 @@ TEST_F(MainWindowWiring, TheStripFollowsTheRunWithoutRestartingThePulse)
     EXPECT_EQ(strip->stageIcons().size(), 5);
     EXPECT_EQ(strip->titleLabel()->text(), QStringLiteral("Noch nicht gestartet"));
 
-    m_pipeline->setComparePlanned(true);
-    m_pipeline->setCurrentStage(PipelineStage::train);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::comparePlanned, true);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::currentStage, PipelineStage::train);
     // New icons appear on the next turn of the event loop.
     QCoreApplication::processEvents();
     ASSERT_EQ(strip->stageIcons().size(), 6);
@@ -138,8 +139,8 @@ TEST_F(MainWindowWiring, TheStripFollowsTheRunWithoutRestartingThePulse)
     EXPECT_TRUE(strip->progressBlock()->isHidden());
     const int height = card.sizeHint().height();
 
-    m_pipeline->setTrainProgress(0.42);
-    m_pipeline->setTrainRemainingTime(QStringLiteral("12 Minuten"));
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::trainProgress, 0.42);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::trainRemainingTime, QStringLiteral("12 Minuten"));
     EXPECT_EQ(strip->stageIcons()[1]->findChild<PulsingDot *>(), dot);
     EXPECT_FALSE(strip->progressBlock()->isHidden());
     EXPECT_EQ(strip->percentLabel()->text(), QStringLiteral("42 %"));
@@ -148,8 +149,8 @@ TEST_F(MainWindowWiring, TheStripFollowsTheRunWithoutRestartingThePulse)
     // The card keeps its height whether the progress shows or not.
     EXPECT_EQ(card.sizeHint().height(), height);
 
-    m_pipeline->setCurrentStage(std::nullopt);
-    m_pipeline->setFinishedFolder(path(QStringLiteral("model")));
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::currentStage, std::nullopt);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::finishedFolder, path(QStringLiteral("model")));
     EXPECT_EQ(strip->titleLabel()->text(), QStringLiteral("Alle Schritte erledigt"));
     EXPECT_TRUE(strip->progressBlock()->isHidden());
 }

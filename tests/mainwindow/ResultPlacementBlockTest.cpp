@@ -10,6 +10,7 @@
 
 #include "ManagerUnderTest.h"
 #include "TestSupport.h"
+#include "PipelineRunnerProbe.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -41,6 +42,7 @@ protected:
     std::unique_ptr<HalvoraTest::ManagerUnderTest> m_folders;
     std::unique_ptr<NetworkMonitor> m_network;
     std::unique_ptr<PipelineRunner> m_pipeline;
+    ModelCopies m_copies;
     int m_saveElsewhereCalls = 0;
     QStringList m_revealed;
 };
@@ -52,15 +54,15 @@ TEST_F(ResultPlacement, PlacingKeepsTheWindowFreeAndShowsItsOutcome)
     // A model without its files: the placement fails, after copying checks on the pool.
     const QString model = path(QStringLiteral("work/Ilse-V4/model"));
     HalvoraTest::writeFile(model + QStringLiteral("/config.json"), "{}");
-    m_pipeline->setFinishedFolder(model);
-    m_pipeline->setFinishedModelName(QStringLiteral("Ilse-V4"));
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::finishedFolder, model);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::finishedModelName, QStringLiteral("Ilse-V4"));
     const QString macFolder = path(QStringLiteral("Talvo-Ilse"));
-    ResultPlacementBlock block(m_pipeline.get(), m_network.get(), actions(macFolder));
+    ResultPlacementBlock block(m_pipeline.get(), &m_copies, m_network.get(), actions(macFolder));
     ASSERT_NE(block.placeButton(), nullptr);
     EXPECT_TRUE(block.finderButton());
     EXPECT_TRUE(block.saveElsewhereButton());
 
-    ModelCopies *copies = ModelCopies::of(m_pipeline.get());
+    ModelCopies *copies = &m_copies;
     block.placeButton()->click();
     // The click returns before the copy has ended: the button shows that it works.
     EXPECT_TRUE(copies->isBusy());
@@ -79,22 +81,22 @@ TEST_F(ResultPlacement, PlacingKeepsTheWindowFreeAndShowsItsOutcome)
 TEST_F(ResultPlacement, ButtonsCallTheWindowAndTheUploadStatusFollows)
 {
     const QString model = path(QStringLiteral("work/Ilse-V4/model"));
-    m_pipeline->setFinishedFolder(model);
-    ResultPlacementBlock block(m_pipeline.get(), m_network.get(), actions(std::nullopt));
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::finishedFolder, model);
+    ResultPlacementBlock block(m_pipeline.get(), &m_copies, m_network.get(), actions(std::nullopt));
     EXPECT_EQ(block.placeButton(), nullptr);
     block.finderButton()->click();
     block.saveElsewhereButton()->click();
     EXPECT_EQ(m_revealed, QStringList{model});
     EXPECT_EQ(m_saveElsewhereCalls, 1);
 
-    m_pipeline->setExportedToSharedFolder(true);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::exportedToSharedFolder, true);
     EXPECT_EQ(block.rows().step, PlacementStep::phoneTakesOver);
-    m_pipeline->setUploadState(ModelUploadState::failed(QStringLiteral("Netz weg")));
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::uploadState, ModelUploadState::failed(QStringLiteral("Netz weg")));
     ASSERT_NE(block.uploadStatus(), nullptr);
     EXPECT_TRUE(block.uploadStatus()->recheckButton());
     m_network->applyReachability(QNetworkInformation::Reachability::Disconnected);
     EXPECT_EQ(block.uploadStatus()->face()->notes.first().text, UploadStatusTexts::offline);
-    m_pipeline->setUploadState(std::nullopt);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::uploadState, std::nullopt);
     EXPECT_EQ(block.uploadStatus(), nullptr);
     EXPECT_EQ(block.rows().step, PlacementStep::phoneTakesOver);
 }

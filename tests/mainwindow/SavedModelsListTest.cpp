@@ -10,6 +10,7 @@
 
 #include "ManagerUnderTest.h"
 #include "TestSupport.h"
+#include "PipelineRunnerProbe.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -44,13 +45,14 @@ protected:
     std::unique_ptr<HalvoraTest::ManagerUnderTest> m_folders;
     std::unique_ptr<NetworkMonitor> m_network;
     std::unique_ptr<PipelineRunner> m_pipeline;
+    ModelCopies m_copies;
 };
 
 } // namespace
 
 TEST_F(SavedModelsCard, PlacingABackupRunsOnThePoolAndTheRowFollows)
 {
-    SavedModelsList card(m_pipeline.get(), {});
+    SavedModelsList card(m_pipeline.get(), &m_copies, {});
     card.setInputs(inputs(path(QStringLiteral("Mac"))));
     // The listing is read off the main thread: nothing shows before it is back.
     EXPECT_TRUE(card.isScanning());
@@ -62,7 +64,7 @@ TEST_F(SavedModelsCard, PlacingABackupRunsOnThePoolAndTheRowFollows)
     ASSERT_NE(place, nullptr);
     EXPECT_EQ(place->text(), QStringLiteral("In den Ordner legen"));
 
-    ModelCopies *copies = ModelCopies::of(m_pipeline.get());
+    ModelCopies *copies = &m_copies;
     place->click();
     EXPECT_TRUE(copies->isBusy());
     ASSERT_NE(card.rowButtons().first(), nullptr);
@@ -77,15 +79,15 @@ TEST_F(SavedModelsCard, PlacingABackupRunsOnThePoolAndTheRowFollows)
 
 TEST_F(SavedModelsCard, NoButtonsWithoutATargetAndNoCardWhileRunning)
 {
-    SavedModelsList card(m_pipeline.get(), {});
+    SavedModelsList card(m_pipeline.get(), &m_copies, {});
     card.setInputs(inputs(std::nullopt));
     waitForScan(card);
     ASSERT_EQ(card.rowButtons().size(), 1);
     EXPECT_EQ(card.rowButtons().first(), nullptr);
 
-    m_pipeline->setIsRunning(true);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::isRunning, true);
     EXPECT_TRUE(card.isHidden());
-    m_pipeline->setIsRunning(false);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::isRunning, false);
     waitForScan(card);
     EXPECT_FALSE(card.isHidden());
     // No collection chosen: no card.

@@ -1,5 +1,6 @@
 // The training section follows a run through the runner's fields.
 #include "mainwindow/TrainingSection.h"
+#include "mainwindow/ModelCopies.h"
 
 #include "environment/NetworkMonitor.h"
 #include "pipeline/PipelineRunner.h"
@@ -8,6 +9,7 @@
 
 #include "ManagerUnderTest.h"
 #include "TestSupport.h"
+#include "PipelineRunnerProbe.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -38,6 +40,7 @@ protected:
     std::unique_ptr<HalvoraTest::ManagerUnderTest> m_folders;
     std::unique_ptr<NetworkMonitor> m_network;
     std::unique_ptr<PipelineRunner> m_pipeline;
+    ModelCopies m_copies;
     int m_reports = 0;
     int m_reveals = 0;
 };
@@ -46,43 +49,43 @@ protected:
 
 TEST_F(TrainingSectionWiring, FollowsARunThatIsStoppedAndOneThatFails)
 {
-    TrainingSection section(m_pipeline.get(), m_network.get(), {}, actions());
+    TrainingSection section(m_pipeline.get(), &m_copies, m_network.get(), {}, actions());
     EXPECT_TRUE(section.blocks().startProblems);
     EXPECT_EQ(section.startProblemTexts(), QStringList{QStringLiteral("Es fehlt noch: ffmpeg.")});
     EXPECT_TRUE(section.logView()->parentWidget()->isHidden());
 
-    m_pipeline->setIsRunning(true);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::isRunning, true);
     EXPECT_TRUE(section.blocks().log);
     EXPECT_FALSE(section.logView()->parentWidget()->isHidden());
     m_pipeline->appendLog(QStringLiteral("Training Ilse-V4 gestartet"));
     EXPECT_TRUE(section.logView()->text().contains(QStringLiteral("Ilse-V4")));
-    m_pipeline->setWasCancelled(true);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::wasCancelled, true);
     EXPECT_EQ(section.cancelledLabel(), nullptr);
-    m_pipeline->setIsRunning(false);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::isRunning, false);
     EXPECT_NE(section.cancelledLabel(), nullptr);
     // The log stays where the start problems were.
     EXPECT_FALSE(section.blocks().startProblems);
 
-    m_pipeline->setWasCancelled(false);
-    m_pipeline->setErrorMessage(QStringLiteral("Training fehlgeschlagen"));
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::wasCancelled, false);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::errorMessage, QStringLiteral("Training fehlgeschlagen"));
     ASSERT_NE(section.sendReportButton(), nullptr);
     EXPECT_EQ(section.revealLogButton(), nullptr);
     section.sendReportButton()->click();
     EXPECT_EQ(m_reports, 1);
     QDir().mkpath(path(QStringLiteral("work")));
-    m_pipeline->openLogFile(path(QStringLiteral("work")), QStringLiteral("Ilse-V4"), false);
+    m_pipeline->openLogFile(path(QStringLiteral("work")), QStringLiteral("Ilse-V4"), RunLog::Start::fresh);
     ASSERT_NE(section.revealLogButton(), nullptr);
     section.revealLogButton()->click();
     EXPECT_EQ(m_reveals, 1);
     EXPECT_TRUE(section.resultPanel()->isHidden());
-    m_pipeline->setFinishedFolder(path(QStringLiteral("work/Ilse-V4/model")));
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::finishedFolder, path(QStringLiteral("work/Ilse-V4/model")));
     EXPECT_FALSE(section.resultPanel()->isHidden());
 }
 
 TEST_F(TrainingSectionWiring, TheLogPaneAppendsTheRunsLinesAndStartsOverWithTheNextRun)
 {
-    TrainingSection section(m_pipeline.get(), m_network.get(), {}, actions());
-    m_pipeline->setIsRunning(true);
+    TrainingSection section(m_pipeline.get(), &m_copies, m_network.get(), {}, actions());
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::isRunning, true);
     m_pipeline->appendLog(QStringLiteral("Lauf 1"));
     m_pipeline->appendLog(QStringLiteral("Zeile A"));
     EXPECT_EQ(section.logView()->lastChange(), LogChange::append);

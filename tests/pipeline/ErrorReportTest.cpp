@@ -4,6 +4,7 @@
 #include "platform/Settings.h"
 
 #include "FakeDesktop.h"
+#include "PipelineRunnerProbe.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,9 +89,9 @@ protected:
         m_runner->setMachineFacts([] { return kMachine; });
         m_runner->resetForRun({}, ModelSize::base, false);
         QDir().mkpath(path(QStringLiteral("work")));
-        m_runner->openLogFile(path(QStringLiteral("work")), QStringLiteral("Ilse-V1"), false);
+        m_runner->openLogFile(path(QStringLiteral("work")), QStringLiteral("Ilse-V1"), RunLog::Start::fresh);
         m_runner->appendLog(QStringLiteral("Manifest: ") + QDir::homePath() + QStringLiteral("/Talvo/a.jsonl und ") + QDir::homePath());
-        m_runner->setErrorMessage(QStringLiteral("Datei ") + QDir::homePath() + QStringLiteral("/x fehlt"));
+        PipelineRunnerProbe::set(*m_runner, &PipelineState::errorMessage, QStringLiteral("Datei ") + QDir::homePath() + QStringLiteral("/x fehlt"));
     }
     std::shared_ptr<FakeDesktop> m_desktop = std::make_shared<FakeDesktop>();
 };

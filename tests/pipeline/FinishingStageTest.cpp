@@ -1,6 +1,7 @@
 #include "StageTestSupport.h"
 
 #include "records/TrainingHistory.h"
+#include "PipelineRunnerProbe.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,8 +57,8 @@ TEST_F(FinishingStageTest, TheMeanTestErrorTakesTheRatesThatAreKnown)
         std::optional<double> words, sentences, mean;
     } cases[] = {{10.0, std::nullopt, 10.0}, {10.0, 20.0, 15.0}, {std::nullopt, 20.0, 20.0}, {std::nullopt, std::nullopt, std::nullopt}};
     for (const auto &c : cases) {
-        m_runner->setTestWordsErrorRate(c.words);
-        m_runner->setTestSentencesErrorRate(c.sentences);
+        PipelineRunnerProbe::set(*m_runner, &PipelineState::testWordsErrorRate, c.words);
+        PipelineRunnerProbe::set(*m_runner, &PipelineState::testSentencesErrorRate, c.sentences);
         EXPECT_EQ(m_runner->meanTestErrorRate(), c.mean);
     }
     TrainingHistory::Entry entry;

@@ -2,6 +2,7 @@
 
 #include "pipeline/PipelineStage.h"
 #include "pipeline/TrainingSource.h"
+#include "PipelineRunnerProbe.h"
 
 #include <QSignalSpy>
 
@@ -89,28 +90,28 @@ TEST_F(PipelineStateTest, FieldsNotifyOnlyWhenTheirValueChanges)
     const HardWord word{QStringLiteral("Kuchen"), 4, 2, {QStringLiteral("Kuhchen")}};
     struct Case {
         const char *name;
-        const char *signal;
+        PipelineState::Field field;
         std::function<void()> assign;
         std::function<void()> assignOther;
     };
     const Case cases[] = {
-        {"isRunning", SIGNAL(isRunningChanged()), [&] { r.setIsRunning(true); }, [&] { r.setIsRunning(false); }},
-        {"errorMessage", SIGNAL(errorMessageChanged()), [&] { r.setErrorMessage(QStringLiteral("kaputt")); },
-         [&] { r.setErrorMessage(std::nullopt); }},
-        {"trainProgress", SIGNAL(trainProgressChanged()), [&] { r.setTrainProgress(0.5); },
-         [&] { r.setTrainProgress(0.25); }},
-        {"currentStage", SIGNAL(currentStageChanged()), [&] { r.setCurrentStage(PipelineStage::train); },
-         [&] { r.setCurrentStage(PipelineStage::compare); }},
-        {"hardWords", SIGNAL(hardWordsChanged()), [&] { r.setHardWords({word}); },
-         [&] { r.setHardWords({}); }},
-        {"trainEpoch", SIGNAL(trainEpochChanged()), [&] { r.setTrainEpoch(TrainEpoch{2, 8}); },
-         [&] { r.setTrainEpoch(TrainEpoch{3, 8}); }},
-        {"trainedSize", SIGNAL(trainedSizeChanged()), [&] { r.setTrainedSize(ModelSize::turbo); },
-         [&] { r.setTrainedSize(ModelSize::small); }},
+        {"isRunning", PipelineState::Field::isRunning, [&] { PipelineRunnerProbe::set(r, &PipelineState::isRunning, true); }, [&] { PipelineRunnerProbe::set(r, &PipelineState::isRunning, false); }},
+        {"errorMessage", PipelineState::Field::errorMessage, [&] { PipelineRunnerProbe::set(r, &PipelineState::errorMessage, QStringLiteral("kaputt")); },
+         [&] { PipelineRunnerProbe::set(r, &PipelineState::errorMessage, std::nullopt); }},
+        {"trainProgress", PipelineState::Field::trainProgress, [&] { PipelineRunnerProbe::set(r, &PipelineState::trainProgress, 0.5); },
+         [&] { PipelineRunnerProbe::set(r, &PipelineState::trainProgress, 0.25); }},
+        {"currentStage", PipelineState::Field::currentStage, [&] { PipelineRunnerProbe::set(r, &PipelineState::currentStage, PipelineStage::train); },
+         [&] { PipelineRunnerProbe::set(r, &PipelineState::currentStage, PipelineStage::compare); }},
+        {"hardWords", PipelineState::Field::hardWords, [&] { PipelineRunnerProbe::set(r, &PipelineState::hardWords, {word}); },
+         [&] { PipelineRunnerProbe::set(r, &PipelineState::hardWords, {}); }},
+        {"trainEpoch", PipelineState::Field::trainEpoch, [&] { PipelineRunnerProbe::set(r, &PipelineState::trainEpoch, TrainEpoch{2, 8}); },
+         [&] { PipelineRunnerProbe::set(r, &PipelineState::trainEpoch, TrainEpoch{3, 8}); }},
+        {"trainedSize", PipelineState::Field::trainedSize, [&] { PipelineRunnerProbe::set(r, &PipelineState::trainedSize, ModelSize::turbo); },
+         [&] { PipelineRunnerProbe::set(r, &PipelineState::trainedSize, ModelSize::small); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QSignalSpy spy(&r, c.signal);
+        const PipelineChangeCounter spy(r, c.field);
         c.assign();
         c.assign();
         EXPECT_EQ(spy.count(), 1);
@@ -124,39 +125,39 @@ TEST_F(PipelineStateTest, EveryRunStartClearsItsOutcomeAndAFullRunItsResults)
     PipelineRunner &r = *m_runner;
     auto watch = std::make_shared<TaskHandle>();
     auto fill = [&] {
-        r.setExportedToSharedFolder(true);
-        r.setUploadWatch(watch);
-        r.setUploadState(ModelUploadState::uploading(3, 9));
-        r.setLastUploadedModel(QStringLiteral("/m/Ilse-V2"));
-        r.setUploadIsSlow(true);
-        r.setNetworkError(QStringLiteral("Max retries exceeded"));
-        r.setSaveError(QStringLiteral("voll"));
-        r.setCurrentStage(PipelineStage::practice);
+        PipelineRunnerProbe::set(r, &PipelineState::exportedToSharedFolder, true);
+        PipelineRunnerProbe::set(r, &PipelineState::uploadWatch, watch);
+        PipelineRunnerProbe::set(r, &PipelineState::uploadState, ModelUploadState::uploading(3, 9));
+        PipelineRunnerProbe::set(r, &PipelineState::lastUploadedModel, QStringLiteral("/m/Ilse-V2"));
+        PipelineRunnerProbe::set(r, &PipelineState::uploadIsSlow, true);
+        PipelineRunnerProbe::set(r, &PipelineState::networkError, QStringLiteral("Max retries exceeded"));
+        PipelineRunnerProbe::set(r, &PipelineState::saveError, QStringLiteral("voll"));
+        PipelineRunnerProbe::set(r, &PipelineState::currentStage, PipelineStage::practice);
         r.appendLog(QStringLiteral("alte Zeile"));
-        r.setFinishedFolder(QStringLiteral("/w/Ilse-V2/coreml"));
-        r.setHardWords({HardWord{QStringLiteral("Kuchen"), 4, 2, {}}});
-        r.setReviewSentences({ReviewSentence{QUuid::createUuid(), QStringLiteral("Ein Satz."), {}, true}});
-        r.setRetryTexts({QStringLiteral("Noch einmal.")});
-        r.setPracticeSource(QStringLiteral("Satzbank"));
-        r.setPracticePublished(true);
-        r.setFinishedModelName(QStringLiteral("Ilse-V2"));
-        r.setErrorMessage(QStringLiteral("kaputt"));
-        r.setWasCancelled(true);
-        r.setFailedStageName(QStringLiteral("Fertig machen"));
-        r.setLastRunSummary(RunSummary{10, 2, 4, 4, 0, 0});
-        r.setTrainEndedEarly(true);
-        r.setTrainEpoch(TrainEpoch{8, 8});
-        r.setTrainProgress(1.0);
-        r.setTrainRemainingTime(QStringLiteral("1 Minute"));
-        r.setPlateauHint(QStringLiteral("Plateau"));
-        r.setFinalErrorRate(12.5);
-        r.setTestWordsErrorRate(20.0);
-        r.setComparison(ModelComparison{});
-        r.setComparePlanned(true);
-        r.setTestSentencesErrorRate(8.0);
-        r.setTrainStartedAt(at(8, 0, 0));
-        r.setRunStartedAt(at(7, 55, 0));
-        r.setQueuedSizes({ModelSize::turbo});
+        PipelineRunnerProbe::set(r, &PipelineState::finishedFolder, QStringLiteral("/w/Ilse-V2/coreml"));
+        PipelineRunnerProbe::set(r, &PipelineState::hardWords, {HardWord{QStringLiteral("Kuchen"), 4, 2, {}}});
+        PipelineRunnerProbe::set(r, &PipelineState::reviewSentences, {ReviewSentence{QUuid::createUuid(), QStringLiteral("Ein Satz."), {}, true}});
+        PipelineRunnerProbe::set(r, &PipelineState::retryTexts, {QStringLiteral("Noch einmal.")});
+        PipelineRunnerProbe::set(r, &PipelineState::practiceSource, QStringLiteral("Satzbank"));
+        PipelineRunnerProbe::set(r, &PipelineState::practicePublished, true);
+        PipelineRunnerProbe::set(r, &PipelineState::finishedModelName, QStringLiteral("Ilse-V2"));
+        PipelineRunnerProbe::set(r, &PipelineState::errorMessage, QStringLiteral("kaputt"));
+        PipelineRunnerProbe::set(r, &PipelineState::wasCancelled, true);
+        PipelineRunnerProbe::set(r, &PipelineState::failedStageName, QStringLiteral("Fertig machen"));
+        PipelineRunnerProbe::set(r, &PipelineState::lastRunSummary, RunSummary{10, 2, 4, 4, 0, 0});
+        PipelineRunnerProbe::set(r, &PipelineState::trainEndedEarly, true);
+        PipelineRunnerProbe::set(r, &PipelineState::trainEpoch, TrainEpoch{8, 8});
+        PipelineRunnerProbe::set(r, &PipelineState::trainProgress, 1.0);
+        PipelineRunnerProbe::set(r, &PipelineState::trainRemainingTime, QStringLiteral("1 Minute"));
+        PipelineRunnerProbe::set(r, &PipelineState::plateauHint, QStringLiteral("Plateau"));
+        PipelineRunnerProbe::set(r, &PipelineState::finalErrorRate, 12.5);
+        PipelineRunnerProbe::set(r, &PipelineState::testWordsErrorRate, 20.0);
+        PipelineRunnerProbe::set(r, &PipelineState::comparison, ModelComparison{});
+        PipelineRunnerProbe::set(r, &PipelineState::comparePlanned, true);
+        PipelineRunnerProbe::set(r, &PipelineState::testSentencesErrorRate, 8.0);
+        PipelineRunnerProbe::set(r, &PipelineState::trainStartedAt, at(8, 0, 0));
+        PipelineRunnerProbe::set(r, &PipelineState::runStartedAt, at(7, 55, 0));
+        PipelineRunnerProbe::set(r, &PipelineState::queuedSizes, {ModelSize::turbo});
     };
 
     // A convert-only run keeps the results of the training it converts again.
@@ -214,13 +215,28 @@ TEST_F(PipelineStateTest, EveryRunStartClearsItsOutcomeAndAFullRunItsResults)
     EXPECT_EQ(r.queuedSizes(), QList<ModelSize>{ModelSize::turbo});
 }
 
+TEST_F(PipelineStateTest, ARunStartSaysOnceWhatItChanged)
+{
+    PipelineRunner &r = *m_runner;
+    PipelineRunnerProbe::set(r, &PipelineState::errorMessage, QStringLiteral("kaputt"));
+    r.appendLog(QStringLiteral("alte Zeile"));
+    QSignalSpy spy(&r, &PipelineRunner::changed);
+    r.resetForRun({QStringLiteral("AB12")}, ModelSize::small, false);
+    ASSERT_EQ(spy.count(), 1);
+    using Field = PipelineState::Field;
+    EXPECT_EQ(spy.at(0).at(0).value<PipelineState::Fields>(),
+              PipelineState::Fields(Field::isRunning) | Field::trainedDeviceIDs | Field::trainedSize | Field::runStartedAt
+                  | Field::errorMessage | Field::log);
+}
+
 TEST_F(PipelineStateTest, TheStartedProcessIsRecordedOnTheMainThreadAndClearedByTheNextRun)
 {
     QProcess process;
-    QSignalSpy spy(m_runner.get(), &PipelineRunner::currentProcessChanged);
-    m_runner->setCurrentProcess(&process);
+    QSignalSpy spy(m_runner.get(), &PipelineRunner::changed);
+    PipelineRunnerProbe::setCurrentProcess(*m_runner, &process);
     EXPECT_EQ(m_runner->currentProcess(), nullptr);
     ASSERT_TRUE(spy.wait(1000));
+    EXPECT_EQ(spy.takeFirst().at(0).value<PipelineState::Fields>(), PipelineState::Fields(PipelineState::Field::currentProcess));
     EXPECT_EQ(m_runner->currentProcess(), &process);
     m_runner->resetForRun({}, ModelSize::base, false);
     EXPECT_EQ(m_runner->currentProcess(), nullptr);

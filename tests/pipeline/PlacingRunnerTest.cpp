@@ -5,6 +5,7 @@
 
 #include "PipelineTestSupport.h"
 #include "PlacingTestSupport.h"
+#include "PipelineRunnerProbe.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,9 +43,9 @@ protected:
     void finishModel(const QString &name)
     {
         writeModel(finished(), "neu");
-        m_runner->setFinishedFolder(finished());
-        m_runner->setFinishedModelName(name);
-        m_runner->setReviewSentences({ReviewSentence{QUuid::createUuid(), QStringLiteral("Ein Satz."), QString(), true}});
+        PipelineRunnerProbe::set(*m_runner, &PipelineState::finishedFolder, finished());
+        PipelineRunnerProbe::set(*m_runner, &PipelineState::finishedModelName, name);
+        PipelineRunnerProbe::set(*m_runner, &PipelineState::reviewSentences, {ReviewSentence{QUuid::createUuid(), QStringLiteral("Ein Satz."), QString(), true}});
     }
     QStringList logLines() const { return m_runner->log().split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
     // Lets a started upload watch run to its end.
@@ -58,7 +59,7 @@ protected:
 
 TEST_F(PlacingRunnerTest, WithoutAFinishedModelAnExportDoesNothingAtAll)
 {
-    m_runner->setSaveError(QStringLiteral("vorher"));
+    PipelineRunnerProbe::set(*m_runner, &PipelineState::saveError, QStringLiteral("vorher"));
     await(m_runner->exportToSharedFolder(mac()));
     EXPECT_EQ(m_runner->saveError(), QStringLiteral("vorher"));
     EXPECT_FALSE(m_runner->exportedToSharedFolder());
@@ -91,7 +92,7 @@ TEST_F(PlacingRunnerTest, AnExportPlacesTidiesPrunesAndWatchesButNeverPrunesWhat
     // A model in an older layout, sorted in and then pruned as the oldest.
     writeModel(mac() + QStringLiteral("/WhisperModell-Ilse-V1"), "ganz alt");
     finishModel(QStringLiteral("Ilse-V2"));
-    m_runner->setSaveError(QStringLiteral("vorher"));
+    PipelineRunnerProbe::set(*m_runner, &PipelineState::saveError, QStringLiteral("vorher"));
 
     await(m_runner->exportToSharedFolder(mac()));
     ASSERT_TRUE(settleUploadWatch());
@@ -128,7 +129,7 @@ TEST_F(PlacingRunnerTest, APracticeFileThatCannotBeWrittenDoesNotFailTheExport)
 TEST_F(PlacingRunnerTest, ASavedModelIsPlacedWithoutPracticeFileAndLeavesTheExportFieldsAlone)
 {
     writeModel(path(QStringLiteral("Sicherung/Ilse/Ilse-V4")), "gesichert");
-    m_runner->setSaveError(QStringLiteral("vorher"));
+    PipelineRunnerProbe::set(*m_runner, &PipelineState::saveError, QStringLiteral("vorher"));
 
     const ModelPlacement::Outcome outcome = await(
         m_runner->placeSavedModel(path(QStringLiteral("Sicherung/Ilse/Ilse-V4")), QStringLiteral("Ilse-V4"), mac()));
@@ -145,7 +146,7 @@ TEST_F(PlacingRunnerTest, ASavedModelIsPlacedWithoutPracticeFileAndLeavesTheExpo
 TEST_F(PlacingRunnerTest, PublishingSetsTheFlagOnlyWhenAFileWasWritten)
 {
     finishModel(QStringLiteral("Ilse-V2"));
-    m_runner->setReviewSentences({ReviewSentence{QUuid::createUuid(), QStringLiteral("Aus."), QString(), false}});
+    PipelineRunnerProbe::set(*m_runner, &PipelineState::reviewSentences, {ReviewSentence{QUuid::createUuid(), QStringLiteral("Aus."), QString(), false}});
     EXPECT_EQ(m_runner->publishPracticeSentences(mac()), std::nullopt);
     EXPECT_FALSE(m_runner->practicePublished());
 
@@ -153,7 +154,7 @@ TEST_F(PlacingRunnerTest, PublishingSetsTheFlagOnlyWhenAFileWasWritten)
     ASSERT_TRUE(inside.has_value());
     EXPECT_EQ(inside->code, 2);
 
-    m_runner->setRetryTexts({QStringLiteral("Noch einmal.")});
+    PipelineRunnerProbe::set(*m_runner, &PipelineState::retryTexts, {QStringLiteral("Noch einmal.")});
     EXPECT_EQ(m_runner->publishPracticeSentences(mac()), std::nullopt);
     EXPECT_TRUE(m_runner->practicePublished());
 }
@@ -168,11 +169,13 @@ TEST_F(PlacingRunnerTest, ANewWatchEndsTheOldOneAndEachStateIsLoggedOnce)
     m_cloud->setStatus(folder, inCloud);
     for (const QString &entry : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
         m_cloud->setStatus(folder + QLatin1Char('/') + entry, inCloud);
-    m_runner->setUploadState(ModelUploadState::failed(QStringLiteral("alt")));
+    PipelineRunnerProbe::set(*m_runner, &PipelineState::uploadState, ModelUploadState::failed(QStringLiteral("alt")));
 
     QList<PipelineRunner::OptionalUploadState> states;
-    QObject::connect(m_runner.get(), &PipelineRunner::uploadStateChanged,
-                     [&] { states.append(m_runner->uploadState()); });
+    QObject::connect(m_runner.get(), &PipelineRunner::changed, [&](PipelineState::Fields fields) {
+        if (fields.testFlag(PipelineState::Field::uploadState))
+            states.append(m_runner->uploadState());
+    });
 
     m_runner->watchUpload(folder);
     const TaskHandlePointer first = m_runner->uploadWatch();

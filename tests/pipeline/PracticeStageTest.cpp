@@ -1,6 +1,7 @@
 #include "StageTestSupport.h"
 
 #include "records/SentenceCorpus.h"
+#include "PipelineRunnerProbe.h"
 
 #include <QFile>
 #include <QSet>
@@ -122,8 +123,8 @@ TEST_F(PracticeStageTest, NoHardWordsNoCheckScriptOrAFailingCheckStillEndInPropo
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         faults(c.faults);
-        m_runner->setHardWords(c.hardWords ? hardWords : QList<HardWord>());
-        m_runner->setRetryTexts({QStringLiteral("vom letzten Mal")});
+        PipelineRunnerProbe::set(*m_runner, &PipelineState::hardWords, c.hardWords ? hardWords : QList<HardWord>());
+        PipelineRunnerProbe::set(*m_runner, &PipelineState::retryTexts, {QStringLiteral("vom letzten Mal")});
         if (!c.script)
             QFile::rename(m_scripts + QStringLiteral("/check_recordings.py"), m_scripts + QStringLiteral("/weg.py"));
         runSize(ModelSize::base, QStringLiteral("Ilse-V1"), RunKind::convertOnly);

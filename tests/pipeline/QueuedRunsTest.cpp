@@ -52,11 +52,13 @@ TEST_F(QueuedRunsTest, EachFurtherSizeGetsTheNextVersionOfTheGivenName)
         else
             QFile::remove(path(QStringLiteral("small-fails")));
         QList<QList<ModelSize>> seen;
-        QObject::connect(m_runner.get(), &PipelineRunner::queuedSizesChanged, m_runner.get(),
-                         [&] { seen.append(m_runner->queuedSizes()); });
+        QObject::connect(m_runner.get(), &PipelineRunner::changed, m_runner.get(), [&](PipelineState::Fields fields) {
+            if (fields.testFlag(PipelineState::Field::queuedSizes))
+                seen.append(m_runner->queuedSizes());
+        });
 
         await(m_runner->runQueuedSizes(source(), c.given, c.sizes));
-        QObject::disconnect(m_runner.get(), &PipelineRunner::queuedSizesChanged, nullptr, nullptr);
+        QObject::disconnect(m_runner.get(), &PipelineRunner::changed, nullptr, nullptr);
 
         EXPECT_EQ(trainedNames(), c.trained);
         EXPECT_TRUE(m_runner->queuedSizes().isEmpty());

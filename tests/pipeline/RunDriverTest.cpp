@@ -1,4 +1,5 @@
 #include "DriverTestSupport.h"
+#include "PipelineRunnerProbe.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QPromise>
-#include <QSignalSpy>
 #include <QTest>
 
 using namespace Halvora;
@@ -114,7 +114,7 @@ TEST_F(RunDriverTest, EightGibibytesAreEnoughForBaseAndSmall)
 TEST_F(RunDriverTest, AFullRunPreparesItsWorkFolderAndLogThenWalksTheStages)
 {
     writeFile(workFolder() + QStringLiteral("/leftover.txt"), "old");
-    QSignalSpy stages(m_runner.get(), &PipelineRunner::currentStageChanged);
+    const PipelineChangeCounter stages(*m_runner, PipelineState::Field::currentStage);
     runToEnd(twoPhones(), QStringLiteral("Ilse V1!"));
 
     EXPECT_EQ(m_runner->errorMessage(), std::nullopt);

@@ -1,4 +1,5 @@
 #include "PipelineTestSupport.h"
+#include "PipelineRunnerProbe.h"
 
 #include <QDir>
 
@@ -45,10 +46,10 @@ TEST_F(RunEndTest, EachOutcomeLeavesItsFieldsAndClosingLines)
         m_activityEnds = 0;
         m_cleanups = 0;
         m_runner->resetForRun({}, ModelSize::base, false);
-        m_runner->setCurrentStage(PipelineStage::train);
+        PipelineRunnerProbe::set(*m_runner, &PipelineState::currentStage, PipelineStage::train);
         m_runner->appendLog(networkLine);
-        m_runner->setErrorMessage(c.error);
-        m_runner->setWasCancelled(c.cancelled);
+        PipelineRunnerProbe::set(*m_runner, &PipelineState::errorMessage, c.error);
+        PipelineRunnerProbe::set(*m_runner, &PipelineState::wasCancelled, c.cancelled);
         finish();
 
         EXPECT_EQ(m_activityEnds, 1);
@@ -67,7 +68,7 @@ TEST_F(RunEndTest, EachOutcomeLeavesItsFieldsAndClosingLines)
 TEST_F(RunEndTest, AFailureBeforeTheFirstStageNamesNoStage)
 {
     m_runner->resetForRun({}, ModelSize::turbo, false);
-    m_runner->setErrorMessage(QStringLiteral(
+    PipelineRunnerProbe::set(*m_runner, &PipelineState::errorMessage, QStringLiteral(
         "Am genauesten (Turbo) braucht mindestens 16 GB Arbeitsspeicher, dieser Mac hat 8 GB. "
         "Bitte eine kleinere Modellgröße wählen."));
     finish();
@@ -83,7 +84,7 @@ TEST_F(RunEndTest, TheDiagnosisReportsOfflineOnlyWhenTheMacIsOffline)
                                            : QNetworkInformation::Reachability::Disconnected);
         m_runner->resetForRun({}, ModelSize::base, false);
         m_runner->appendLog(QStringLiteral("Lade Basismodell von Hugging Face …"));
-        m_runner->setErrorMessage(QStringLiteral("Training fehlgeschlagen."));
+        PipelineRunnerProbe::set(*m_runner, &PipelineState::errorMessage, QStringLiteral("Training fehlgeschlagen."));
         finish();
         EXPECT_EQ(m_runner->networkError(),
                   online ? std::nullopt : std::optional<QString>(QStringLiteral("Der Mac war offline.")));
@@ -93,7 +94,7 @@ TEST_F(RunEndTest, TheDiagnosisReportsOfflineOnlyWhenTheMacIsOffline)
 TEST_F(RunEndTest, AStageThatAlreadyLoggedTheCancelGetsNoSecondLine)
 {
     m_runner->resetForRun({}, ModelSize::base, false);
-    m_runner->setWasCancelled(true);
+    PipelineRunnerProbe::set(*m_runner, &PipelineState::wasCancelled, true);
     m_runner->appendLog(QStringLiteral("Training abgebrochen."));
     finish();
     EXPECT_EQ(m_runner->log().count(QStringLiteral("Training abgebrochen.")), 1);
@@ -106,15 +107,15 @@ TEST_F(RunEndTest, ACancelledConversionAfterACancelledRunStillGetsItsLine)
     const QString work = path(QStringLiteral("work/Ilse-V3"));
     QDir().mkpath(work);
     m_runner->resetForRun({}, ModelSize::base, false);
-    m_runner->openLogFile(work, QStringLiteral("Ilse-V3"), false);
-    m_runner->setWasCancelled(true);
+    m_runner->openLogFile(work, QStringLiteral("Ilse-V3"), RunLog::Start::fresh);
+    PipelineRunnerProbe::set(*m_runner, &PipelineState::wasCancelled, true);
     finish();
 
     m_runner->resetForRun({}, ModelSize::base, true);
     const QString second = path(QStringLiteral("work/Ilse-V3-neu"));
     QDir().mkpath(second);
-    m_runner->openLogFile(second, QStringLiteral("Ilse-V3"), true);
-    m_runner->setWasCancelled(true);
+    m_runner->openLogFile(second, QStringLiteral("Ilse-V3"), RunLog::Start::continued);
+    PipelineRunnerProbe::set(*m_runner, &PipelineState::wasCancelled, true);
     finish();
 
     EXPECT_EQ(m_runner->log(), QStringLiteral("Training abgebrochen.\nTraining abgebrochen.\n"));
@@ -126,8 +127,8 @@ TEST_F(RunEndTest, ACancelledRunIsNotDiagnosed)
 {
     m_runner->resetForRun({}, ModelSize::base, false);
     m_runner->appendLog(QStringLiteral("urllib3.exceptions.NewConnectionError: Failed to resolve 'huggingface.co'"));
-    m_runner->setErrorMessage(QStringLiteral("Training fehlgeschlagen."));
-    m_runner->setWasCancelled(true);
+    PipelineRunnerProbe::set(*m_runner, &PipelineState::errorMessage, QStringLiteral("Training fehlgeschlagen."));
+    PipelineRunnerProbe::set(*m_runner, &PipelineState::wasCancelled, true);
     finish();
     EXPECT_EQ(m_runner->networkError(), std::nullopt);
 }

@@ -1,10 +1,10 @@
 #include "PipelineTestSupport.h"
 
 #include "pipeline/RunLog.h"
+#include "PipelineRunnerProbe.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 
 using namespace Halvora;
 
@@ -34,7 +34,7 @@ protected:
         m_runner->resetForRun({}, ModelSize::base, false);
         m_runner->appendLog(QStringLiteral("Vorhandenes Modell Ilse-V3 in den Papierkorb gelegt."));
         advance(1);
-        m_runner->openLogFile(workFolder(), QStringLiteral("Ilse-V3"), false);
+        m_runner->openLogFile(workFolder(), QStringLiteral("Ilse-V3"), RunLog::Start::fresh);
         advance(1);
         m_runner->appendLog(QStringLiteral("\n— Sprachmodell wird trainiert —"));
         m_runner->appendLog(QStringLiteral("40%|████      | 4/10 [00:04<00:06,  1.00it/s]"));
@@ -62,7 +62,7 @@ TEST_F(RunLogTest, ConvertingAgainAppendsHeaderAndTheEarlierTextToTheOldFile)
     m_runner->finishRun(KeepAwake());
     m_now = at(10, 0, 0);
     m_runner->resetForRun({}, ModelSize::base, true);
-    m_runner->openLogFile(workFolder(), QStringLiteral("Ilse-V3"), true);
+    m_runner->openLogFile(workFolder(), QStringLiteral("Ilse-V3"), RunLog::Start::continued);
     m_runner->appendLog(QStringLiteral("\n— Umwandlung wird wiederholt (das Training ist schon fertig) —"));
     EXPECT_EQ(logFileBytes(), expectedFile("training-convert-again.log"));
 }
@@ -71,21 +71,21 @@ TEST_F(RunLogTest, ConvertingAgainWithoutAFileStartsOne)
 {
     m_runner->appendLog(QStringLiteral("alte Zeile"));
     m_runner->resetForRun({}, ModelSize::small, true);
-    m_runner->openLogFile(workFolder(), QStringLiteral("Ilse-V3"), true);
+    m_runner->openLogFile(workFolder(), QStringLiteral("Ilse-V3"), RunLog::Start::continued);
     EXPECT_EQ(logFileBytes(), QByteArray("09:30:00  Talvo-Training Ilse-V3 (Noch genauer (small)), gestartet "
                                          "14.03.26, 09:30:00\n09:30:00  alte Zeile\n"));
 }
 
 TEST_F(RunLogTest, OpeningClearsTheLastLoggedUploadKey)
 {
-    m_runner->setLastLoggedUploadKey(QStringLiteral("uploaded"));
-    m_runner->openLogFile(workFolder(), QStringLiteral("Ilse-V3"), false);
+    PipelineRunnerProbe::set(*m_runner, &PipelineState::lastLoggedUploadKey, QStringLiteral("uploaded"));
+    m_runner->openLogFile(workFolder(), QStringLiteral("Ilse-V3"), RunLog::Start::fresh);
     EXPECT_EQ(m_runner->lastLoggedUploadKey(), std::nullopt);
 }
 
 TEST_F(RunLogTest, WithoutAFileOnlyTheWindowTextChanges)
 {
-    QSignalSpy logSpy(m_runner.get(), &PipelineRunner::logChanged);
+    const PipelineChangeCounter logSpy(*m_runner, PipelineState::Field::log);
     m_runner->appendLog(QStringLiteral("Zeile"));
     EXPECT_EQ(m_runner->log(), QStringLiteral("Zeile\n"));
     EXPECT_EQ(logSpy.count(), 1);
@@ -114,7 +114,7 @@ TEST_F(RunLogTest, ARunWithoutItsOwnFileLeavesThePreviousFileAlone)
     m_runner->appendLog(QStringLiteral("vor dem Öffnen"));
     // The work folder is a file: no log can be created in it.
     writeFile(path(QStringLiteral("blocked")), "x");
-    m_runner->openLogFile(path(QStringLiteral("blocked")), QStringLiteral("Ilse-V4"), false);
+    m_runner->openLogFile(path(QStringLiteral("blocked")), QStringLiteral("Ilse-V4"), RunLog::Start::fresh);
     m_runner->appendLog(QStringLiteral("nach dem Öffnen"));
 
     EXPECT_EQ(m_runner->logFile(), nullptr);

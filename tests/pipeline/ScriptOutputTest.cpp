@@ -1,6 +1,6 @@
 #include "PipelineTestSupport.h"
+#include "PipelineRunnerProbe.h"
 
-#include <QSignalSpy>
 
 #include <functional>
 
@@ -87,9 +87,9 @@ TEST_F(ScriptOutputTest, ProgressAndRemainingTimeFollowTheClock)
 TEST_F(ScriptOutputTest, RepeatedLinesNotifyOnlyOnChange)
 {
     PipelineRunner &r = *m_runner;
-    QSignalSpy progress(&r, &PipelineRunner::trainProgressChanged);
-    QSignalSpy epoch(&r, &PipelineRunner::trainEpochChanged);
-    QSignalSpy rate(&r, &PipelineRunner::finalErrorRateChanged);
+    const PipelineChangeCounter progress(r, PipelineState::Field::trainProgress);
+    const PipelineChangeCounter epoch(r, PipelineState::Field::trainEpoch);
+    const PipelineChangeCounter rate(r, PipelineState::Field::errorRates);
     for (int i = 0; i < 3; ++i) {
         r.handleTrainOutput(QStringLiteral("PROGRESS 5/10"));
         r.handleTrainOutput(QStringLiteral("EPOCH 1/4"));

@@ -1,4 +1,5 @@
 #include "DriverTestSupport.h"
+#include "PipelineRunnerProbe.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -154,7 +155,7 @@ TEST_F(StopTest, AChildRecordedAfterTheStopIsStoppedAtOnce)
     m_runner->resetForRun({}, ModelSize::base, false);
     m_runner->cancel();
     QSignalSpy finished(&child, &QProcess::finished);
-    m_runner->setCurrentProcess(&child);
+    PipelineRunnerProbe::setCurrentProcess(*m_runner, &child);
 
     ASSERT_TRUE(finished.wait(5000));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
@@ -165,7 +166,7 @@ TEST_F(StopTest, AStopDuringTheFinishingStageIsNotTaken)
 {
     // The stage starts no child and ends the run itself: the model is placed either way.
     m_runner->resetForRun({}, ModelSize::base, false);
-    m_runner->setCurrentStage(PipelineStage::finish);
+    PipelineRunnerProbe::set(*m_runner, &PipelineState::currentStage, PipelineStage::finish);
     m_runner->cancel();
     EXPECT_FALSE(m_runner->wasCancelled());
     EXPECT_TRUE(m_runner->log().isEmpty());

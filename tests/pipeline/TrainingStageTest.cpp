@@ -1,6 +1,7 @@
 #include "StageTestSupport.h"
 
 #include "pipeline/StageCommands.h"
+#include "pipeline/TrainingStage.h"
 
 #include "platform/MacLocation.h"
 
@@ -135,7 +136,7 @@ TEST_F(TrainingStageTest, CheckpointsGoOnlyOnceTheModelStands)
         if (trained)
             writeFile(folder + QStringLiteral("/model.safetensors"), "weights");
 
-        PipelineRunner::removeCheckpoints(folder);
+        removeCheckpoints(folder);
 
         const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
         EXPECT_EQ(left, trained ? (QStringList{"config.json", "model.safetensors"})

@@ -2,6 +2,7 @@
 
 #include "app/AppWindow.h"
 #include "app/ContentView.h"
+#include "mainwindow/ModelCopies.h"
 #include "environment/NetworkMonitor.h"
 #include "environment/Requirement.h"
 
@@ -20,6 +21,7 @@ WindowServicesTest::WindowServicesTest()
     m_dataFolder = std::make_unique<DataFolderManager>();
     m_network = std::make_unique<NetworkMonitor>(NetworkMonitor::Backend::None);
     m_pipeline = std::make_unique<PipelineRunner>(*m_folders, *m_network);
+    m_copies = std::make_unique<ModelCopies>();
 }
 
 WindowServicesTest::~WindowServicesTest() = default;
@@ -40,7 +42,7 @@ void WindowServicesTest::requirePython(const QString &title)
 
 MainViewModel::Services WindowServicesTest::services()
 {
-    return {*m_setup, *m_pipeline, *m_folders, *m_dataFolder, *m_settings, [this](QObject *parent) {
+    return {*m_setup, *m_pipeline, *m_copies, *m_folders, *m_dataFolder, *m_settings, [this](QObject *parent) {
                 return new FolderSearch(path(QStringLiteral("nowhere")), nullptr, parent);
             }};
 }

@@ -46,6 +46,7 @@ protected:
     std::unique_ptr<Halvora::DataFolderManager> m_dataFolder;
     std::unique_ptr<Halvora::NetworkMonitor> m_network;
     std::unique_ptr<Halvora::PipelineRunner> m_pipeline;
+    std::unique_ptr<Halvora::ModelCopies> m_copies;
 };
 
 // The app's window over those services, put together as the app puts its own: the state,

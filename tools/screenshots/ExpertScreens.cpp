@@ -26,6 +26,7 @@
 #include "widgets/LogView.h"
 #include "widgets/Popover.h"
 #include "widgets/TextStyle.h"
+#include "PipelineRunnerProbe.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -203,10 +204,9 @@ ScreenPage windowContent(ScreenFixture &fixture, const std::function<void(MainVi
     fixture.settings().setAdvancedView(!simple);
     auto *host = new QWidget;
     const QString nowhere = fixture.home() + QStringLiteral("/nowhere");
-    MainViewModel::Services services{fixture.setup(), fixture.pipeline(), fixture.sharedFolder(), fixture.dataFolder(),
-                                     fixture.settings(), [nowhere](QObject *parent) {
-                                         return new FolderSearch(nowhere, nullptr, parent);
-                                     }};
+    MainViewModel::Services services{fixture.setup(),        fixture.pipeline(), fixture.modelCopies(),
+                                     fixture.sharedFolder(), fixture.dataFolder(), fixture.settings(),
+                                     [nowhere](QObject *parent) { return new FolderSearch(nowhere, nullptr, parent); }};
     auto *model = new MainViewModel(services, host);
     model->markCheckedOnce();
     model->setSystemChecks(systemChecks(true));
@@ -243,8 +243,8 @@ ScreenPage simpleRunning(ScreenFixture &fixture, bool details)
         [&fixture](MainViewModel &model) {
             chooseIlse(fixture, model);
             PipelineRunner &pipeline = fixture.pipeline();
-            pipeline.setIsRunning(true);
-            pipeline.setCurrentStage(PipelineStage::convertToDevice);
+            PipelineRunnerProbe::set(pipeline, &PipelineState::isRunning, true);
+            PipelineRunnerProbe::set(pipeline, &PipelineState::currentStage, PipelineStage::convertToDevice);
             pipeline.appendLog(QStringLiteral("Umwandlung fürs iPhone beginnt …"));
         },
         true);
@@ -295,11 +295,11 @@ void addWindowScreens(ScreenRegistry &registry)
                       return windowContent(fixture, [&fixture](MainViewModel &model) {
                           chooseIlse(fixture, model);
                           PipelineRunner &pipeline = fixture.pipeline();
-                          pipeline.setIsRunning(true);
-                          pipeline.setComparePlanned(true);
-                          pipeline.setCurrentStage(PipelineStage::train);
-                          pipeline.setTrainProgress(0.42);
-                          pipeline.setTrainRemainingTime(QStringLiteral("1 Std. 5 Min."));
+                          PipelineRunnerProbe::set(pipeline, &PipelineState::isRunning, true);
+                          PipelineRunnerProbe::set(pipeline, &PipelineState::comparePlanned, true);
+                          PipelineRunnerProbe::set(pipeline, &PipelineState::currentStage, PipelineStage::train);
+                          PipelineRunnerProbe::set(pipeline, &PipelineState::trainProgress, 0.42);
+                          PipelineRunnerProbe::set(pipeline, &PipelineState::trainRemainingTime, QStringLiteral("1 Std. 5 Min."));
                       });
                   }});
     registry.add({QStringLiteral("window-expert-finished"), [](ScreenFixture &fixture) {
@@ -307,9 +307,9 @@ void addWindowScreens(ScreenRegistry &registry)
                       return windowContent(fixture, [&fixture](MainViewModel &model) {
                           chooseIlse(fixture, model);
                           PipelineRunner &pipeline = fixture.pipeline();
-                          pipeline.setTrainProgress(1.0);
-                          pipeline.setFinishedFolder(fixture.home() + QStringLiteral("/work/Ilse-V4/coreml"));
-                          pipeline.setFinishedModelName(QStringLiteral("Ilse-V4"));
+                          PipelineRunnerProbe::set(pipeline, &PipelineState::trainProgress, 1.0);
+                          PipelineRunnerProbe::set(pipeline, &PipelineState::finishedFolder, fixture.home() + QStringLiteral("/work/Ilse-V4/coreml"));
+                          PipelineRunnerProbe::set(pipeline, &PipelineState::finishedModelName, QStringLiteral("Ilse-V4"));
                       });
                   }});
 }
@@ -398,18 +398,18 @@ void addExpertScreens(ScreenRegistry &registry)
                       fixture.setSetupReady(true);
                       fixture.sharedFolder().setNoFolderMode(true);
                       PipelineRunner &pipeline = fixture.pipeline();
-                      pipeline.setComparePlanned(true);
-                      pipeline.setCurrentStage(PipelineStage::train);
-                      pipeline.setTrainProgress(0.42);
-                      pipeline.setTrainRemainingTime(QStringLiteral("1 Std. 5 Min."));
+                      PipelineRunnerProbe::set(pipeline, &PipelineState::comparePlanned, true);
+                      PipelineRunnerProbe::set(pipeline, &PipelineState::currentStage, PipelineStage::train);
+                      PipelineRunnerProbe::set(pipeline, &PipelineState::trainProgress, 0.42);
+                      PipelineRunnerProbe::set(pipeline, &PipelineState::trainRemainingTime, QStringLiteral("1 Std. 5 Min."));
                       return trainingPage(fixture, ScreenFixture::sampleLog(120));
                   }});
     registry.add({QStringLiteral("expert-finished"), [](ScreenFixture &fixture) {
                       fixture.setSetupReady(true);
                       fixture.sharedFolder().setNoFolderMode(true);
                       PipelineRunner &pipeline = fixture.pipeline();
-                      pipeline.setTrainProgress(1.0);
-                      pipeline.setFinishedFolder(fixture.home() + QStringLiteral("/work/Ilse-V4/coreml"));
+                      PipelineRunnerProbe::set(pipeline, &PipelineState::trainProgress, 1.0);
+                      PipelineRunnerProbe::set(pipeline, &PipelineState::finishedFolder, fixture.home() + QStringLiteral("/work/Ilse-V4/coreml"));
                       return trainingPage(fixture, ScreenFixture::sampleLog(30) + QStringLiteral("Fertig.\n"));
                   }});
     registry.add({QStringLiteral("expert-info-popover"), [](ScreenFixture &fixture) {

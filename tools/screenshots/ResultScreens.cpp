@@ -15,6 +15,7 @@
 #include "pipeline/PipelineRunner.h"
 #include "records/ModelFolders.h"
 #include "widgets/DisclosureGroup.h"
+#include "PipelineRunnerProbe.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,8 +37,8 @@ QString finishedFolder()
 
 void finishRun(PipelineRunner &pipeline)
 {
-    pipeline.setFinishedFolder(finishedFolder());
-    pipeline.setFinishedModelName(modelName);
+    PipelineRunnerProbe::set(pipeline, &PipelineState::finishedFolder, finishedFolder());
+    PipelineRunnerProbe::set(pipeline, &PipelineState::finishedModelName, modelName);
 }
 
 QString macFolder(ScreenFixture &fixture)
@@ -53,7 +54,7 @@ ScreenPage placementPage(ScreenFixture &fixture, bool hasMacFolder, bool backup)
     if (hasMacFolder)
         target = macFolder(fixture);
     actions.trainedModelFolder = [target] { return target; };
-    auto *block = new ResultPlacementBlock(&fixture.pipeline(), &fixture.network(), actions);
+    auto *block = new ResultPlacementBlock(&fixture.pipeline(), &fixture.modelCopies(), &fixture.network(), actions);
     block->setInputs({hasMacFolder ? QStringLiteral("Talvo-Wilhelmine") : QStringLiteral("–"), modelName, backup});
     return {windowPage(nullptr, {block}), {}};
 }
@@ -62,9 +63,9 @@ ScreenPage placementPage(ScreenFixture &fixture, bool hasMacFolder, bool backup)
 void fillResult(PipelineRunner &pipeline)
 {
     finishRun(pipeline);
-    pipeline.setFinalErrorRate(7.43);
-    pipeline.setTestWordsErrorRate(8.5);
-    pipeline.setTestSentencesErrorRate(6.25);
+    PipelineRunnerProbe::set(pipeline, &PipelineState::finalErrorRate, 7.43);
+    PipelineRunnerProbe::set(pipeline, &PipelineState::testWordsErrorRate, 8.5);
+    PipelineRunnerProbe::set(pipeline, &PipelineState::testSentencesErrorRate, 6.25);
     ModelComparison comparison;
     comparison.oldName = QStringLiteral("Wilhelmine-Augusta-V11");
     comparison.newName = modelName;
@@ -78,8 +79,8 @@ void fillResult(PipelineRunner &pipeline)
          QStringLiteral("Rhabarberkuchen mit Sahne"), true, false},
         {QStringLiteral("Guten Morgen"), QStringLiteral("Guten Morgen"), QStringLiteral("Guten Morgen"), true, true},
     };
-    pipeline.setComparison(comparison);
-    pipeline.setPlateauHint(QStringLiteral("Die letzten drei Modelle sind kaum noch besser geworden – mehr Aufnahmen "
+    PipelineRunnerProbe::set(pipeline, &PipelineState::comparison, comparison);
+    PipelineRunnerProbe::set(pipeline, &PipelineState::plateauHint, QStringLiteral("Die letzten drei Modelle sind kaum noch besser geworden – mehr Aufnahmen "
                                            "helfen jetzt mehr als ein weiteres Training."));
     QList<HardWord> words;
     for (const char *word : {"Quittung", "Rhabarber", "Eichhörnchen"}) {
@@ -87,15 +88,15 @@ void fillResult(PipelineRunner &pipeline)
         hard.word = QString::fromUtf8(word);
         words.append(hard);
     }
-    pipeline.setHardWords(words);
-    pipeline.setReviewSentences({
+    PipelineRunnerProbe::set(pipeline, &PipelineState::hardWords, words);
+    PipelineRunnerProbe::set(pipeline, &PipelineState::reviewSentences, {
         {QUuid::createUuid(), QStringLiteral("Die Quittung liegt auf dem Küchentisch."), QStringLiteral("Quittung"), true},
         {QUuid::createUuid(), QStringLiteral("Im Garten wächst der Rhabarber."), QStringLiteral("Rhabarber"), false},
         {QUuid::createUuid(), QStringLiteral("Ein Eichhörnchen springt über den Zaun und verschwindet im Wald."),
          QStringLiteral("Eichhörnchen"), true},
         {QUuid::createUuid(), QStringLiteral("Heute regnet es den ganzen Tag."), QString(), true},
     });
-    pipeline.setPracticeSource(QStringLiteral("Satzsammlung"));
+    PipelineRunnerProbe::set(pipeline, &PipelineState::practiceSource, QStringLiteral("Satzsammlung"));
 }
 
 ScreenPage resultPage(ScreenFixture &fixture, bool hasMacFolder, bool openSentences)
@@ -105,7 +106,7 @@ ScreenPage resultPage(ScreenFixture &fixture, bool hasMacFolder, bool openSenten
     if (hasMacFolder)
         target = macFolder(fixture);
     actions.trainedModelFolder = [target] { return target; };
-    auto *panel = new ResultPanel(&fixture.pipeline(), &fixture.network(), actions);
+    auto *panel = new ResultPanel(&fixture.pipeline(), &fixture.modelCopies(), &fixture.network(), actions);
     panel->practice()->reviewGroup()->setExpanded(openSentences);
     return {windowPage(nullptr, {panel}), {}};
 }
@@ -134,7 +135,7 @@ SavedModelsList *savedModels(ScreenFixture &fixture)
     for (const QString &file : ModelFolders::requiredFiles())
         writeFile(mac + QStringLiteral("/WhisperModelle/") + person + QStringLiteral("/Wilhelmine-Augusta-V10/") + file, "x");
 
-    auto *list = new SavedModelsList(&fixture.pipeline(), {});
+    auto *list = new SavedModelsList(&fixture.pipeline(), &fixture.modelCopies(), {});
     list->setInputs({data, person, mac, mac});
     while (list->isScanning())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -154,7 +155,7 @@ ScreenPage sectionPage(ScreenFixture &fixture, const QStringList &problems, bool
     actions.startProblems = [problems] { return problems; };
     const QString mac = macFolder(fixture);
     actions.result.trainedModelFolder = [mac] { return std::optional<QString>(mac); };
-    auto *section = new TrainingSection(&fixture.pipeline(), &fixture.network(), parts, actions);
+    auto *section = new TrainingSection(&fixture.pipeline(), &fixture.modelCopies(), &fixture.network(), parts, actions);
     return {windowPage(nullptr, {section}), {}};
 }
 
@@ -168,35 +169,35 @@ void addResultScreens(ScreenRegistry &registry)
                   }});
     registry.add({QStringLiteral("placement-no-folder-failed"), [](ScreenFixture &fixture) {
                       finishRun(fixture.pipeline());
-                      fixture.pipeline().setSaveError(QStringLiteral(
+                      PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::saveError, QStringLiteral(
                           "Der Ordner „Talvo-Wilhelmine“ liegt in einem Mac-Ordner – bitte den Mac-Ordner selbst "
                           "wählen, nicht einen Ordner darin."));
                       return placementPage(fixture, false, false);
                   }});
     registry.add({QStringLiteral("placement-placed"), [](ScreenFixture &fixture) {
                       finishRun(fixture.pipeline());
-                      fixture.pipeline().setExportedToSharedFolder(true);
+                      PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::exportedToSharedFolder, true);
                       return placementPage(fixture, true, true);
                   }});
     registry.add({QStringLiteral("placement-uploading-slow-offline"), [](ScreenFixture &fixture) {
                       finishRun(fixture.pipeline());
-                      fixture.pipeline().setExportedToSharedFolder(true);
-                      fixture.pipeline().setUploadState(ModelUploadState::uploading(37, 148));
-                      fixture.pipeline().setUploadIsSlow(true);
+                      PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::exportedToSharedFolder, true);
+                      PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::uploadState, ModelUploadState::uploading(37, 148));
+                      PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::uploadIsSlow, true);
                       fixture.network().applyReachability(QNetworkInformation::Reachability::Disconnected);
                       return placementPage(fixture, true, true);
                   }});
     registry.add({QStringLiteral("placement-upload-failed"), [](ScreenFixture &fixture) {
                       finishRun(fixture.pipeline());
-                      fixture.pipeline().setExportedToSharedFolder(true);
-                      fixture.pipeline().setUploadState(ModelUploadState::failed(
+                      PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::exportedToSharedFolder, true);
+                      PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::uploadState, ModelUploadState::failed(
                           QStringLiteral("Der Vorgang konnte nicht abgeschlossen werden. (NSURLErrorDomain -1009)")));
                       return placementPage(fixture, true, false);
                   }});
     registry.add({QStringLiteral("placement-uploaded"), [](ScreenFixture &fixture) {
                       finishRun(fixture.pipeline());
-                      fixture.pipeline().setExportedToSharedFolder(true);
-                      fixture.pipeline().setUploadState(ModelUploadState::uploaded());
+                      PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::exportedToSharedFolder, true);
+                      PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::uploadState, ModelUploadState::uploaded());
                       return placementPage(fixture, false, true);
                   }});
 
@@ -206,28 +207,28 @@ void addResultScreens(ScreenRegistry &registry)
                   }});
     registry.add({QStringLiteral("result-no-folder-failed"), [](ScreenFixture &fixture) {
                       finishRun(fixture.pipeline());
-                      fixture.pipeline().setFinalErrorRate(11.04);
-                      fixture.pipeline().setSaveError(
+                      PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::finalErrorRate, 11.04);
+                      PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::saveError, 
                           QStringLiteral("Kopieren fehlgeschlagen: Auf dem Zielvolume ist nicht genug Platz."));
                       return resultPage(fixture, false, false);
                   }});
     registry.add({QStringLiteral("result-uploading"), [](ScreenFixture &fixture) {
                       fillResult(fixture.pipeline());
-                      fixture.pipeline().setExportedToSharedFolder(true);
-                      fixture.pipeline().setUploadState(ModelUploadState::uploading(37, 148));
+                      PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::exportedToSharedFolder, true);
+                      PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::uploadState, ModelUploadState::uploading(37, 148));
                       return resultPage(fixture, true, false);
                   }});
     registry.add({QStringLiteral("result-upload-failed"), [](ScreenFixture &fixture) {
                       finishRun(fixture.pipeline());
-                      fixture.pipeline().setExportedToSharedFolder(true);
-                      fixture.pipeline().setUploadState(ModelUploadState::failed(QStringLiteral("Zeitüberschreitung")));
+                      PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::exportedToSharedFolder, true);
+                      PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::uploadState, ModelUploadState::failed(QStringLiteral("Zeitüberschreitung")));
                       fixture.network().applyReachability(QNetworkInformation::Reachability::Disconnected);
                       return resultPage(fixture, true, false);
                   }});
     registry.add({QStringLiteral("result-uploaded"), [](ScreenFixture &fixture) {
                       finishRun(fixture.pipeline());
-                      fixture.pipeline().setExportedToSharedFolder(true);
-                      fixture.pipeline().setUploadState(ModelUploadState::uploaded());
+                      PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::exportedToSharedFolder, true);
+                      PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::uploadState, ModelUploadState::uploaded());
                       return resultPage(fixture, true, false);
                   }});
 
@@ -238,33 +239,33 @@ void addResultScreens(ScreenRegistry &registry)
                                                          "Datei auswählen.")});
                   }});
     registry.add({QStringLiteral("section-saved-models"), [](ScreenFixture &fixture) {
-                      fixture.pipeline().setSaveError(QStringLiteral(
+                      PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::saveError, QStringLiteral(
                           "Das Modell ist unvollständig – es fehlen: tokenizer.json"));
                       return sectionPage(fixture, {}, true);
                   }});
     registry.add({QStringLiteral("section-running"), [](ScreenFixture &fixture) {
-                      fixture.pipeline().setIsRunning(true);
-                      fixture.pipeline().setCurrentStage(PipelineStage::train);
+                      PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::isRunning, true);
+                      PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::currentStage, PipelineStage::train);
                       fixture.pipeline().appendLog(ScreenFixture::sampleLog(30));
                       return sectionPage(fixture, {});
                   }});
     registry.add({QStringLiteral("section-cancelled"), [](ScreenFixture &fixture) {
                       fixture.pipeline().appendLog(ScreenFixture::sampleLog(12));
-                      fixture.pipeline().setWasCancelled(true);
+                      PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::wasCancelled, true);
                       return sectionPage(fixture, {});
                   }});
     registry.add({QStringLiteral("section-error"), [](ScreenFixture &fixture) {
                       fixture.pipeline().appendLog(ScreenFixture::sampleLog(12));
-                      fixture.pipeline().openLogFile(fixture.home(), modelName, false);
-                      fixture.pipeline().setErrorMessage(QStringLiteral(
+                      fixture.pipeline().openLogFile(fixture.home(), modelName, RunLog::Start::fresh);
+                      PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::errorMessage, QStringLiteral(
                           "Training fehlgeschlagen (Exit-Code 1): RuntimeError: MPS backend out of memory"));
                       return sectionPage(fixture, {});
                   }});
     registry.add({QStringLiteral("section-finished"), [](ScreenFixture &fixture) {
                       fixture.pipeline().appendLog(ScreenFixture::sampleLog(12));
                       fillResult(fixture.pipeline());
-                      fixture.pipeline().setExportedToSharedFolder(true);
-                      fixture.pipeline().setUploadState(ModelUploadState::uploaded());
+                      PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::exportedToSharedFolder, true);
+                      PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::uploadState, ModelUploadState::uploaded());
                       return sectionPage(fixture, {});
                   }});
 }

@@ -4,6 +4,7 @@
 #include "environment/NetworkMonitor.h"
 #include "environment/RequirementTable.h"
 #include "environment/SetupManager.h"
+#include "mainwindow/ModelCopies.h"
 #include "pipeline/PipelineRunner.h"
 #include "platform/Settings.h"
 
@@ -22,6 +23,7 @@ ScreenFixture::ScreenFixture()
     m_setup = std::make_unique<SetupManager>(RequirementTable::make({}, nullptr));
     m_network = std::make_unique<NetworkMonitor>(NetworkMonitor::Backend::None);
     m_pipeline = std::make_unique<PipelineRunner>(*m_sharedFolder, *m_network);
+    m_copies = std::make_unique<ModelCopies>();
     m_dataFolder = std::make_unique<DataFolderManager>();
 }
 

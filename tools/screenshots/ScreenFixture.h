@@ -7,6 +7,7 @@
 
 namespace Halvora {
 class DataFolderManager;
+class ModelCopies;
 class NetworkMonitor;
 class PipelineRunner;
 class SetupManager;
@@ -34,6 +35,7 @@ public:
     Halvora::SetupManager &setup() const { return *m_setup; }
     HalvoraTest::ManagerUnderTest &sharedFolder() const { return *m_sharedFolder; }
     Halvora::PipelineRunner &pipeline() const { return *m_pipeline; }
+    Halvora::ModelCopies &modelCopies() const { return *m_copies; }
     Halvora::Settings &settings() const { return *m_settings; }
     Halvora::DataFolderManager &dataFolder() const { return *m_dataFolder; }
     Halvora::NetworkMonitor &network() const { return *m_network; }
@@ -50,6 +52,7 @@ private:
     std::unique_ptr<Halvora::SetupManager> m_setup;
     std::unique_ptr<Halvora::NetworkMonitor> m_network;
     std::unique_ptr<Halvora::PipelineRunner> m_pipeline;
+    std::unique_ptr<Halvora::ModelCopies> m_copies;
     std::unique_ptr<Halvora::DataFolderManager> m_dataFolder;
 };
 

@@ -17,6 +17,7 @@
 #include "simplemode/SimpleStartFooter.h"
 #include "simplemode/SimpleStartView.h"
 #include "theme/TalvoTheme.h"
+#include "PipelineRunnerProbe.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -222,14 +223,14 @@ ScreenPage runningPage(SimpleRunningInputs inputs, bool details = false)
 QWidget *placementRows(ScreenFixture &fixture, bool placed)
 {
     PipelineRunner &pipeline = fixture.pipeline();
-    pipeline.setFinishedFolder(fixture.home() + QStringLiteral("/work/Ilse-V4/model"));
-    pipeline.setFinishedModelName(QStringLiteral("Ilse-V4"));
-    pipeline.setExportedToSharedFolder(placed);
+    PipelineRunnerProbe::set(pipeline, &PipelineState::finishedFolder, fixture.home() + QStringLiteral("/work/Ilse-V4/model"));
+    PipelineRunnerProbe::set(pipeline, &PipelineState::finishedModelName, QStringLiteral("Ilse-V4"));
+    PipelineRunnerProbe::set(pipeline, &PipelineState::exportedToSharedFolder, placed);
     ResultPlacementBlock::Actions actions;
     const std::optional<QString> target =
         placed ? std::optional<QString>(fixture.home() + QStringLiteral("/Talvo")) : std::nullopt;
     actions.trainedModelFolder = [target] { return target; };
-    auto *block = new ResultPlacementBlock(&pipeline, &fixture.network(), actions);
+    auto *block = new ResultPlacementBlock(&pipeline, &fixture.modelCopies(), &fixture.network(), actions);
     block->setInputs({placed ? QStringLiteral("Talvo") : QStringLiteral("–"), QStringLiteral("Ilse-V4"), placed});
     return block;
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "pipeline/RunContext.h"
+#include "pipeline/StageHost.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+namespace Halvora {
+
+// The training, with the LoRA package made ready first for turbo; finds the predecessor
+// the comparison needs.
+QCoro::Task<StageEnd> trainingStage(StageHost &host, RunContext &run);
+
+// Deletes the training's "checkpoint-" folders once "model.safetensors" stands in
+// `modelFolder`. Never fails.
+void removeCheckpoints(const QString &modelFolder);
+
+} // namespace Halvora
