@@ -1,9 +1,8 @@
 // The last stage: the phone model completed, the run recorded, tidied, backed up and placed.
-#include "PipelineRunner.h"
+#include "FinishingStage.h"
 
 #include "platform/FileServices.h"
 #include "records/TrainingHistory.h"
-#include "sharedfolder/SharedFolderManager.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -53,7 +52,7 @@ std::optional<PlateauHint> recordUnlessKnown(const TrainingHistory::FinishedRun 
     if (convertOnly) {
         QList<TrainingHistory::Entry> history = TrainingHistory::load();
         TrainingHistory::sortByDate(history);
-        if (noRates || PipelineRunner::historyHasModel(history, finished.model))
+        if (noRates || FinishingStage::historyHasModel(history, finished.model))
             return std::nullopt;
     }
     return TrainingHistory::record(finished, now);
@@ -67,11 +66,13 @@ struct Figures {
 
 } // namespace
 
-std::optional<double> PipelineRunner::meanTestErrorRate() const
+namespace FinishingStage {
+
+std::optional<double> meanTestErrorRate(const PipelineState &state)
 {
     double sum = 0;
     int count = 0;
-    for (const OptionalNumber &rate : {m_state.testWordsErrorRate, m_state.testSentencesErrorRate}) {
+    for (const std::optional<double> &rate : {state.testWordsErrorRate, state.testSentencesErrorRate}) {
         if (rate) {
             sum += *rate;
             ++count;
@@ -80,7 +81,7 @@ std::optional<double> PipelineRunner::meanTestErrorRate() const
     return count ? std::optional<double>(sum / count) : std::nullopt;
 }
 
-std::pair<std::optional<double>, std::optional<qint64>> PipelineRunner::readAudioMinutes(const QString &manifestPath)
+std::pair<std::optional<double>, std::optional<qint64>> readAudioMinutes(const QString &manifestPath)
 {
     const std::optional<QStringList> lines = manifestLines(manifestPath);
     if (!lines)
@@ -106,7 +107,7 @@ std::pair<std::optional<double>, std::optional<qint64>> PipelineRunner::readAudi
     return {bytes >= 1 ? std::optional<double>(double(bytes) / 32000.0 / 60.0) : std::nullopt, sentences};
 }
 
-RunSummary PipelineRunner::readRunSummary(const QString &manifestPath)
+RunSummary readRunSummary(const QString &manifestPath)
 {
     RunSummary summary;
     const std::optional<QStringList> lines = manifestLines(manifestPath);
@@ -132,22 +133,25 @@ RunSummary PipelineRunner::readRunSummary(const QString &manifestPath)
     return summary;
 }
 
-bool PipelineRunner::historyHasModel(const QList<TrainingHistory::Entry> &entries, const QString &modelName)
+bool historyHasModel(const QList<TrainingHistory::Entry> &entries, const QString &modelName)
 {
     return std::any_of(entries.cbegin(), entries.cend(),
                        [&modelName](const TrainingHistory::Entry &entry) { return entry.model == modelName; });
 }
 
-QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::finishingStage(RunContext &run)
+} // namespace FinishingStage
+
+QCoro::Task<StageEnd> finishingStage(FinishingHost &host, RunContext &run)
 {
-    const QPointer<PipelineRunner> self(this);
-    set(&PipelineState::currentStage, PipelineStage::finish);
-    appendLog(QStringLiteral("\n— Fertig machen —"));
+    using namespace FinishingStage;
+    const QPointer<QObject> self = host.lifetime();
+    host.showStage(PipelineStage::finish);
+    host.appendLog(QStringLiteral("\n— Fertig machen —"));
 
     const QString converted = run.convertedModelFolder;
     for (const QString &name : {QStringLiteral("tokenizer.json"), QStringLiteral("config.json")}) {
         if (const std::optional<QString> error = completeWith(name, run.modelFolder(), converted))
-            co_return failRun(run, QStringLiteral("Letzter Schritt fehlgeschlagen: ") + *error);
+            co_return host.failRun(run, QStringLiteral("Letzter Schritt fehlgeschlagen: ") + *error);
     }
 
     // The manifest may be long and every recording's size is asked for: off the main thread.
@@ -161,50 +165,47 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::finishingStage(RunContext 
     if (!self)
         co_return StageEnd::ended;
 
-    const std::optional<double> trainMinutes = !run.convertOnly && m_state.runStartedAt
-        ? std::optional<double>(double(m_state.runStartedAt->msecsTo(now())) / 60000.0)
+    const std::optional<double> trainMinutes = !run.convertOnly && host.state().runStartedAt
+        ? std::optional<double>(double(host.state().runStartedAt->msecsTo(host.now())) / 60000.0)
         : std::nullopt;
-    set(&PipelineState::lastRunSummary, figures.summary);
+    host.showRunSummary(figures.summary);
 
     TrainingHistory::FinishedRun finished;
     finished.model = run.modelName;
     finished.recordings = figures.summary.recordings;
-    finished.validationError = m_state.finalErrorRate;
-    finished.testListError = meanTestErrorRate();
-    finished.size = m_state.trainedSize;
+    finished.validationError = host.state().finalErrorRate;
+    finished.testListError = meanTestErrorRate(host.state());
+    finished.size = host.state().trainedSize;
     finished.audioMinutes = figures.audioMinutes;
     finished.sentences = figures.sentences;
-    finished.testWordsError = m_state.testWordsErrorRate;
-    finished.testSentencesError = m_state.testSentencesErrorRate;
+    finished.testWordsError = host.state().testWordsErrorRate;
+    finished.testSentencesError = host.state().testSentencesErrorRate;
     finished.trainMinutes = trainMinutes;
-    const bool noRates = !m_state.finalErrorRate && !m_state.testWordsErrorRate && !m_state.testSentencesErrorRate;
+    const bool noRates =
+        !host.state().finalErrorRate && !host.state().testWordsErrorRate && !host.state().testSentencesErrorRate;
     // The history is read, and written through to the disk, on the pool.
     QFuture<std::optional<PlateauHint>> recording =
-        QtConcurrent::run([finished, convertOnly = run.convertOnly, noRates, at = now().toUTC()]() {
+        QtConcurrent::run([finished, convertOnly = run.convertOnly, noRates, at = host.now().toUTC()]() {
             return recordUnlessKnown(finished, convertOnly, noRates, at);
         });
     const std::optional<PlateauHint> hint = co_await recording;
     if (!self)
         co_return StageEnd::ended;
     if (hint)
-        set(&PipelineState::plateauHint, *hint);
+        host.showPlateauHint(*hint);
 
-    co_await pruneWorkFolders(2, run.modelName);
+    co_await host.pruneWorkFolders(2, run.modelName);
     if (!self)
         co_return StageEnd::ended;
-    appendLog(QStringLiteral("Fertig! Das Modell liegt in: ") + converted);
-    set(&PipelineState::finishedFolder, converted);
-    set(&PipelineState::finishedModelName, run.modelName);
-    co_await backupModel(converted, run.modelName, 3);
+    host.appendLog(QStringLiteral("Fertig! Das Modell liegt in: ") + converted);
+    host.recordFinishedModel(converted, run.modelName);
+    co_await host.backupModel(converted, run.modelName, 3);
     if (!self)
         co_return StageEnd::ended;
-    const QStringList folders = m_folders.foldersForDevices(m_state.trainedDeviceIDs);
-    for (const QString &folder : folders) {
-        co_await exportToSharedFolder(folder);
-        if (!self)
-            co_return StageEnd::ended;
-    }
-    co_return endRun(run);
+    co_await host.placeForTrainedPhones();
+    if (!self)
+        co_return StageEnd::ended;
+    co_return host.endRun(run);
 }
 
 } // namespace Halvora

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "pipeline/ErrorReport.h"
+#include "pipeline/FinishingHost.h"
 #include "pipeline/ModelPlacement.h"
 #include "pipeline/PipelineError.h"
 #include "pipeline/PipelineRecords.h"
 #include "pipeline/PipelineStage.h"
 #include "pipeline/PipelineState.h"
+#include "pipeline/PracticeHost.h"
 #include "pipeline/RunContext.h"
 #include "pipeline/RunHooks.h"
 #include "pipeline/StageHost.h"
@@ -16,7 +18,6 @@
 #include "platform/GrowingText.h"
 #include "platform/KeepAwake.h"
 #include "records/PracticeFile.h"
-#include "records/TrainingHistory.h"
 #include "catalog/ModelSize.h"
 
 #include <QDateTime>
@@ -52,7 +53,7 @@ enum class RunKind { full, convertOnly };
 // Carries a training run and everything the window shows about it. One per app, owned by
 // the app object and handed to whoever needs it. Lives on the main thread; its state
 // changes only through its own operations, and one `changed` names what an update changed.
-class PipelineRunner final : public QObject, private StageHost {
+class PipelineRunner final : public QObject, private PracticeHost, private FinishingHost {
     Q_OBJECT
 public:
     using RunSummary = Halvora::RunSummary;
@@ -76,7 +77,7 @@ public:
     using Clock = std::function<QDateTime()>;
     // The current time: log stamps, progress and run start. The system clock by default.
     void setClock(Clock clock);
-    QDateTime now() const;
+    QDateTime now() const override;
     // The package clean-up at the end of every run; the folder manager's by default.
     void setPackageCleanup(std::function<void()> cleanup);
 
@@ -192,31 +193,13 @@ public:
     static const QList<StageStep> &stageSequence();
 
     using StageEnd = Halvora::StageEnd;
-    QCoro::Task<StageEnd> practiceStage(RunContext &run);
-    QCoro::Task<StageEnd> finishingStage(RunContext &run);
 
-    // --- Training, comparison, conversion and practice ---
+    // --- Training, comparison and conversion ---
     // The most recently trained older model in the work folders: of the same person when
     // there is one, else of anyone. Ties go to the first name in the listing's order.
     std::optional<Predecessor> previousModel(const QString &modelName) const override;
     // A failed conversion of a model that is still trained can be repeated on its own.
     bool canConvertAgain() const;
-    static QStringList hardWordList(const QList<HardWord> &words);
-    // The distinct texts of at least three words of the manifest's lines that are not test
-    // lines, in the order of their first line. Empty when the file can't be read.
-    static QStringList readOwnTexts(const QString &manifestPath);
-    // One included proposal with a fresh id per practice sentence, in order.
-    static QList<ReviewSentence> makeReviewSentences(const QList<PracticeSentence> &sentences);
-
-    // --- Finishing ---
-    // The mean of the test error rates that are known; none without any.
-    std::optional<double> meanTestErrorRate() const;
-    // The minutes of sound of the recordings outside the test list, and how many training
-    // sentences there are; both none when the manifest can't be read.
-    static std::pair<std::optional<double>, std::optional<qint64>> readAudioMinutes(const QString &manifestPath);
-    // The manifest's recordings by kind; all zero when it can't be read.
-    static RunSummary readRunSummary(const QString &manifestPath);
-    static bool historyHasModel(const QList<TrainingHistory::Entry> &entries, const QString &modelName);
 
     // --- Error report ---
     // The desktop the report and the log reveal use; the system's by default (tests).
@@ -268,9 +251,9 @@ public:
     void setCloudStatus(std::shared_ptr<CloudStatus> cloud);
 
     // Trashes the older work folders of each person, keeping `keep` and `modelName`'s own.
-    QCoro::Task<> pruneWorkFolders(int keep, QString modelName);
+    QCoro::Task<> pruneWorkFolders(int keep, QString modelName) override;
     // Copies the finished model into "Sicherung" when the disk has room; keeps `keep` per person.
-    QCoro::Task<> backupModel(QString modelFolder, QString modelName, int keep);
+    QCoro::Task<> backupModel(QString modelFolder, QString modelName, int keep) override;
     // Clears, on a pool thread, what interrupted backups left in the data folder (start-up).
     QFuture<void> clearBackupLeftovers() const;
     // Trashes each person's older models in the shared folder; `placedNow` always stays.
@@ -322,6 +305,13 @@ private:
     // For the stages, which are functions over the runner as their host.
     void showStage(PipelineStage stage) override;
     void planComparison() override;
+    void beginPracticeProposal(const QString &source) override;
+    void showPracticeProposal(const QList<ReviewSentence> &sentences) override;
+    QPointer<QObject> lifetime() override;
+    void showRunSummary(const RunSummary &summary) override;
+    void showPlateauHint(const std::optional<QString> &hint) override;
+    void recordFinishedModel(const QString &folder, const QString &modelName) override;
+    QCoro::Task<> placeForTrainedPhones() override;
 
     // SIGTERM now, SIGKILL after the kill delay if the same child still runs.
     void stopProcess(QProcess *process);

@@ -1,5 +1,5 @@
 // The practice stage: the hard words, the recordings to make again, practice sentences.
-#include "PipelineRunner.h"
+#include "PracticeStage.h"
 
 #include "pipeline/StageCommands.h"
 
@@ -17,7 +17,9 @@
 
 namespace Halvora {
 
-QStringList PipelineRunner::hardWordList(const QList<HardWord> &words)
+namespace PracticeStage {
+
+QStringList hardWordList(const QList<HardWord> &words)
 {
     QStringList list;
     list.reserve(words.size());
@@ -26,7 +28,7 @@ QStringList PipelineRunner::hardWordList(const QList<HardWord> &words)
     return list;
 }
 
-QStringList PipelineRunner::readOwnTexts(const QString &manifestPath)
+QStringList readOwnTexts(const QString &manifestPath)
 {
     QFile file(manifestPath);
     if (!file.open(QIODevice::ReadOnly))
@@ -51,7 +53,7 @@ QStringList PipelineRunner::readOwnTexts(const QString &manifestPath)
     return texts;
 }
 
-QList<ReviewSentence> PipelineRunner::makeReviewSentences(const QList<PracticeSentence> &sentences)
+QList<ReviewSentence> makeReviewSentences(const QList<PracticeSentence> &sentences)
 {
     QList<ReviewSentence> review;
     review.reserve(sentences.size());
@@ -60,46 +62,52 @@ QList<ReviewSentence> PipelineRunner::makeReviewSentences(const QList<PracticeSe
     return review;
 }
 
-QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::practiceStage(RunContext &run)
-{
-    if (endIfCancelled(run))
-        co_return StageEnd::ended;
-    set(&PipelineState::currentStage, PipelineStage::practice);
-    appendLog(QStringLiteral("\n— Übungssätze für schwierige Wörter —"));
-    if (!m_state.hardWords.isEmpty())
-        appendLog(QStringLiteral("Schwierige Wörter: ") + hardWordList(m_state.hardWords).join(QStringLiteral(", ")));
-    else
-        appendLog(QStringLiteral("Keine auffällig schwierigen Wörter gefunden."));
-    const QString source = QStringLiteral("Satzsammlung");
-    set(&PipelineState::practiceSource, source);
-    set(&PipelineState::retryTexts, {});
+} // namespace PracticeStage
 
-    const QString checkScript = scriptPath(QStringLiteral("check_recordings"));
+QCoro::Task<StageEnd> practiceStage(PracticeHost &host, RunContext &run)
+{
+    using namespace PracticeStage;
+    using Child = StageHost::Child;
+    if (host.endIfCancelled(run))
+        co_return StageEnd::ended;
+    host.showStage(PipelineStage::practice);
+    host.appendLog(QStringLiteral("\n— Übungssätze für schwierige Wörter —"));
+    if (!host.state().hardWords.isEmpty())
+        host.appendLog(QStringLiteral("Schwierige Wörter: ")
+                       + hardWordList(host.state().hardWords).join(QStringLiteral(", ")));
+    else
+        host.appendLog(QStringLiteral("Keine auffällig schwierigen Wörter gefunden."));
+    const QString source = QStringLiteral("Satzsammlung");
+    host.beginPracticeProposal(source);
+
+    const QString checkScript = host.scriptPath(QStringLiteral("check_recordings"));
     if (QFileInfo(checkScript).isFile()) {
-        appendLog(QStringLiteral("Prüfe die Modellsatz-Aufnahmen …"));
+        host.appendLog(QStringLiteral("Prüfe die Modellsatz-Aufnahmen …"));
         // Its exit code says nothing the lines don't.
-        co_await runChild(Child::recordingCheck, run.trainingPython,
-                          StageCommands::recordingCheck(checkScript, run.manifestPath(), run.modelFolder()));
-        if (endIfCancelled(run))
+        co_await host.runChild(Child::recordingCheck, run.trainingPython,
+                               StageCommands::recordingCheck(checkScript, run.manifestPath(), run.modelFolder()));
+        if (host.endIfCancelled(run))
             co_return StageEnd::ended;
-        if (!m_state.retryTexts.isEmpty())
-            appendLog(QString::number(m_state.retryTexts.size()) + QStringLiteral(" Modellsätze zum erneuten Sprechen vorgemerkt."));
+        if (!host.state().retryTexts.isEmpty())
+            host.appendLog(QString::number(host.state().retryTexts.size())
+                           + QStringLiteral(" Modellsätze zum erneuten Sprechen vorgemerkt."));
         else
-            appendLog(QStringLiteral("Alle Modellsätze werden gut erkannt."));
+            host.appendLog(QStringLiteral("Alle Modellsätze werden gut erkannt."));
     }
 
     const std::optional<ModelFolders::NameVersion> split = ModelFolders::splitNameVersion(run.modelName);
     const QString person = split ? split->name : run.modelName;
     // Reading the manifest and the sentence bank takes a while: off the main thread.
     QFuture<QList<PracticeSentence>> proposals =
-        QtConcurrent::run([manifest = run.manifestPath(), person, hardWords = m_state.hardWords, retries = m_state.retryTexts.size()] {
+        QtConcurrent::run([manifest = run.manifestPath(), person, hardWords = host.state().hardWords,
+                           retries = host.state().retryTexts.size()] {
             return SentenceCorpus::buildPracticeSentences(hardWords, readOwnTexts(manifest),
                                                           SentenceCorpus::loadSentSentences(person), retries);
         });
     const QList<PracticeSentence> sentences = co_await proposals;
-    set(&PipelineState::reviewSentences, makeReviewSentences(sentences));
-    appendLog(QString::number(m_state.reviewSentences.size()) + QStringLiteral(" Übungssätze zusammengestellt (") + source
-              + QStringLiteral(")."));
+    host.showPracticeProposal(makeReviewSentences(sentences));
+    host.appendLog(QString::number(host.state().reviewSentences.size()) + QStringLiteral(" Übungssätze zusammengestellt (")
+                   + source + QStringLiteral(")."));
     co_return StageEnd::next;
 }
 

@@ -5,6 +5,8 @@
 #include "pipeline/StageCommands.h"
 #include "pipeline/ComparisonStage.h"
 #include "pipeline/ConversionStage.h"
+#include "pipeline/FinishingStage.h"
+#include "pipeline/PracticeStage.h"
 #include "pipeline/RecordingsStage.h"
 #include "pipeline/TrainingStage.h"
 
@@ -190,6 +192,38 @@ void PipelineRunner::planComparison()
     set(&PipelineState::comparePlanned, true);
 }
 
+void PipelineRunner::beginPracticeProposal(const QString &source)
+{
+    set(&PipelineState::practiceSource, source);
+    set(&PipelineState::retryTexts, {});
+}
+
+void PipelineRunner::showPracticeProposal(const QList<ReviewSentence> &sentences)
+{
+    set(&PipelineState::reviewSentences, sentences);
+}
+
+QPointer<QObject> PipelineRunner::lifetime()
+{
+    return this;
+}
+
+void PipelineRunner::showRunSummary(const RunSummary &summary)
+{
+    set(&PipelineState::lastRunSummary, summary);
+}
+
+void PipelineRunner::showPlateauHint(const std::optional<QString> &hint)
+{
+    set(&PipelineState::plateauHint, hint);
+}
+
+void PipelineRunner::recordFinishedModel(const QString &folder, const QString &modelName)
+{
+    set(&PipelineState::finishedFolder, folder);
+    set(&PipelineState::finishedModelName, modelName);
+}
+
 QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::enterStage(PipelineStage stage, RunContext &run)
 {
     switch (stage) {
@@ -202,9 +236,9 @@ QCoro::Task<PipelineRunner::StageEnd> PipelineRunner::enterStage(PipelineStage s
     case PipelineStage::convertToDevice:
         co_return co_await conversionStage(*this, run);
     case PipelineStage::practice:
-        co_return co_await practiceStage(run);
+        co_return co_await practiceStage(*this, run);
     case PipelineStage::finish:
-        co_return co_await finishingStage(run);
+        co_return co_await finishingStage(*this, run);
     }
     co_return StageEnd::next;
 }

@@ -7,6 +7,7 @@
 #include "pipeline/ItemNames.h"
 #include "pipeline/Leftovers.h"
 #include "pipeline/PracticePublishing.h"
+#include "sharedfolder/SharedFolderManager.h"
 #include "platform/FileServices.h"
 #include "records/LearningCurve.h"
 #include "records/ModelFolders.h"
@@ -163,6 +164,17 @@ QCoro::Task<> PipelineRunner::exportToSharedFolder(QString sharedFolder)
     self->watchUpload(outcome.placedFolder);
     self->set(&PipelineState::saveError, std::nullopt);
     self->set(&PipelineState::exportedToSharedFolder, true);
+}
+
+QCoro::Task<> PipelineRunner::placeForTrainedPhones()
+{
+    const QPointer<PipelineRunner> self(this);
+    const QStringList folders = m_folders.foldersForDevices(m_state.trainedDeviceIDs);
+    for (const QString &folder : folders) {
+        co_await self->exportToSharedFolder(folder);
+        if (!self)
+            co_return;
+    }
 }
 
 QCoro::Task<ModelPlacement::Outcome> PipelineRunner::placeSavedModel(QString modelFolder, QString modelName,

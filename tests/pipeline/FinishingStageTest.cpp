@@ -1,5 +1,6 @@
 #include "StageTestSupport.h"
 
+#include "pipeline/FinishingStage.h"
 #include "records/TrainingHistory.h"
 #include "PipelineRunnerProbe.h"
 
@@ -21,9 +22,9 @@ TEST(FinishingFigures, TheSummaryCountsEachKindOfRecording)
         lines += QByteArray("{\"category\": \"") + category + "\"}\n\n";
     writeFile(manifest, lines);
 
-    const RunSummary summary = PipelineRunner::readRunSummary(manifest);
+    const RunSummary summary = FinishingStage::readRunSummary(manifest);
     EXPECT_EQ(summary, (RunSummary{10, 2, 5, 2, 0, 0}));
-    EXPECT_EQ(PipelineRunner::readRunSummary(dir.filePath(QStringLiteral("fehlt"))), RunSummary{});
+    EXPECT_EQ(FinishingStage::readRunSummary(dir.filePath(QStringLiteral("fehlt"))), RunSummary{});
 }
 
 TEST(FinishingFigures, AudioMinutesCountTheSoundOutsideTheTestList)
@@ -38,14 +39,14 @@ TEST(FinishingFigures, AudioMinutesCountTheSoundOutsideTheTestList)
                         "{\"audio_filepath\": \"" + path + "\", \"category\": \"testSet\"}\n"
                         "{\"audio_filepath\": \"/fehlt.wav\", \"category\": \"trainingSentence\"}\n"
                         "{\"category\": \"trainingSentence\"}\n");
-    const auto [minutes, sentences] = PipelineRunner::readAudioMinutes(manifest);
+    const auto [minutes, sentences] = FinishingStage::readAudioMinutes(manifest);
     ASSERT_TRUE(minutes.has_value());
     EXPECT_DOUBLE_EQ(*minutes, 1.0 / 30.0);
     EXPECT_EQ(sentences, 2);
 
     writeFile(manifest, "{\"audio_filepath\": \"/fehlt.wav\", \"category\": \"trainingWord\"}\n");
-    EXPECT_EQ(PipelineRunner::readAudioMinutes(manifest), (std::pair<std::optional<double>, std::optional<qint64>>{std::nullopt, 0}));
-    EXPECT_EQ(PipelineRunner::readAudioMinutes(dir.filePath(QStringLiteral("fehlt"))),
+    EXPECT_EQ(FinishingStage::readAudioMinutes(manifest), (std::pair<std::optional<double>, std::optional<qint64>>{std::nullopt, 0}));
+    EXPECT_EQ(FinishingStage::readAudioMinutes(dir.filePath(QStringLiteral("fehlt"))),
               (std::pair<std::optional<double>, std::optional<qint64>>{}));
 }
 
@@ -59,12 +60,12 @@ TEST_F(FinishingStageTest, TheMeanTestErrorTakesTheRatesThatAreKnown)
     for (const auto &c : cases) {
         PipelineRunnerProbe::set(*m_runner, &PipelineState::testWordsErrorRate, c.words);
         PipelineRunnerProbe::set(*m_runner, &PipelineState::testSentencesErrorRate, c.sentences);
-        EXPECT_EQ(m_runner->meanTestErrorRate(), c.mean);
+        EXPECT_EQ(FinishingStage::meanTestErrorRate(m_runner->state()), c.mean);
     }
     TrainingHistory::Entry entry;
     entry.model = QStringLiteral("Ilse-V1");
-    EXPECT_TRUE(PipelineRunner::historyHasModel({entry}, QStringLiteral("Ilse-V1")));
-    EXPECT_FALSE(PipelineRunner::historyHasModel({entry}, QStringLiteral("ilse-V1")));
+    EXPECT_TRUE(FinishingStage::historyHasModel({entry}, QStringLiteral("Ilse-V1")));
+    EXPECT_FALSE(FinishingStage::historyHasModel({entry}, QStringLiteral("ilse-V1")));
 }
 
 TEST_F(FinishingStageTest, AFinishedRunIsCompletedRecordedAndBackedUp)
@@ -87,7 +88,7 @@ TEST_F(FinishingStageTest, AFinishedRunIsCompletedRecordedAndBackedUp)
     EXPECT_EQ(history[0].recordings, 11);
     EXPECT_EQ(history[0].size, QStringLiteral("base"));
     EXPECT_EQ(history[0].validationError, m_runner->finalErrorRate());
-    EXPECT_EQ(history[0].testListError, m_runner->meanTestErrorRate());
+    EXPECT_EQ(history[0].testListError, FinishingStage::meanTestErrorRate(m_runner->state()));
     EXPECT_EQ(history[0].sentences, 4);
     EXPECT_TRUE(history[0].audioMinutes.has_value());
     EXPECT_TRUE(history[0].trainMinutes.has_value());

@@ -1,5 +1,6 @@
 #include "StageTestSupport.h"
 
+#include "pipeline/PracticeStage.h"
 #include "records/SentenceCorpus.h"
 #include "PipelineRunnerProbe.h"
 
@@ -41,10 +42,10 @@ TEST(PracticeTexts, OwnTextsAreDistinctSentencesOfThreeWordsOutsideTheTestList)
               "[\"eine\", \"Liste\", \"hier\"]\n"
               "{\"text\": 12, \"category\": \"trainingSentence\"}\n"
               "{\"category\": \"trainingSentence\"}\n");
-    EXPECT_EQ(PipelineRunner::readOwnTexts(manifest),
+    EXPECT_EQ(PracticeStage::readOwnTexts(manifest),
               (QStringList{QStringLiteral("Der Hund läuft"), QStringLiteral("Ohne  Kategorie   gesprochen"),
                            QStringLiteral("Eine andere Kategorie hier")}));
-    EXPECT_TRUE(PipelineRunner::readOwnTexts(dir.filePath(QStringLiteral("fehlt.jsonl"))).isEmpty());
+    EXPECT_TRUE(PracticeStage::readOwnTexts(dir.filePath(QStringLiteral("fehlt.jsonl"))).isEmpty());
 }
 
 TEST(PracticeTexts, ReviewSentencesAreIncludedWithFreshIds)
@@ -52,7 +53,7 @@ TEST(PracticeTexts, ReviewSentencesAreIncludedWithFreshIds)
     const QList<PracticeSentence> sentences{{QStringLiteral("Der Apfel ist rot."), QStringLiteral("Apfel")},
                                             {QStringLiteral("Der Apfel ist rot."), QStringLiteral("Apfel")},
                                             {QStringLiteral("Heute ist schön."), QString()}};
-    const QList<ReviewSentence> review = PipelineRunner::makeReviewSentences(sentences);
+    const QList<ReviewSentence> review = PracticeStage::makeReviewSentences(sentences);
     ASSERT_EQ(review.size(), 3);
     QSet<QUuid> ids;
     for (qsizetype i = 0; i < review.size(); ++i) {
@@ -63,7 +64,7 @@ TEST(PracticeTexts, ReviewSentencesAreIncludedWithFreshIds)
         ids.insert(review[i].id);
     }
     EXPECT_EQ(ids.size(), 3);
-    EXPECT_EQ(PipelineRunner::hardWordList({{QStringLiteral("Zug"), 2, 1, {}}, {QStringLiteral("Brücke"), 1, 1, {}}}),
+    EXPECT_EQ(PracticeStage::hardWordList({{QStringLiteral("Zug"), 2, 1, {}}, {QStringLiteral("Brücke"), 1, 1, {}}}),
               (QStringList{QStringLiteral("Zug"), QStringLiteral("Brücke")}));
 }
 
@@ -81,7 +82,7 @@ TEST_F(PracticeStageTest, TheStageNamesTheHardWordsChecksTheRecordingsAndPropose
 
     const qsizetype retries = m_runner->retryTexts().size();
     const QList<PracticeSentence> expected = SentenceCorpus::buildPracticeSentences(
-        m_runner->hardWords(), PipelineRunner::readOwnTexts(work(QStringLiteral("converted/manifest.jsonl"))),
+        m_runner->hardWords(), PracticeStage::readOwnTexts(work(QStringLiteral("converted/manifest.jsonl"))),
         SentenceCorpus::loadSentSentences(QStringLiteral("Ilse")), retries);
     ASSERT_EQ(m_runner->reviewSentences().size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i) {
@@ -93,7 +94,7 @@ TEST_F(PracticeStageTest, TheStageNamesTheHardWordsChecksTheRecordingsAndPropose
 
     EXPECT_EQ(practiceLines(),
               (QStringList{kHeader,
-                           QStringLiteral("Schwierige Wörter: ") + PipelineRunner::hardWordList(m_runner->hardWords()).join(QStringLiteral(", ")),
+                           QStringLiteral("Schwierige Wörter: ") + PracticeStage::hardWordList(m_runner->hardWords()).join(QStringLiteral(", ")),
                            QStringLiteral("Prüfe die Modellsatz-Aufnahmen …"),
                            retries > 0 ? QString::number(retries) + QStringLiteral(" Modellsätze zum erneuten Sprechen vorgemerkt.")
                                        : QStringLiteral("Alle Modellsätze werden gut erkannt."),
