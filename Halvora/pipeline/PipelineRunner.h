@@ -56,10 +56,9 @@ enum class RunKind { full, convertOnly };
 class PipelineRunner final : public QObject, private PracticeHost, private FinishingHost {
     Q_OBJECT
 public:
-    using RunSummary = Halvora::RunSummary;
-    using OptionalText = std::optional<QString>;
-    using OptionalNumber = std::optional<double>;
-    using OptionalTime = std::optional<QDateTime>;
+    using OptionalText = PipelineState::OptionalText;
+    using OptionalNumber = PipelineState::OptionalNumber;
+    using OptionalTime = PipelineState::OptionalTime;
     using OptionalStage = std::optional<PipelineStage>;
     using OptionalEpoch = std::optional<TrainEpoch>;
     using OptionalRunSummary = std::optional<RunSummary>;
