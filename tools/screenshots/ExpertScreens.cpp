@@ -300,6 +300,7 @@ void addWindowScreens(ScreenRegistry &registry)
                           PipelineRunnerProbe::set(pipeline, &PipelineState::currentStage, PipelineStage::train);
                           PipelineRunnerProbe::set(pipeline, &PipelineState::trainProgress, 0.42);
                           PipelineRunnerProbe::set(pipeline, &PipelineState::trainRemainingTime, QStringLiteral("1 Std. 5 Min."));
+                          pipeline.appendLog(ScreenFixture::sampleLog(12));
                       });
                   }});
     registry.add({QStringLiteral("window-expert-finished"), [](ScreenFixture &fixture) {
