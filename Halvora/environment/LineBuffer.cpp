@@ -6,61 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace Halvora {
 
 namespace {
-
-bool isValidUtf8(const char *bytes, qsizetype size)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes);
-    const auto *end = p + size;
-    while (p < end) {
-        const unsigned char lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
-        int length;
-        char32_t minimum;
-        char32_t point;
-        if ((lead & 0xE0) == 0xC0) {
-            length = 2, minimum = 0x80, point = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, minimum = 0x800, point = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, minimum = 0x10000, point = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (end - p < length)
-            return false;
-        for (int i = 1; i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            point = (point << 6) | (p[i] & 0x3F);
-        }
-        if (point < minimum || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-            return false;
-        p += length;
-    }
-    return true;
-}
-
-// Where a character that the end of `bytes` cuts off begins, or `size` when none is cut.
-// Only a lead byte that wants more bytes than follow it counts; anything else is either
-// whole or invalid however it continues.
-qsizetype cutCharacterStart(const char *bytes, qsizetype size)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes);
-    for (qsizetype i = size - 1; i >= 0 && i >= size - 3; --i) {
-        if ((p[i] & 0xC0) == 0x80)
-            continue;
-        const int length = (p[i] & 0xE0) == 0xC0 ? 2 : (p[i] & 0xF0) == 0xE0 ? 3 : (p[i] & 0xF8) == 0xF0 ? 4 : 1;
-        return size - i < length ? i : size;
-    }
-    return size;
-}
 
 // The next `byte` at or after `from`, or null.
 const char *find(const char *from, const char *end, char byte)
@@ -70,48 +20,37 @@ const char *find(const char *from, const char *end, char byte)
 
 } // namespace
 
-void LineBuffer::take(const char *bytes, qsizetype size)
+void LineBuffer::take(QByteArrayView bytes)
 {
-    if (size == 0)
+    if (bytes.isEmpty())
         return;
     m_hasBytes = true;
-    if (m_invalid)
+    // Once invalid, the line is dropped whatever follows.
+    if (m_decoder.hasError())
         return;
-    QByteArray joined;
-    if (!m_partial.isEmpty()) {
-        joined = m_partial + QByteArray::fromRawData(bytes, size);
-        m_partial.clear();
-        bytes = joined.constData();
-        size = joined.size();
-    }
-    const qsizetype whole = cutCharacterStart(bytes, size);
-    if (!isValidUtf8(bytes, whole)) {
-        m_invalid = true;
-        m_line = QString();
-        return;
-    }
-    m_partial = QByteArray(bytes + whole, size - whole);
-    m_line += m_decoder.decode(QByteArrayView(bytes, whole));
+    // resize() grows the capacity in steps that double, so a long line is seldom moved.
+    const qsizetype kept = m_line.size();
+    m_line.resize(kept + m_decoder.requiredSpace(bytes.size()));
+    const QChar *end = m_decoder.appendToBuffer(m_line.data() + kept, bytes);
+    m_line.truncate(end - m_line.constData());
 }
 
 std::optional<QString> LineBuffer::finishLine()
 {
-    std::optional<QString> line;
-    if (m_hasBytes && !m_invalid && m_partial.isEmpty())
-        line = std::move(m_line);
-    m_line = QString();
-    m_partial.clear();
+    const bool valid = !m_decoder.hasError() && !m_decoder.holdsCutCharacter();
+    QString line = std::exchange(m_line, QString());
     m_decoder.resetState();
     m_hasBytes = false;
-    m_invalid = false;
+    if (!valid || line.isEmpty())
+        return std::nullopt;
     return line;
 }
 
-QStringList LineBuffer::append(const QByteArray &bytes)
+QStringList LineBuffer::append(QByteArrayView bytes)
 {
     QMutexLocker lock(&m_lock);
     QStringList lines;
-    const char *data = bytes.constData();
+    const char *data = bytes.data();
     const char *const end = data + bytes.size();
     // Each search resumes only once the walk has passed its last find, so every byte is
     // looked at once for LF and once for CR.
@@ -119,13 +58,14 @@ QStringList LineBuffer::append(const QByteArray &bytes)
     const char *cr = find(data, end, '\r');
     while (lf || cr) {
         const char *lineEnd = lf && cr ? std::min(lf, cr) : lf ? lf : cr;
+        const QByteArrayView bytesOfLine(data, lineEnd);
         std::optional<QString> line;
         if (m_hasBytes) {
-            take(data, lineEnd - data);
+            take(bytesOfLine);
             line = finishLine();
-        } else if (lineEnd > data && isValidUtf8(data, lineEnd - data)) {
+        } else if (bytesOfLine.isValidUtf8()) {
             // The usual case: the whole line within this read, converted at once.
-            line = QString::fromUtf8(data, lineEnd - data);
+            line = QString::fromUtf8(bytesOfLine);
         }
         if (line && !Text::isBlank(*line))
             lines.append(std::move(*line));
@@ -135,7 +75,7 @@ QStringList LineBuffer::append(const QByteArray &bytes)
         if (cr == lineEnd)
             cr = find(data, end, '\r');
     }
-    take(data, end - data);
+    take(QByteArrayView(data, end));
     return lines;
 }
 

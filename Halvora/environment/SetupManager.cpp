@@ -5,7 +5,6 @@
 #include "environment/MacOSUpdateProbe.h"
 #include "environment/OwnEnvironments.h"
 #include "environment/RequirementTable.h"
-#include "environment/TrimmedLines.h"
 
 #include <QDir>
 #include <QPointer>
@@ -78,11 +77,10 @@ void SetupManager::appendLog(const QString &text)
 
 ShellRunner::LineSink SetupManager::logSink()
 {
-    // Children's lines arrive as written; the log shows them without their indent.
-    return ShellRunner::trimmedLines([manager = QPointer<SetupManager>(this)](const QString &line) {
+    return [manager = QPointer<SetupManager>(this)](const QString &line) {
         if (manager)
             manager->appendLog(line);
-    });
+    };
 }
 
 void SetupManager::setRunning(bool running)

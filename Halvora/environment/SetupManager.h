@@ -47,8 +47,8 @@ public:
 
     // Appends `text` and one line feed to the log.
     void appendLog(const QString &text);
-    // The sink handed to every install: it logs each line without its surrounding blanks,
-    // drops blank ones, and drops them all once the manager is gone.
+    // The sink handed to every install: it logs each line as the child wrote it, indent
+    // and all, and drops them once the manager is gone.
     ShellRunner::LineSink logSink();
 
     // Tests every requirement once: all checks at the same time, the results taken in table order.

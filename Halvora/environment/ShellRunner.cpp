@@ -70,6 +70,13 @@ bool notYetReaped(const QProcess *process)
     return ::waitid(P_PIDFD, id_t(fd), &info, WEXITED | WNOHANG | WNOWAIT) == 0;
 }
 
+// What the child wrote since the last read. Asking for exactly what is buffered hands over
+// the buffer's own block when it is one, where readAll() would copy it.
+QByteArray takeOutput(QProcess *process)
+{
+    return process->read(process->bytesAvailable());
+}
+
 void deliver(const QStringList &lines, const LineSink &onLine)
 {
     if (!onLine)
@@ -143,7 +150,7 @@ QCoro::Task<Result> run(Command command, LineSink onLine, ProcessCallback onProc
     LineBuffer buffer;
     QObject::connect(process.get(), &QProcess::readyReadStandardOutput, process.get(),
                      [&buffer, &onLine, raw = process.get()] {
-                         deliver(buffer.append(raw->readAllStandardOutput()), onLine);
+                         deliver(buffer.append(takeOutput(raw)), onLine);
                      });
 
     process->start(QIODevice::ReadOnly);
@@ -163,7 +170,7 @@ QCoro::Task<Result> run(Command command, LineSink onLine, ProcessCallback onProc
         co_await qCoro(process.get(), &QProcess::finished);
 
     QObject::disconnect(process.get(), &QProcess::readyReadStandardOutput, nullptr, nullptr);
-    deliver(buffer.append(process->readAllStandardOutput()), onLine);
+    deliver(buffer.append(takeOutput(process.get())), onLine);
     if (const std::optional<QString> rest = buffer.flush())
         deliver({*rest}, onLine);
 

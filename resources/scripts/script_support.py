@@ -7,6 +7,9 @@ import os
 import signal
 import sys
 
+# Set once the script has passed a stop on to its process group, which holds the script too.
+_passing_stop_on = False
+
 
 def setup_process():
     """UTF-8, one flushed line at a time, and a prompt, tidy end on SIGTERM."""
@@ -17,6 +20,8 @@ def setup_process():
             pass
 
     def on_term(signum, _frame):
+        if _passing_stop_on:
+            return  # our own stop, come back through the group
         end_helpers()
         # SystemExit unwinds through the finally blocks that remove temporary files.
         raise SystemExit(128 + signum)
@@ -27,11 +32,14 @@ def setup_process():
 def end_helpers():
     """Passes a SIGTERM on to the helpers this script started (data loaders, downloads),
     so that none outlives it. Only where the script leads its own process group, as the
-    app starts it; from a terminal the group would be the shell's."""
+    app starts it; from a terminal the group would be the shell's. Works from any thread
+    (the terminate watcher calls it): only the main thread may change a signal's handler,
+    so the stop that comes back to the script is told apart by a flag instead."""
+    global _passing_stop_on
     try:
         if os.getpgid(0) != os.getpid():
             return
-        signal.signal(signal.SIGTERM, signal.SIG_IGN)
+        _passing_stop_on = True
         os.killpg(0, signal.SIGTERM)
     except OSError:
         pass

@@ -34,6 +34,9 @@ TEST(LineBuffer, CutsAtLineFeedAndCarriageReturn)
         {"line invalid in a later read", {"fine so far", "\xC3(", "\nok\r"}, {"ok"}, std::nullopt},
         {"leading byte-order mark dropped", {"\xEF\xBB", "\xBFx\n"}, {"x"}, std::nullopt},
         {"byte-order mark inside a line kept", {"a", "\xEF\xBB\xBF", "b\n"}, {"a\uFEFFb"}, std::nullopt},
+        {"a rest of only a byte-order mark is none", {"ok\n\xEF\xBB", "\xBF"}, {"ok"}, std::nullopt},
+        {"long line over reads, characters cut", {"\xC3", "\xBC", "x\xE2\x82", "\xAC\xF0\x9F", "\x98\x80", "!\n"},
+         {"üx€😀!"}, std::nullopt},
         {"breaks of both kinds in one read", {"1\r2\n\n3\r\r4\n5"}, {"1", "2", "3", "4"}, QStringLiteral("5")},
         {"nothing at all", {}, {}, std::nullopt},
     };

@@ -118,14 +118,15 @@ TEST(SetupManagerLog, TheSinkDropsLinesOnceTheManagerIsGone)
     sink(QStringLiteral("two")); // must not crash
 }
 
-TEST(SetupManagerLog, AChildsLinesAreLoggedWithoutTheirBlanks)
+TEST(SetupManagerLog, AChildsLinesAreLoggedAsTheChildWroteThem)
 {
     SetupManager manager(QList<Requirement *>{});
-    // Indented, with trailing blanks, and an unterminated rest of blanks only.
+    // Indented, with trailing blanks, a blank line, and an unterminated rest of blanks only:
+    // the blank line is the runner's to drop, the rest it delivers.
     ShellRunner::Command child{QStringLiteral("/bin/sh"),
-                               {QStringLiteral("-c"), QStringLiteral("printf '  Collecting peft \\n\\tfertig\\t\\n   '")}};
+                               {QStringLiteral("-c"), QStringLiteral("printf '  Collecting peft \\n \\n\\tfertig\\t\\n   '")}};
     await(ShellRunner::run(std::move(child), manager.logSink()));
-    EXPECT_EQ(manager.log(), QStringLiteral("Collecting peft\nfertig\n"));
+    EXPECT_EQ(manager.log(), QStringLiteral("  Collecting peft \n\tfertig\t\n   \n"));
 }
 
 TEST_F(SetupPassTest, CheckAllTakesTheResultsInOrderWithoutLogging)

@@ -172,25 +172,36 @@ class TrainWhisperForReal(RealScripts):
         # A batch of 6 goes through the model in two passes, to bound the memory.
         self.assertIn("Batch 6 wird in Durchgängen zu 4 Aufnahmen gerechnet (Arbeitsspeicher).", lines)
 
-    def test_terminate_mid_epoch_ends_at_once_without_a_model(self):
+    def test_terminate_mid_epoch_ends_at_once_with_its_helpers_and_without_a_model(self):
         output = self.path("model")
+        # As the app starts it: the leader of a process group of its own.
         process = subprocess.Popen([PYTHON, os.path.join(SCRIPTS, "train_whisper.py")]
                                    + self.train_arguments(output, "--epochs", "50", "--batch-size", "1"),
                                    env=clean_environment(self.root, THREADS, stand_in=False),
-                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, process_group=0)
+        helper = None
         try:
             for raw in process.stdout:
                 if raw.startswith(b"PROGRESS "):
                     break
+            # Stands for a helper the training started, such as a download.
+            helper = subprocess.Popen(["sleep", "60"], process_group=process.pid)
             started = time.monotonic()
             process.send_signal(signal.SIGTERM)
             code = process.wait(timeout=10)
             self.assertLess(time.monotonic() - started, 2.0)
             self.assertEqual(code, 128 + signal.SIGTERM)
+            self.assertEqual(helper.wait(timeout=5), -signal.SIGTERM)
+            rest = process.stdout.read().decode("utf-8", "replace")
+            self.assertNotIn("Traceback", rest)
             self.assertFalse(os.path.exists(os.path.join(output, "model.safetensors")))
         finally:
-            if process.poll() is None:
-                process.kill()
+            # The group id stays taken while one of the two lives.
+            if process.poll() is None or (helper and helper.poll() is None):
+                os.killpg(process.pid, signal.SIGKILL)
+            for child in (process, helper):
+                if child:
+                    child.wait()
             process.stdout.close()
 
     def test_a_missing_base_model_offline_gives_the_diagnosable_error(self):
