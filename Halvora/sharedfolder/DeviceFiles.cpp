@@ -58,14 +58,6 @@ QString exchangeFolder(const QString &folder)
 
 } // namespace
 
-bool isUnreadableDeviceFile(const QString &path)
-{
-    if (pathExtension(path) != QLatin1String("geraet") || QFileInfo(path).isDir())
-        return false;
-    QFile file(path);
-    return !file.open(QIODevice::ReadOnly);
-}
-
 QMap<QString, QString> scanDeviceNames(const QString &folder)
 {
     FolderListings listings;
@@ -102,7 +94,8 @@ QMap<QString, QString> scanDeviceNames(const QString &folder, FolderListings &li
                 break;
             }
         }
-        if (!base || isUnreadableDeviceFile(candidate))
+        // Names alone count: no file is opened, so one that can't be read counts too.
+        if (!base)
             continue;
 
         if (const std::optional<QString> prefix = exportNamePrefix(*base)) {

@@ -293,6 +293,23 @@ TEST_F(NewPersonsTest, AFolderWhereOthersWorkIsRefused)
                              "kann, braucht jede Person einen eigenen Ordner. Lege einen neuen Ordner an und wähle ihn."));
 }
 
+TEST_F(NewPersonsTest, AFolderIsRefusedForTheNamesOfItsDeviceFilesEvenWhenTheyCannotBeRead)
+{
+    // Bertold's device file is a link to nothing: his phone is still there by its name.
+    SharedFolderFixture shared = macFolder(QStringLiteral("Gemeinsam"));
+    const QString deviceFile = shared.path(QStringLiteral("TelefonAustausch/Bertold/Talvo-Bertold-GH78.geraet"));
+    QDir().mkpath(QFileInfo(deviceFile).path());
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("fehlt.geraet")), deviceFile));
+    EXPECT_TRUE(SharedFolder::hasPhoneData(shared.root()));
+
+    const auto manager = makeScanner();
+    const Manager::FolderChange change = manager->saveProfile(NewPerson{ilseNew.code, QStringLiteral("Neu"), 1}, shared.root());
+    ASSERT_TRUE(settleStatistics(*manager));
+    EXPECT_TRUE(change.refused());
+    EXPECT_EQ(change.reason, SharedFolder::otherPeopleWarning({QStringLiteral("Bertold")}));
+    EXPECT_TRUE(manager->deviceFolders().isEmpty());
+}
+
 TEST_F(NewPersonsTest, RemovingAProfileUnlinksItsPhonesButNotTheCurrentFolder)
 {
     SharedFolderFixture current = macFolder();
