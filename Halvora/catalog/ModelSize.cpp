@@ -1,9 +1,9 @@
 #include "ModelSize.h"
 
 #include "PhoneModels.h"
+#include "platform/FileServices.h"
 #include "platform/Settings.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -173,10 +173,10 @@ QList<ModelSize> deviceRecommendations(const QList<PhoneHardware> &devices, doub
 
 std::optional<ModelSize> modelSizeFromConfig(const QString &folder)
 {
-    QFile file(folder + QStringLiteral("/config.json"));
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> contents = Files::readRegularFile(folder + QStringLiteral("/config.json"));
+    if (!contents)
         return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(*contents);
     if (!document.isObject())
         return std::nullopt;
     const QJsonValue value = document.object().value(QStringLiteral("d_model"));

@@ -6,7 +6,6 @@
 #include "platform/MacLocation.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace Halvora::OwnEnvironments {
@@ -32,10 +31,10 @@ QCoro::Task<bool> installEnvironment(Environment environment, QString baseInterp
 // system's packages.
 bool seesSystemPackages(const QString &folder)
 {
-    QFile config(folder + QStringLiteral("/pyvenv.cfg"));
-    if (!config.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> config = Files::readRegularFile(folder + QStringLiteral("/pyvenv.cfg"), 64 * 1024);
+    if (!config)
         return false;
-    return includesSystemPackages(QString::fromUtf8(config.read(64 * 1024))) && !holdsStandInTorch(folder);
+    return includesSystemPackages(QString::fromUtf8(*config)) && !holdsStandInTorch(folder);
 }
 
 #ifdef Q_OS_MACOS
@@ -131,8 +130,9 @@ bool holdsStandInTorch(const QString &folder)
 {
     const QDir lib(folder + QStringLiteral("/lib"));
     for (const QString &python : lib.entryList({QStringLiteral("python3*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile init(lib.filePath(python + QStringLiteral("/site-packages/torch/__init__.py")));
-        if (init.open(QIODevice::ReadOnly) && init.read(16 * 1024).contains("\nSTANDIN = True"))
+        const std::optional<QByteArray> init =
+            Files::readRegularFile(lib.filePath(python + QStringLiteral("/site-packages/torch/__init__.py")), 16 * 1024);
+        if (init && init->contains("\nSTANDIN = True"))
             return true;
     }
     return false;

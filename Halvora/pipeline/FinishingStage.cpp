@@ -19,10 +19,10 @@ namespace {
 // The manifest's non-empty lines; none when it can't be read.
 std::optional<QStringList> manifestLines(const QString &manifestPath)
 {
-    QFile file(manifestPath);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> contents = Files::readRegularFile(manifestPath);
+    if (!contents)
         return std::nullopt;
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QString::fromUtf8(*contents).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QJsonObject lineObject(const QString &line)

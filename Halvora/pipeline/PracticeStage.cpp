@@ -2,11 +2,11 @@
 #include "PracticeStage.h"
 
 #include "pipeline/StageCommands.h"
+#include "platform/FileServices.h"
 
 #include "records/ModelFolders.h"
 #include "records/SentenceCorpus.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,12 +30,12 @@ QStringList hardWordList(const QList<HardWord> &words)
 
 QStringList readOwnTexts(const QString &manifestPath)
 {
-    QFile file(manifestPath);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = Files::readRegularFile(manifestPath);
+    if (!bytes)
         return {};
     QStringList texts;
     QSet<QString> seen;
-    const QString contents = QString::fromUtf8(file.readAll());
+    const QString contents = QString::fromUtf8(*bytes);
     for (const QStringView line : QStringView(contents).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8());
         if (!document.isObject())

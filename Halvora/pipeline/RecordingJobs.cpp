@@ -1,9 +1,9 @@
 #include "RecordingJobs.h"
 
+#include "platform/FileServices.h"
 #include "sharedfolder/SharedFolderFiles.h"
 #include "sharedfolder/ExportNames.h"
 
-#include <QFile>
 #include <QMap>
 
 namespace Halvora::RecordingJobs {
@@ -63,20 +63,14 @@ Joined joinManifests(const QStringList &manifests)
 {
     Joined joined;
     for (const QString &manifest : manifests) {
-        QFile file(manifest);
-        if (!file.open(QIODevice::ReadOnly)) {
+        const std::optional<QByteArray> bytes = Files::readRegularFile(manifest);
+        if (!bytes) {
             joined.bytes.clear();
             joined.unreadable = manifest;
             return joined;
         }
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            joined.bytes.clear();
-            joined.unreadable = manifest;
-            return joined;
-        }
-        joined.bytes.append(bytes);
-        if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+        joined.bytes.append(*bytes);
+        if (!bytes->isEmpty() && !bytes->endsWith('\n'))
             joined.bytes.append('\n');
     }
     return joined;

@@ -4,10 +4,10 @@
 #include "pipeline/ErrorReport.h"
 
 #include "platform/Desktop.h"
+#include "platform/FileServices.h"
 #include "platform/Settings.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace Halvora {
@@ -36,11 +36,9 @@ std::optional<ErrorReport::UnsentMail> PipelineRunner::sendErrorReport()
     std::optional<QString> attachment;
     if (m_state.logFilePath) {
         flushLogFile();
-        QFile log(*m_state.logFilePath);
-        if (log.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = log.readAll();
+        if (const std::optional<QByteArray> bytes = Files::readRegularFile(*m_state.logFilePath)) {
             QStringDecoder decoder(QStringDecoder::Utf8);
-            const QString text = decoder.decode(bytes);
+            const QString text = decoder.decode(*bytes);
             if (!decoder.hasError())
                 attachment = ErrorReport::writeCopy(ErrorReport::copiesFolder(), ErrorReport::copyBaseName(run),
                                                     ErrorReport::withoutHome(text, home));

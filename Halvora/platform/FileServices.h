@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
+class QFile;
+
 namespace Halvora::Files {
 
 // Moves a file or folder. Never replaces anything at `to`. Across file systems it copies
@@ -39,6 +43,16 @@ bool isRealFolder(const QString &path);
 
 // A file (or a link to one) that may be run.
 bool isExecutableFile(const QString &path);
+
+// Opens the regular file at `path`, or the one a link there points to, for reading into
+// `file` (which must be closed). Anything else, a pipe, a device or a socket, is never
+// opened for reading, since a read of one can wait for ever: false at once, as for a
+// file that can't be opened.
+bool openRegularFile(QFile &file, const QString &path);
+// The contents of the regular file at `path` (or the one a link there points to), at most
+// `limit` bytes of its start when a limit is given. Absent when it is no regular file or
+// can't be read.
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 limit = -1);
 
 // Absolute, with "." and ".." removed; symbolic links stay.
 QString standardizedPath(const QString &path);

@@ -3,7 +3,6 @@
 #include "platform/FileServices.h"
 #include "platform/JsonNumbers.h"
 
-#include <QFile>
 #include <QHashFunctions>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -203,10 +202,10 @@ bool PracticeFile::write(const QString &path) const
 
 std::optional<PracticeFile> PracticeFile::read(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> contents = Files::readRegularFile(path);
+    if (!contents)
         return std::nullopt;
-    return decode(file.readAll());
+    return decode(*contents);
 }
 
 } // namespace Halvora

@@ -3,7 +3,6 @@
 #include "environment/DataFolder.h"
 #include "platform/FileServices.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,10 +22,10 @@ ReadResult readMap(const QString &path)
 {
     if (!Files::itemExists(path))
         return {ReadState::missing, {}};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> contents = Files::readRegularFile(path);
+    if (!contents)
         return {ReadState::unreadable, {}};
-    const std::optional<SentSentences::Map> map = SentSentences::decode(file.readAll());
+    const std::optional<SentSentences::Map> map = SentSentences::decode(*contents);
     if (!map)
         return {ReadState::unreadable, {}};
     return {ReadState::read, *map};

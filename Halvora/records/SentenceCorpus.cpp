@@ -3,9 +3,9 @@
 #include "PracticeSentences.h"
 #include "SentSentences.h"
 #include "UnicodeCategories.h"
+#include "platform/FileServices.h"
 #include "platform/MacLocation.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -71,12 +71,11 @@ void SentenceCorpus::loadIfNeeded()
     m_loaded = true;
 
     // A set MIREL_CORPUS wins even when its file can't be read: the bank then stays empty.
-    QFile file(bankPath());
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = Files::readRegularFile(bankPath());
+    if (!bytes)
         return;
-    const QByteArray bytes = file.readAll();
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(bytes);
+    const QString text = decoder.decode(*bytes);
     if (decoder.hasError())
         return;
 

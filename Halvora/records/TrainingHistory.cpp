@@ -7,7 +7,6 @@
 #include "platform/JsonNumbers.h"
 #include "platform/NumberFormat.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -102,10 +101,10 @@ Loaded read(const QString &file)
     loaded.exists = true;
     loaded.intact = false;
 
-    QFile input(file);
-    if (!input.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> contents = Files::readRegularFile(file);
+    if (!contents)
         return loaded;
-    const QJsonDocument document = QJsonDocument::fromJson(input.readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(*contents);
     if (!document.isArray())
         return loaded;
 

@@ -7,7 +7,6 @@
 #include "sharedfolder/ExportNames.h"
 #include "sharedfolder/SharedFolderFiles.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
@@ -27,10 +26,10 @@ struct DeviceFileBody {
 // {"model": text, "memoryMB": whole number > 0}; anything else is no device file.
 std::optional<DeviceFileBody> readDeviceFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> contents = Files::readRegularFile(path);
+    if (!contents)
         return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(*contents);
     if (!document.isObject())
         return std::nullopt;
     const QJsonObject object = document.object();
@@ -57,14 +56,6 @@ QString exchangeFolder(const QString &folder)
 }
 
 } // namespace
-
-bool isUnreadableDeviceFile(const QString &path)
-{
-    if (pathExtension(path) != QLatin1String("geraet") || QFileInfo(path).isDir())
-        return false;
-    QFile file(path);
-    return !file.open(QIODevice::ReadOnly);
-}
 
 QMap<QString, QString> scanDeviceNames(const QString &folder)
 {
@@ -102,7 +93,8 @@ QMap<QString, QString> scanDeviceNames(const QString &folder, FolderListings &li
                 break;
             }
         }
-        if (!base || isUnreadableDeviceFile(candidate))
+        // Names alone count: no file is opened, so one that can't be read counts too.
+        if (!base)
             continue;
 
         if (const std::optional<QString> prefix = exportNamePrefix(*base)) {

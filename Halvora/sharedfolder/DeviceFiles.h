@@ -15,11 +15,8 @@
 // listing that fails counts as empty.
 namespace Halvora::SharedFolder {
 
-// A device file that is there but can't be read (no permission, a dangling link). A
-// placeholder of a file still downloading is not one.
-bool isUnreadableDeviceFile(const QString &path);
-// Device code → person name of the phone items found in `folder`. A device file that
-// can't be read makes no phone, and a phone always has a code.
+// Device code → person name of the phone items found in `folder`, by their names alone:
+// no item is opened, so one that can't be read counts too. A phone always has a code.
 QMap<QString, QString> scanDeviceNames(const QString &folder);
 QMap<QString, QString> scanDeviceNames(const QString &folder, SharedFolderFiles::FolderListings &listings);
 // Moves loose exports of `folder` into one subfolder per person label.

@@ -3,7 +3,6 @@
 #include "platform/FileServices.h"
 #include "records/SharedFolderNames.h"
 #include "records/TextCompare.h"
-#include "sharedfolder/DeviceFiles.h"
 #include "sharedfolder/MoveNote.h"
 #include "sharedfolder/SharedFolderFiles.h"
 #include "sharedfolder/SharedFolderPaths.h"
@@ -93,22 +92,11 @@ public:
         if (!entries)
             return names;
         for (const FolderEntry &entry : *entries) {
-            if (entry.isDirectory && !holdsOnlyUnreadableDeviceFiles(entry.path))
+            if (entry.isDirectory)
                 names.append(SharedFolderFiles::lastComponent(entry.path));
         }
         sortPlainText(names);
         return names;
-    }
-
-    // A person folder whose only items are broken device files stands for nobody.
-    bool holdsOnlyUnreadableDeviceFiles(const QString &personFolder) const
-    {
-        const auto entries = m_lister->list(personFolder);
-        if (!entries || entries->isEmpty())
-            return false;
-        return std::all_of(entries->cbegin(), entries->cend(), [](const FolderEntry &entry) {
-            return !entry.isDirectory && SharedFolder::isUnreadableDeviceFile(entry.path);
-        });
     }
 
     std::optional<QList<PhoneFolder>> scan(const FolderSearch::Place &place) const

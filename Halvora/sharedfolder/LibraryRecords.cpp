@@ -1,12 +1,12 @@
 #include "LibraryRecords.h"
 
 #include "environment/DataFolder.h"
+#include "platform/FileServices.h"
 #include "platform/JsonNumbers.h"
 #include "records/SharedFolderNames.h"
 #include "sharedfolder/ExportNames.h"
 #include "sharedfolder/SharedFolderFiles.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -21,10 +21,10 @@ std::optional<QJsonObject> readRecord(const QString &dataFolder, const QString &
     // The code comes from file names others write; only a real device code names a folder.
     if (!isValidDeviceCode(code))
         return std::nullopt;
-    QFile file(libraryRecordPath(dataFolder, code));
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> contents = Files::readRegularFile(libraryRecordPath(dataFolder, code));
+    if (!contents)
         return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(*contents);
     if (!document.isObject())
         return std::nullopt;
     return document.object();

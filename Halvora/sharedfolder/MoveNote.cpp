@@ -71,10 +71,10 @@ std::optional<MoveNote::Content> MoveNote::read(const QString &folder)
             return std::nullopt;
         }
     }
-    QFile file(note);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> contents = Files::readRegularFile(note);
+    if (!contents)
         return std::nullopt;
-    const std::optional<QString> text = decodeUtf8(file.readAll());
+    const std::optional<QString> text = decodeUtf8(*contents);
     if (!text)
         return std::nullopt;
     return parse(*text);

@@ -1,5 +1,6 @@
 #include "PackageStatistics.h"
 
+#include "platform/FileServices.h"
 #include "platform/JsonNumbers.h"
 
 #include <QFile>
@@ -81,8 +82,8 @@ QString statsKey(const MireldbFile &file)
 
 std::optional<PackageStats> readPackageStats(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!Files::openRegularFile(file, path))
         return std::nullopt;
     // A large package is mapped rather than copied; small ones are read, since mapping and
     // unmapping thousands of them costs more than the copy.

@@ -31,8 +31,7 @@ def load_library(folder):
     if not os.path.exists(path):
         return empty
     try:
-        with open(path, "rb") as f:
-            record = json.loads(f.read().decode("utf-8"))
+        record = json.loads(files.read_regular_file(path).decode("utf-8"))
         if not isinstance(record, dict):
             raise ValueError("kein Objekt")
     except (OSError, ValueError, UnicodeDecodeError) as e:

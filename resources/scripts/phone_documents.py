@@ -21,8 +21,7 @@ DEFAULT_CATEGORY = "trainingWord"
 def read_phone_document(path):
     """The JSON object of a package or export file; raises ValueError with a German reason."""
     try:
-        with open(path, "rb") as f:
-            raw = f.read()
+        raw = files.read_regular_file(path)
     except OSError as e:
         raise ValueError("nicht lesbar (%s)" % (e.strerror or e))
     try:
@@ -195,8 +194,7 @@ def manifest_bytes(entries):
 
 def read_manifest(path):
     """Returns the JSON objects of the manifest's lines; raises OSError when unreadable."""
-    with open(path, "rb") as f:
-        raw = f.read()
+    raw = files.read_regular_file(path)
     entries = []
     for line in raw.decode("utf-8", errors="replace").split("\n"):
         if not line.strip():

@@ -6,6 +6,7 @@
 #include "sharedfolder/views/FolderSearchButtons.h"
 #include "simplemode/SimpleSetupView.h"
 
+#include "FaultInjection.h"
 #include "SharedFolderFixture.h"
 #include "TestSupport.h"
 #include "WaitUntil.h"
@@ -163,4 +164,36 @@ TEST_F(SetupWizardPageTest, WeiterTakesTheFirstPersonOfTheRememberedFolderWithou
     ASSERT_TRUE(waitUntil([this] { return m_view->shownPage() == ContentRules::Page::setupDone; }));
     EXPECT_EQ(m_model->selectedCollection(), QStringLiteral("ilse"));
     EXPECT_FALSE(m_model->showPeoplePicker());
+}
+
+TEST_F(SetupWizardPageTest, APersonKnownOnlyByADeviceFileLeadsToTheFolderPageWithAWayBack)
+{
+    m_installed = true;
+    const QString ilse = ilsesFolder();
+    // Kaputt's phone left nothing but a device file that is no file at all.
+    const QString kaputt = path(QStringLiteral("Kaputt"));
+    ASSERT_TRUE(HalvoraTest::makePipe(kaputt + QStringLiteral("/TelefonAustausch/Kaputt/Talvo-Kaputt-CD34.geraet")));
+    m_folders->setDeviceFolders({{QStringLiteral("AB12"), ilse}, {QStringLiteral("CD34"), kaputt}});
+    ASSERT_FALSE(m_folders->chooseFolder(ilse).refused());
+    ASSERT_TRUE(HalvoraTest::settleStatistics(*m_folders));
+    const QList<KnownPerson> people = m_folders->knownPeople();
+    ASSERT_EQ(people.size(), 2);
+    ASSERT_EQ(people.first().name, QStringLiteral("Ilse"));
+    m_window->show();
+    ASSERT_TRUE(waitUntil([this] { return m_view->shownPage() == ContentRules::Page::simpleTraining; }));
+
+    // Picked in the people picker: no packages, so the folder page, which leads back to Ilse.
+    m_model->selectPerson(people.last().id());
+    ASSERT_TRUE(HalvoraTest::settleStatistics(*m_folders));
+    EXPECT_EQ(m_folders->folderPath(), kaputt);
+    ASSERT_TRUE(waitUntil([this] {
+        return m_view->shownPage() == ContentRules::Page::setupFolder && wizard()->values().people.isEmpty()
+               && wizardButton(QStringLiteral("Zurück zu Ilse"));
+    }));
+    EXPECT_FALSE(wizardButton(QStringLiteral("Weiter"))->isEnabled());
+
+    wizardButton(QStringLiteral("Zurück zu Ilse"))->click();
+    ASSERT_TRUE(waitUntil([this] { return m_view->shownPage() == ContentRules::Page::simpleTraining; }));
+    EXPECT_EQ(m_folders->folderPath(), ilse);
+    EXPECT_EQ(m_model->selectedCollection(), QStringLiteral("ilse"));
 }

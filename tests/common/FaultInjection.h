@@ -1,6 +1,7 @@
 #pragma once
 
-// Ways to make a write fail half-way, for tests that show an old file survives it.
+// Ways to make a write fail half-way, for tests that show an old file survives it, and
+// named pipes in place of files, for tests that show no reader waits on one.
 
 #include <QByteArray>
 #include <QDir>
@@ -12,7 +13,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <chrono>
 #include <functional>
+#include <future>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -119,6 +123,40 @@ inline bool sameFileSystem(const QString &a, const QString &b)
     if (::stat(QFile::encodeName(a).constData(), &first) != 0 || ::stat(QFile::encodeName(b).constData(), &second) != 0)
         return false;
     return first.st_dev == second.st_dev;
+}
+
+// A named pipe at `path`, with any missing parent folders; false when it can't be made.
+inline bool makePipe(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+}
+
+// Runs `read` on a thread of its own and waits at most `ms` for it to end. A reader that
+// still waits then is stuck on one of `pipes`: each is opened for writing and closed again,
+// which lets it go on, so that a regression fails the test instead of hanging the suite.
+// True when `read` ended in time.
+inline bool endsWithin(int ms, const std::function<void()> &read, const QStringList &pipes)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> ended = done->get_future();
+    std::thread reader([read, done] {
+        read();
+        done->set_value();
+    });
+    const bool inTime = ended.wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready;
+    for (int round = 0; round < 100 && ended.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready; ++round) {
+        for (const QString &pipe : pipes) {
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    if (ended.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        reader.join();
+    else
+        reader.detach(); // stuck for good: the failed test says so, the suite goes on
+    return inTime;
 }
 
 // Every entry of `folder`, hidden ones too, sorted.

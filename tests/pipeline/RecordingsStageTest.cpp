@@ -1,6 +1,9 @@
 #include "StageTestSupport.h"
 
+#include "pipeline/PracticeStage.h"
 #include "pipeline/RecordingJobs.h"
+
+#include "FaultInjection.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +17,28 @@ class RecordingsStageTest : public DriverTest {
 protected:
     QString converted() const { return m_data + QStringLiteral("/work/Ilse-V1/converted"); }
 };
+
+TEST(ManifestReaders, APipeInPlaceOfAManifestIsUnreadableAtOnce)
+{
+    QTemporaryDir dir;
+    const QString manifest = dir.filePath(QStringLiteral("manifest-AB12.jsonl"));
+    writeFile(manifest, "{\"text\": \"Der Hund läuft\"}\n");
+    const QString pipe = dir.filePath(QStringLiteral("manifest-CD34.jsonl"));
+    ASSERT_TRUE(makePipe(pipe));
+
+    RecordingJobs::Joined joined;
+    QStringList texts{QStringLiteral("vorher")};
+    EXPECT_TRUE(endsWithin(
+        500,
+        [&] {
+            joined = RecordingJobs::joinManifests({manifest, pipe});
+            texts = PracticeStage::readOwnTexts(pipe);
+        },
+        {pipe}));
+    EXPECT_EQ(joined.unreadable, pipe);
+    EXPECT_TRUE(joined.bytes.isEmpty());
+    EXPECT_TRUE(texts.isEmpty());
+}
 
 TEST(RecordingJobs, OnlyFourLettersOrDigitsCountAsAPhoneCode)
 {

@@ -1,5 +1,6 @@
 #include "platform/FileServices.h"
 
+#include "FaultInjection.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -118,4 +119,45 @@ TEST_F(FileServicesTest, ExecutableFileIsARunnableFileOrALinkToOne)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Files::isExecutableFile(path(c.name)), c.executable);
     }
+}
+
+TEST_F(FileServicesTest, OnlyARegularFileIsEverOpenedForReading)
+{
+    writeFile(path("plain"), "inhalt");
+    ASSERT_TRUE(QFile::link(path("plain"), path("link")));
+    ASSERT_TRUE(HalvoraTest::makePipe(path("pipe")));
+    ASSERT_TRUE(QFile::link(path("pipe"), path("link-to-pipe")));
+    ASSERT_TRUE(QFile::link(path("gone"), path("dangling")));
+    QDir().mkpath(path("folder"));
+
+    const struct {
+        QString path;
+        std::optional<QByteArray> contents;
+    } cases[] = {
+        {path("plain"), QByteArray("inhalt")},
+        {path("link"), QByteArray("inhalt")},
+        {path("pipe"), std::nullopt},
+        {path("link-to-pipe"), std::nullopt},
+        {path("dangling"), std::nullopt},
+        {path("missing"), std::nullopt},
+        {path("folder"), std::nullopt},
+        // A device that never ends.
+        {QStringLiteral("/dev/zero"), std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        std::optional<QByteArray> read;
+        bool opened = true;
+        EXPECT_TRUE(HalvoraTest::endsWithin(
+            500,
+            [&] {
+                read = Files::readRegularFile(c.path);
+                QFile file;
+                opened = Files::openRegularFile(file, c.path);
+            },
+            {path("pipe")}));
+        EXPECT_EQ(read, c.contents);
+        EXPECT_EQ(opened, c.contents.has_value());
+    }
+    EXPECT_EQ(Files::readRegularFile(path("plain"), 3), QByteArray("inh"));
 }

@@ -167,6 +167,14 @@ class ConvertMireldb(PipelineScripts):
         with open(self.path("b", "manifest.jsonl"), "rb") as f:
             self.assertEqual(f.read(), b"")
 
+    def test_a_pipe_in_place_of_the_export_fails_at_once(self):
+        pipe = self.path("Talvo-Ilse-AB12.mireldb")
+        os.mkfifo(pipe)
+        code, lines = self.run_script("convert_mireldb", [pipe, self.path("a")], timeout=20)
+        self.assertNotEqual(code, 0)
+        self.assertTrue(any("nicht verwendbar: nicht lesbar (keine gewöhnliche Datei)" in line for line in lines),
+                        lines)
+
     def test_phone_ids_never_escape_the_audio_folder(self):
         evil = [fx.sample("../../../evil", "Böser Name", "trainingWord"),
                 fx.sample("a/b", "Schräger Name", "trainingWord")]
@@ -254,6 +262,22 @@ class LibraryImport(PipelineScripts):
             self.assertEqual(f.read(), "{ kaputt")
         self.assertIn("p.mireldb", self.record()["imported"])
 
+
+    def test_pipes_in_place_of_a_package_or_the_record_are_passed_at_once(self):
+        os.makedirs(self.path("library", "AB12"))
+        os.mkfifo(self.path("library", "AB12", "library.json"))
+        pipe = self.path("pipe.mireldb")
+        os.mkfifo(pipe)
+        good = fx.write_document(self.path("good.mireldb"), fx.package(tests=False))
+        code, lines = self.run_python([os.path.join(SCRIPTS, "library_import.py"), "--library",
+                                       self.path("library", "AB12"), "--manifest",
+                                       self.path("converted", "manifest-AB12.jsonl"), "--package", pipe,
+                                       "--package", good], timeout=20)
+        self.assertEqual(code, 0, lines)
+        self.assertTrue(any(line.startswith("⚠️ Paket pipe.mireldb") for line in lines), lines)
+        self.assertEqual(set(self.record()["imported"]), {"good.mireldb"})
+        aside = [n for n in os.listdir(self.path("library", "AB12")) if n.startswith("library.json.unlesbar-")]
+        self.assertEqual(len(aside), 1)
 
 class TrainWhisper(PipelineScripts):
     def test_training_prints_the_protocol_and_writes_the_model_folder(self):

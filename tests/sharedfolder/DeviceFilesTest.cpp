@@ -1,14 +1,20 @@
 #include "sharedfolder/DeviceFiles.h"
 #include "sharedfolder/ExportNames.h"
+#include "sharedfolder/FolderChecks.h"
 #include "sharedfolder/SharedFolderManager.h"
 #include "sharedfolder/SharedFolderScan.h"
 
+#include "FaultInjection.h"
 #include "SharedFolderFixture.h"
 #include "SharedFolderTestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <functional>
 
 using namespace Halvora;
 
@@ -161,19 +167,55 @@ TEST_F(DeviceFilesTest, ScanReadsPlaceholdersAndSkipsOtherNames)
     }
 }
 
-TEST_F(DeviceFilesTest, ScanMakesNoPhoneOfAnUnreadableDeviceFileOrOfAnEmptyCode)
+TEST_F(DeviceFilesTest, ADeviceFileCountsByItsNameWhateverItHolds)
 {
-    HalvoraTest::writeFile(path(QStringLiteral("TelefonAustausch/Ilse/Talvo-Ilse-AB12.geraet")), "{}");
-    QDir().mkpath(path(QStringLiteral("TelefonAustausch/Kaputt")));
-    // A link to nothing can't be read, whoever asks.
-    ASSERT_TRUE(QFile::link(path(QStringLiteral("fehlt.geraet")),
-                            path(QStringLiteral("TelefonAustausch/Kaputt/Talvo-Kaputt-EF56.geraet"))));
-    HalvoraTest::writeFile(path(QStringLiteral("ModellTraining/Sonstige/-ModellTraining.mireldb")), "x");
-    EXPECT_EQ(SharedFolder::scanDeviceNames(path()), (Manager::TextMap{{QStringLiteral("AB12"), QStringLiteral("Ilse")}}));
-    EXPECT_TRUE(SharedFolder::isUnreadableDeviceFile(path(QStringLiteral("TelefonAustausch/Kaputt/Talvo-Kaputt-EF56.geraet"))));
-    EXPECT_FALSE(SharedFolder::isUnreadableDeviceFile(path(QStringLiteral("TelefonAustausch/Ilse/Talvo-Ilse-AB12.geraet"))));
-    // Still downloading is not broken.
-    EXPECT_FALSE(SharedFolder::isUnreadableDeviceFile(path(QStringLiteral("TelefonAustausch/Kaputt/.Talvo-Kaputt-EF56.geraet.icloud"))));
+    const QString kaputt = QStringLiteral("TelefonAustausch/Kaputt/Talvo-Kaputt-EF56.geraet");
+    ASSERT_TRUE(HalvoraTest::makePipe(path(QStringLiteral("rohr"))));
+    const struct {
+        const char *kind;
+        std::function<bool(const QString &)> make;
+    } cases[] = {
+        {"no device file inside", [](const QString &file) {
+             HalvoraTest::writeFile(file, "kein Gerät");
+             return true;
+         }},
+        {"a link to nothing", [this](const QString &file) { return QFile::link(path(QStringLiteral("fehlt.geraet")), file); }},
+        {"a named pipe", [](const QString &file) { return HalvoraTest::makePipe(file); }},
+        {"a link to a named pipe", [this](const QString &file) { return QFile::link(path(QStringLiteral("rohr")), file); }},
+        {"still downloading", [](const QString &file) {
+             HalvoraTest::writeFile(QFileInfo(file).path() + QStringLiteral("/.") + QFileInfo(file).fileName()
+                                        + QStringLiteral(".icloud"),
+                                    "");
+             return true;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        QTemporaryDir dir;
+        HalvoraTest::writeFile(dir.filePath(QStringLiteral("TelefonAustausch/Ilse/Talvo-Ilse-AB12.geraet")), "{}");
+        QDir().mkpath(dir.filePath(QStringLiteral("TelefonAustausch/Kaputt")));
+        ASSERT_TRUE(c.make(dir.filePath(kaputt)));
+        // An export without a device code names no phone.
+        HalvoraTest::writeFile(dir.filePath(QStringLiteral("ModellTraining/Sonstige/-ModellTraining.mireldb")), "x");
+
+        Manager::TextMap names;
+        QStringList others;
+        bool phoneData = false;
+        EXPECT_TRUE(HalvoraTest::endsWithin(
+            500,
+            [&] {
+                names = SharedFolder::scanDeviceNames(dir.path());
+                others = SharedFolder::otherPeopleInFolder(dir.path(), QStringLiteral("Ilse"));
+                // Kaputt's file alone is phone data.
+                QFile::remove(dir.filePath(QStringLiteral("TelefonAustausch/Ilse/Talvo-Ilse-AB12.geraet")));
+                phoneData = SharedFolder::hasPhoneData(dir.path());
+            },
+            {dir.filePath(kaputt), path(QStringLiteral("rohr"))}));
+        EXPECT_EQ(names, (Manager::TextMap{{QStringLiteral("AB12"), QStringLiteral("Ilse")},
+                                           {QStringLiteral("EF56"), QStringLiteral("Kaputt")}}));
+        EXPECT_EQ(others, QStringList{QStringLiteral("Kaputt")});
+        EXPECT_TRUE(phoneData);
+    }
 }
 
 TEST_F(DeviceFilesTest, ScanLetsTheLaterCandidateDecideTheName)

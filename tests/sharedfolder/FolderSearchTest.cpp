@@ -217,19 +217,22 @@ TEST_F(FolderSearchTest, PhoneExchangeWithoutPersonFoldersIsNoFindAndTheScanGoes
     EXPECT_EQ(makeSearch()->personNames(iCloud(QStringLiteral("NurDateien"))), QStringList{});
 }
 
-TEST_F(FolderSearchTest, APersonFolderOfBrokenDeviceFilesOnlyIsNobody)
+TEST_F(FolderSearchTest, APersonFolderCountsWhateverItsDeviceFilesHold)
 {
+    // Person folders are names: what lies in them is never read.
     const QString talvo = makePhoneFolder(iCloud(QStringLiteral("Talvo")), {QStringLiteral("Bertold"), QStringLiteral("Ilse")});
     HalvoraTest::writeFile(talvo + QStringLiteral("/TelefonAustausch/Ilse/Talvo-Ilse-AB12.geraet"), "{}");
     const QString kaputt = makeFolder(talvo + QStringLiteral("/TelefonAustausch/Kaputt"));
     link(path(QStringLiteral("fehlt.geraet")), kaputt + QStringLiteral("/Talvo-Kaputt-EF56.geraet"));
-    EXPECT_EQ(makeSearch()->personNames(talvo), (QStringList{QStringLiteral("Bertold"), QStringLiteral("Ilse")}));
+    EXPECT_EQ(makeSearch()->personNames(talvo),
+              (QStringList{QStringLiteral("Bertold"), QStringLiteral("Ilse"), QStringLiteral("Kaputt")}));
 
-    const QString onlyBroken = makeFolder(iCloud(QStringLiteral("Nur-Kaputt/TelefonAustausch/Kaputt")));
-    link(path(QStringLiteral("fehlt.geraet")), onlyBroken + QStringLiteral("/Talvo-Kaputt-EF56.geraet"));
+    const QString onlyBroken = iCloud(QStringLiteral("Nur-Kaputt"));
+    link(path(QStringLiteral("fehlt.geraet")),
+         makeFolder(onlyBroken + QStringLiteral("/TelefonAustausch/Kaputt")) + QStringLiteral("/Talvo-Kaputt-EF56.geraet"));
     const auto found = makeSearch()->scan(iCloudPlace());
     ASSERT_TRUE(found);
-    EXPECT_EQ(paths(*found), QStringList{talvo});
+    EXPECT_EQ(paths(*found), (QStringList{onlyBroken, talvo}));
 }
 
 TEST_F(FolderSearchTest, MoveNoteLeavesOutFoldersWhosePersonsAllMovedAway)

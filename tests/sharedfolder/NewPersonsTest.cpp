@@ -156,14 +156,23 @@ TEST_F(NewPersonsTest, AFolderThatCannotBeMadeRefusesTheProfileAndSaysWhy)
     const NewPerson person{bertold.code, QStringLiteral("Bertold"), 1};
     writeFile(path(QStringLiteral("Ablage")), "eine Datei, kein Ordner");
     const QString tooLong = QString(300, QLatin1Char('B'));
+    // Folders that are there but can't take the person's exports.
+    writeFile(path(QStringLiteral("Platt/ModellTraining")), "eine Datei, kein Ordner");
+    writeFile(path(QStringLiteral("Belegt/ModellTraining/Bertold")), "eine Datei, kein Ordner");
+    QDir().mkpath(path(QStringLiteral("Verlinkt/ModellTraining")));
+    QDir().mkpath(path(QStringLiteral("Anderswo")));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("Anderswo")), path(QStringLiteral("Verlinkt/ModellTraining/Bertold"))));
+    const QString notAFolder = QStringLiteral("Der Ordner konnte nicht angelegt werden. Ein Teil von „%1“ ist kein Ordner.");
     const struct {
         QString folder;
         QString reason;
     } cases[] = {
-        {path(QStringLiteral("Ablage/Bertold")), QStringLiteral("Der Ordner konnte nicht angelegt werden. Ein Teil von „%1“ ist kein Ordner.")
-                                                     .arg(path(QStringLiteral("Ablage/Bertold")))},
+        {path(QStringLiteral("Ablage/Bertold")), notAFolder.arg(path(QStringLiteral("Ablage/Bertold")))},
         {path(tooLong), QStringLiteral("Der Ordner konnte nicht angelegt werden. Der Name „%1“ ist zu lang für das Dateisystem.")
                             .arg(tooLong)},
+        {path(QStringLiteral("Platt")), notAFolder.arg(path(QStringLiteral("Platt/ModellTraining/Bertold")))},
+        {path(QStringLiteral("Belegt")), notAFolder.arg(path(QStringLiteral("Belegt/ModellTraining/Bertold")))},
+        {path(QStringLiteral("Verlinkt")), notAFolder.arg(path(QStringLiteral("Verlinkt/ModellTraining/Bertold")))},
     };
     const auto manager = makeScanner();
     for (const auto &c : cases) {
@@ -291,6 +300,23 @@ TEST_F(NewPersonsTest, AFolderWhereOthersWorkIsRefused)
     EXPECT_EQ(SharedFolder::otherPeopleWarning({QStringLiteral("Ilse")}),
               QStringLiteral("In diesem Ordner arbeitet schon Ilse. Damit niemand die Aufnahmen des anderen lesen "
                              "kann, braucht jede Person einen eigenen Ordner. Lege einen neuen Ordner an und wähle ihn."));
+}
+
+TEST_F(NewPersonsTest, AFolderIsRefusedForTheNamesOfItsDeviceFilesEvenWhenTheyCannotBeRead)
+{
+    // Bertold's device file is a link to nothing: his phone is still there by its name.
+    SharedFolderFixture shared = macFolder(QStringLiteral("Gemeinsam"));
+    const QString deviceFile = shared.path(QStringLiteral("TelefonAustausch/Bertold/Talvo-Bertold-GH78.geraet"));
+    QDir().mkpath(QFileInfo(deviceFile).path());
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("fehlt.geraet")), deviceFile));
+    EXPECT_TRUE(SharedFolder::hasPhoneData(shared.root()));
+
+    const auto manager = makeScanner();
+    const Manager::FolderChange change = manager->saveProfile(NewPerson{ilseNew.code, QStringLiteral("Neu"), 1}, shared.root());
+    ASSERT_TRUE(settleStatistics(*manager));
+    EXPECT_TRUE(change.refused());
+    EXPECT_EQ(change.reason, SharedFolder::otherPeopleWarning({QStringLiteral("Bertold")}));
+    EXPECT_TRUE(manager->deviceFolders().isEmpty());
 }
 
 TEST_F(NewPersonsTest, RemovingAProfileUnlinksItsPhonesButNotTheCurrentFolder)

@@ -1,11 +1,33 @@
 """Files written whole or not at all (standard library only)."""
 
+import errno
 import json
 import os
+import stat
 import tempfile
 
 _UMASK = os.umask(0)
 os.umask(_UMASK)
+
+
+def read_regular_file(path):
+    """The bytes of the regular file at path, or of the one a link there points to.
+    Anything else, a pipe or a device, is never read, since a read of one can wait for
+    ever: it raises OSError, as a file that can't be opened does."""
+    if not stat.S_ISREG(os.stat(path).st_mode):
+        raise OSError(errno.EINVAL, "keine gewöhnliche Datei", path)
+    # Non-blocking, should a pipe take the file's place in between; checked again below.
+    fd = os.open(path, os.O_RDONLY | os.O_NONBLOCK | os.O_NOCTTY | os.O_CLOEXEC)
+    try:
+        if not stat.S_ISREG(os.fstat(fd).st_mode):
+            raise OSError(errno.EINVAL, "keine gewöhnliche Datei", path)
+        os.set_blocking(fd, True)
+        f = os.fdopen(fd, "rb")
+    except BaseException:
+        os.close(fd)
+        raise
+    with f:
+        return f.read()
 
 
 def atomic_write_chunks(path, chunks, durable=True):
