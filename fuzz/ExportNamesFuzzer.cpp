@@ -58,7 +58,9 @@ void checkSplit(const QString &raw)
 void checkExportName(const QString &base)
 {
     checkFolderName(SharedFolder::folderNameForLabel(base), "folder name for a label");
-    checkFolderName(SharedFolder::collectionLabelFromExportName(base), "label of an export");
+    // The label is the person's name as written; only the folder made of it must be safe.
+    checkFolderName(SharedFolder::folderNameForLabel(SharedFolder::collectionLabelFromExportName(base)),
+                    "folder of an export's label");
     const std::optional<QString> code = SharedFolder::deviceIDFromExportName(base);
     if (code)
         HalvoraFuzz::check(base.contains(*code), "device code that is not in the name", base);
