@@ -39,6 +39,7 @@ void checkSanitizedName(const QString &raw)
                            "sanitised name keeps a disallowed character", name);
     }
     HalvoraFuzz::check(ModelFolders::sanitizedName(name) == name, "sanitising twice changes the name", name);
+    HalvoraFuzz::check(name.toUtf8().size() <= ModelFolders::maxNameBytes, "sanitised name is too long", name);
 }
 
 void checkSplit(const QString &raw)
@@ -57,7 +58,9 @@ void checkSplit(const QString &raw)
 void checkExportName(const QString &base)
 {
     checkFolderName(SharedFolder::folderNameForLabel(base), "folder name for a label");
-    checkFolderName(SharedFolder::collectionLabelFromExportName(base), "label of an export");
+    // The label is the person's name as written; only the folder made of it must be safe.
+    checkFolderName(SharedFolder::folderNameForLabel(SharedFolder::collectionLabelFromExportName(base)),
+                    "folder of an export's label");
     const std::optional<QString> code = SharedFolder::deviceIDFromExportName(base);
     if (code)
         HalvoraFuzz::check(base.contains(*code), "device code that is not in the name", base);
@@ -92,6 +95,13 @@ void checkProposal(const QString &name)
     const QString proposal = ModelFolders::nextModelName(name, std::nullopt);
     HalvoraFuzz::check(proposal.startsWith(ModelFolders::sanitizedName(name) + QStringLiteral("-V")),
                        "proposal is not built from the sanitised name", proposal);
+    // A run sanitises the model name it is given: the proposal fits and comes through
+    // unchanged, unless the name is a model name itself and has used the version's room.
+    if (ModelFolders::sanitizedName(name).toUtf8().size() <= ModelFolders::maxNamePartBytes) {
+        HalvoraFuzz::check(proposal.toUtf8().size() <= ModelFolders::maxNameBytes, "proposal is too long", proposal);
+        HalvoraFuzz::check(ModelFolders::sanitizedName(proposal) == proposal, "a run would rename the proposal",
+                           proposal);
+    }
     const QString work = dataFolderPath() + QStringLiteral("/work");
     QDir(work).removeRecursively();
     if (QDir().mkpath(work + QLatin1Char('/') + proposal + QStringLiteral("/model"))) {

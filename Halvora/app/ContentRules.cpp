@@ -1,5 +1,6 @@
 #include "ContentRules.h"
 
+#include "pipeline/PlacingByHand.h"
 #include "platform/TextHelpers.h"
 
 #include <QFileInfo>
@@ -138,13 +139,8 @@ std::optional<QString> dataProblem(bool hasExportFile, bool hasCollectionKey, co
 
 std::optional<QString> phoneTargetNote(const TargetFacts &facts)
 {
-    if (!facts.hasTargetFolder) {
-        if (facts.localOnly)
-            return QStringLiteral("Dieses Telefon ist auf „Nur auf diesem Mac“ gestellt – das fertige Modell musst du "
-                                  "von Hand weitergeben.");
-        return QStringLiteral("Für dieses Telefon ist kein Mac-Ordner festgelegt – das fertige Modell musst du von "
-                              "Hand ablegen.");
-    }
+    if (!facts.hasTargetFolder)
+        return PlacingByHand::note(facts.localOnly);
     if (facts.selected && facts.selected->newPackageCount == 0 && facts.selected->sampleCount > 0)
         return QStringLiteral("Seit dem letzten Training sind keine neuen Aufnahmen dazugekommen.");
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include "pipeline/Housekeeping.h"
 #include "pipeline/ItemNames.h"
 #include "pipeline/Leftovers.h"
+#include "pipeline/PlacingByHand.h"
 #include "pipeline/PracticePublishing.h"
 #include "sharedfolder/SharedFolderManager.h"
 #include "platform/FileServices.h"
@@ -170,6 +171,9 @@ QCoro::Task<> PipelineRunner::placeForTrainedPhones()
 {
     const QPointer<PipelineRunner> self(this);
     const QStringList folders = m_folders.foldersForDevices(m_state.trainedDeviceIDs);
+    // A model that goes nowhere by itself must say so, or the person waits for it in vain.
+    if (folders.isEmpty())
+        appendLog(QStringLiteral("⚠️ ") + PlacingByHand::note(m_folders.isLocalOnly(m_state.trainedDeviceIDs)));
     for (const QString &folder : folders) {
         co_await self->exportToSharedFolder(folder);
         if (!self)

@@ -97,16 +97,23 @@ QString sanitizedName(const QString &raw)
     return result.isEmpty() ? QStringLiteral("Modell") : fittedName(result);
 }
 
-QString fittedName(const QString &name, qsizetype maxBytes)
+QString fittedName(const QString &name)
 {
-    if (name.toUtf8().size() <= maxBytes)
+    const qsizetype bytes = name.toUtf8().size();
+    if (bytes <= maxNamePartBytes)
         return name;
     const std::optional<NameVersion> split = splitNameVersion(name);
-    const QString tail = split ? name.mid(split->name.size()) : QString();
-    QString head = Text::cutToUtf8Bytes(split ? split->name : name, maxBytes - tail.toUtf8().size());
+    if (split && split->name.toUtf8().size() <= maxNamePartBytes && bytes <= maxNameBytes)
+        return name;
+    // The version stays unless it comes behind a run of "_" longer than its room.
+    QString tail = split ? name.mid(split->name.size()) : QString();
+    if (tail.toUtf8().size() > maxNameBytes - maxNamePartBytes)
+        tail.clear();
+    QString head = Text::cutToUtf8Bytes(name.chopped(tail.size()), maxNamePartBytes);
     while (head.endsWith(QLatin1Char('-')))
         head.chop(1);
-    return head + tail;
+    // A first character longer than the room (a letter under many marks) leaves nothing.
+    return (head.isEmpty() ? QStringLiteral("Modell") : head) + tail;
 }
 
 std::optional<NameVersion> splitNameVersion(const QString &modelName)
@@ -165,9 +172,8 @@ qint64 nextVersion(const QList<qint64> &versions)
 
 QString nextModelName(const QString &base, const std::optional<QString> &sharedFolder)
 {
-    // Room for "-V" and the largest version, so the proposal is never cut.
-    constexpr qsizetype versionRoom = 2 + 19;
-    const QString name = fittedName(sanitizedName(base), maxNameBytes - versionRoom);
+    // The sanitiser leaves room for "-V" and the largest version: the proposal is never cut.
+    const QString name = sanitizedName(base);
     const QStringList known = knownModelNames(sharedFolder);
     QList<qint64> versions;
     for (const QString &model : known) {

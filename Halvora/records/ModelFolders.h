@@ -37,11 +37,15 @@ char32_t replaceDisallowedScalar(char32_t scalar);
 // wrapping we add ("." + name + ".wird-verschoben", "NeueSaetze-" + name + ".json")
 // still fits the file systems' 255 bytes.
 inline constexpr qsizetype maxNameBytes = 215;
-// `name` shortened to maxNameBytes (or `maxBytes`) at a character boundary; a trailing
-// version ("-V12") stays, and a "-" left at the cut goes.
-QString fittedName(const QString &name, qsizetype maxBytes = maxNameBytes);
+// The most UTF-8 bytes of a name part: "-V" and the largest version still fit after it.
+inline constexpr qsizetype maxNamePartBytes = maxNameBytes - qsizetype(sizeof("-V9223372036854775807") - 1);
+// `name` with its name part (the whole when no version follows) shortened to
+// maxNamePartBytes at a character boundary; a trailing version ("-V12") stays, and a "-"
+// left at the cut goes. Never longer than maxNameBytes.
+QString fittedName(const QString &name);
 // A safe name part: never empty, never starting or ending with "-", never holding "--",
-// never longer than maxNameBytes.
+// fitted as fittedName says, so a person's name and the model names made from it are cut
+// alike.
 QString sanitizedName(const QString &raw);
 // ("Ilse", 3) for "Ilse-V3", "Ilse_v3", "Ilse V3" or "IlseV3"; none for anything else.
 std::optional<NameVersion> splitNameVersion(const QString &modelName);

@@ -130,7 +130,7 @@ void sortExportsIntoPersonFolders(const QString &folder, FolderListings &listing
         const std::optional<QString> prefix = exportNamePrefix(baseName(entry));
         if (!prefix)
             continue;
-        const QString target = folder + QLatin1Char('/') + labelFromPrefix(*prefix);
+        const QString target = folder + QLatin1Char('/') + folderNameForLabel(labelFromPrefix(*prefix));
         const QString destination = target + QLatin1Char('/') + lastComponent(entry);
         // A link in place of the person folder would carry the export out of the folder.
         if (Files::itemExists(destination) || QFileInfo(target).isSymLink())

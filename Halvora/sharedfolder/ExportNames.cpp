@@ -117,8 +117,10 @@ QString labelFromPrefix(const QString &prefix)
         pieces.removeFirst();
     if (pieces.size() > 1)
         pieces.removeLast(); // the device code
-    // The label names a folder; a name like ".." must not lead out of its parent.
-    return folderNameForLabel(pieces.join(QLatin1Char('-')));
+    // The person's name as the phone wrote it: the phone finds its models under the
+    // sanitised form of it. Only the export folder made from it needs folderNameForLabel.
+    const QString label = pieces.join(QLatin1Char('-'));
+    return label.isEmpty() ? kOtherLabel : label;
 }
 
 std::optional<QString> deviceIDFromExportName(const QString &base)

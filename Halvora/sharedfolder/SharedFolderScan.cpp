@@ -177,9 +177,10 @@ bool Scan::takeInArrival(const Entry &entry)
     }
 
     // The label is made safe as one folder name, so the target stays inside its parent.
+    const QString labelFolder = folderNameForLabel(name);
     const QString target = local
-        ? m_in.dataFolder + QLatin1Char('/') + DataFolderNames::inbox + QLatin1Char('/') + name
-        : phoneFolder + QLatin1Char('/') + SharedFolderNames::modelTraining + QLatin1Char('/') + name;
+        ? m_in.dataFolder + QLatin1Char('/') + DataFolderNames::inbox + QLatin1Char('/') + labelFolder
+        : phoneFolder + QLatin1Char('/') + SharedFolderNames::modelTraining + QLatin1Char('/') + labelFolder;
     const QString fileName = lastComponent(item);
     const QString destination = target + QLatin1Char('/') + fileName;
     if (Files::itemExists(destination))

@@ -4,6 +4,7 @@
 
 #include "SharedFolderFixture.h"
 
+#include "pipeline/PlacingByHand.h"
 #include "records/ModelFolders.h"
 #include "records/PracticeFile.h"
 #include "records/TrainingHistory.h"
@@ -43,14 +44,20 @@ protected:
                 m_bertoldPackage = package;
         }
         // Each phone's folder is the shared folder, as the folder choice records it.
-        m_settings->setDeviceFolders({{ilseOld.code, m_shared}, {ilseNew.code, m_shared}, {bertold.code, m_shared}});
+        useDeviceFolders({{ilseOld.code, m_shared}, {ilseNew.code, m_shared}, {bertold.code, m_shared}});
+        m_source = TrainingSource::collection(QStringLiteral("Ilse"), m_ilsePackages);
+    }
+
+    // A folder manager and runner that start from these device folders, as after a restart.
+    void useDeviceFolders(const SharedFolderManager::TextMap &folders)
+    {
+        m_settings->setDeviceFolders(folders);
         m_runner.reset();
         m_folders = std::make_unique<SharedFolderManager>(*m_settings);
         m_runner = std::make_unique<PipelineRunner>(*m_folders, m_network);
         m_runner->setClock([this] { return m_now; });
         m_runner->setPackageCleanup([this] { ++m_cleanups; });
         m_runner->setRunHooks(m_hooks);
-        m_source = TrainingSource::collection(QStringLiteral("Ilse"), m_ilsePackages);
     }
 
     QString placed(const QString &model) const { return m_shared + QStringLiteral("/WhisperModelle/Ilse/") + model; }
@@ -90,12 +97,52 @@ TEST_F(EndToEndTest, ABaseRunPlacesTheModelWithEverythingThePhoneReads)
     // Bertold's data is neither read nor touched.
     EXPECT_TRUE(QFile::exists(m_bertoldPackage));
     EXPECT_FALSE(m_runner->log().contains(QStringLiteral("EF56")));
+    EXPECT_FALSE(m_runner->log().contains(PlacingByHand::note(false)));
 
     const QByteArray log = logFileBytes();
     for (const char *line : {"— Aufnahmen werden aufbereitet —", "— Sprachmodell wird trainiert —", "— Modell wird fürs iPhone aufbereitet —",
                              "— Übungssätze für schwierige Wörter —", "— Fertig machen —", "Fertig! Das Modell liegt in: "})
         EXPECT_TRUE(log.contains(line)) << line;
     QTRY_VERIFY_WITH_TIMEOUT(m_runner->log().contains(QStringLiteral("iCloud")), 10000);
+}
+
+// Without a Mac folder for the run's phones nothing is placed: the model is backed up, and
+// the log says that it must be placed by hand.
+TEST_F(EndToEndTest, AModelForPhonesWithoutAMacFolderIsBackedUpAndSaysItGoesByHand)
+{
+    const struct {
+        const char *name;
+        QStringList codes;
+        bool localOnly;
+    } cases[] = {
+        {"unusable phone codes", {QStringLiteral(".."), QStringLiteral(".ver"), QStringLiteral("$(touch x)")}, false},
+        {"a phone kept on this Mac", {QStringLiteral("GH78")}, true},
+    };
+    const QDateTime stamp(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedFolderFixture folder(m_shared);
+        QStringList packages;
+        SharedFolderManager::TextMap folders;
+        for (const QString &code : c.codes) {
+            packages.append(folder.addPackage(Phone{QStringLiteral("Ilse"), code}, stamp));
+            if (c.localOnly)
+                folders.insert(code, SharedFolderManager::localOnly());
+        }
+        useDeviceFolders(folders);
+        await(m_runner->run(TrainingSource::collection(QStringLiteral("ilse"), packages), QStringLiteral("Ilse-V1"),
+                            ModelSize::base, RunKind::full));
+
+        ASSERT_EQ(m_runner->errorMessage(), std::nullopt) << m_runner->log().toStdString();
+        EXPECT_EQ(m_runner->finishedModelName(), QStringLiteral("Ilse-V1"));
+        EXPECT_FALSE(m_runner->exportedToSharedFolder());
+        EXPECT_FALSE(m_runner->saveError());
+        EXPECT_FALSE(QFileInfo::exists(m_shared + QStringLiteral("/WhisperModelle")));
+        EXPECT_TRUE(QFile::exists(m_data + QStringLiteral("/Sicherung/Ilse/Ilse-V1/config.json")));
+        EXPECT_EQ(countInLog(QStringLiteral("⚠️ ") + PlacingByHand::note(c.localOnly)), 1) << m_runner->log().toStdString();
+        for (const QString &package : std::as_const(packages))
+            QFile::remove(package);
+    }
 }
 
 TEST_F(EndToEndTest, ASecondRunIsComparedWithTheFirstAndBothStay)

@@ -59,18 +59,29 @@ TEST(ModelNames, LongNamesAreShortenedToLeaveRoomForOurSuffixesKeepingTheirVersi
     } cases[] = {
         {QString(300, QLatin1Char('L')), QStringLiteral("L")},
         {QString(300, QLatin1Char('L')) + QStringLiteral("-V12"), QStringLiteral("L-V12")},
-        {umlauts, QStringLiteral("Mu\u0308lle")}, // the accent stays with its letter
+        {umlauts, QStringLiteral("Mu\u0308llerM")}, // the accent stays with its letter
         {QString(214, QLatin1Char('L')) + QStringLiteral(" Mai"), QStringLiteral("L")},
+        {QString(214, QLatin1Char('a')), QStringLiteral("a")},
+        {QString(120, QChar(0x00C4)), QStringLiteral("\u00C4")},
+        {QStringLiteral("a") + QString(150, QChar(0x0301)), QStringLiteral("Modell")}, // one character, too long
+        {QStringLiteral("Ilse") + QString(300, QLatin1Char('_')) + QStringLiteral("-V1"), QStringLiteral("_")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.raw.toStdString());
         const QString name = ModelFolders::sanitizedName(c.raw);
         EXPECT_LE(name.toUtf8().size(), ModelFolders::maxNameBytes);
         EXPECT_TRUE(name.endsWith(c.tail)) << name.right(8).toStdString();
-        // The proposal of the next name fits too, version included.
+        EXPECT_EQ(ModelFolders::sanitizedName(name), name);
+        // The proposal is built from the very same name, so the person's models are found
+        // under it.
         const QString next = ModelFolders::nextModelName(c.raw, std::nullopt);
+        EXPECT_EQ(next, name + QStringLiteral("-V1"));
         EXPECT_LE(next.toUtf8().size(), ModelFolders::maxNameBytes);
-        EXPECT_TRUE(next.endsWith(QStringLiteral("-V1")) || next.endsWith(QStringLiteral("-V13")));
+        // The run keeps it as it is, unless the name is a model name itself and has used
+        // the room of the version already.
+        if (name.toUtf8().size() <= ModelFolders::maxNamePartBytes) {
+            EXPECT_EQ(ModelFolders::sanitizedName(next), next);
+        }
     }
 }
 

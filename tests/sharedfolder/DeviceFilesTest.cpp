@@ -60,13 +60,13 @@ TEST(ExportNamesTest, LabelIsThePersonOfTheExport)
         {"-ModellTraining", "Sonstige"},
         {"Ilse-Export", "Sonstige"},
         {"Talvo--Ilse--AB12-ModellTraining", "Ilse"},
-        // Labels name folders: these must never lead out of their parent.
-        {"Talvo-..-AB12-ModellTraining", "Sonstige"},
-        {"Talvo-.-AB12-ModellTraining", "Sonstige"},
-        {"..-ModellTraining", "Sonstige"},
-        {"Talvo-a/b-AB12-ModellTraining", "a-b"},
-        {"Talvo-...-AB12-ModellTraining", "___"},
-        {"Talvo-.versteckt-AB12-ModellTraining", "_versteckt"},
+        // The label is the name as the phone wrote it; only its folder is made safe.
+        {"Talvo-..-AB12-ModellTraining", ".."},
+        {"Talvo-.-AB12-ModellTraining", "."},
+        {"..-ModellTraining", ".."},
+        {"Talvo-a/b-AB12-ModellTraining", "a/b"},
+        {"Talvo-...-AB12-ModellTraining", "..."},
+        {"Talvo-.versteckt-AB12-ModellTraining", ".versteckt"},
         {"Talvo-Ilse.Mai.-AB12-ModellTraining", "Ilse.Mai."},
     };
     for (const Case &c : cases) {
@@ -156,6 +156,9 @@ TEST_F(DeviceFilesTest, ScanReadsPlaceholdersAndSkipsOtherNames)
         {"TelefonAustausch/Ilse/tief/Talvo-Ilse-AB12.geraet", {}},
         {"ModellTraining/Talvo-Ilse-AB12-ModellTraining.mireldb", {{QStringLiteral("AB12"), QStringLiteral("Ilse")}}},
         {"ModellTraining/Ilse/tief/Talvo-Ilse-AB12-ModellTraining.mireldb", {}},
+        // The person is named as the phone wrote it, not as its export folder is.
+        {"ModellTraining/_versteckt/Talvo-.versteckt-AB12-ModellTraining.mireldb",
+         {{QStringLiteral("AB12"), QStringLiteral(".versteckt")}}},
         {"Andere/Talvo-Ilse-AB12.mireldb", {}},
         {".icloud", {}},
     };
@@ -380,9 +383,11 @@ TEST_F(DeviceFilesTest, SortingKeepsExportsWithDotLabelsInsideTheFolder)
     const QString root = makeFolder(QStringLiteral("Talvo/ModellTraining"));
     HalvoraTest::writeFile(root + QStringLiteral("/Talvo-..-AB12-ModellTraining.mireldb"), "x");
     HalvoraTest::writeFile(root + QStringLiteral("/Talvo-.-CD34-ModellTraining.mireldb"), "y");
+    HalvoraTest::writeFile(root + QStringLiteral("/Talvo-.versteckt-EF56-ModellTraining.mireldb"), "z");
     SharedFolder::sortExportsIntoPersonFolders(root);
     EXPECT_TRUE(QFile::exists(root + QStringLiteral("/Sonstige/Talvo-..-AB12-ModellTraining.mireldb")));
     EXPECT_TRUE(QFile::exists(root + QStringLiteral("/Sonstige/Talvo-.-CD34-ModellTraining.mireldb")));
+    EXPECT_TRUE(QFile::exists(root + QStringLiteral("/_versteckt/Talvo-.versteckt-EF56-ModellTraining.mireldb")));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Talvo/Talvo-..-AB12-ModellTraining.mireldb"))));
 }
 

@@ -7,6 +7,7 @@
 #include "sharedfolder/DeviceFiles.h"
 #include "sharedfolder/ExportNames.h"
 #include "sharedfolder/LibraryRecords.h"
+#include "sharedfolder/ModelLookups.h"
 #include "sharedfolder/PersonFolders.h"
 #include "sharedfolder/SharedFolderPaths.h"
 #include "sharedfolder/SharedFolderManager.h"
@@ -18,6 +19,8 @@
 #include <QFile>
 #include <QSet>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 using namespace Halvora;
 using namespace HalvoraTest;
@@ -134,15 +137,15 @@ TEST_F(PathConfinementTest, ExportLabelsNameOneFolderInsideTheirParent)
     for (const QString &name : hostileNames()) {
         SCOPED_TRACE(shown(name));
         const QString base = QStringLiteral("Talvo-") + name + QStringLiteral("-AB12-ModellTraining-20240501-183000");
+        // The label is the person's name; only the folder made from it must be safe.
         const QString label = SharedFolder::collectionLabelFromExportName(base);
-        EXPECT_TRUE(isDirectChild(parent + QLatin1Char('/') + label, parent)) << shown(label);
-        EXPECT_FALSE(label.contains(QChar(0)));
-        const QString folder = SharedFolder::folderNameForLabel(name);
-        EXPECT_TRUE(isDirectChild(parent + QLatin1Char('/') + folder, parent)) << shown(folder);
-        EXPECT_FALSE(folder.contains(QChar(0)));
-        // A hidden folder is never listed again; a longer name can't be made at all.
-        EXPECT_FALSE(label.startsWith(QLatin1Char('.')) || folder.startsWith(QLatin1Char('.'))) << shown(folder);
-        EXPECT_LE(folder.toUtf8().size(), 255) << shown(folder);
+        for (const QString &folder : {SharedFolder::folderNameForLabel(label), SharedFolder::folderNameForLabel(name)}) {
+            EXPECT_TRUE(isDirectChild(parent + QLatin1Char('/') + folder, parent)) << shown(folder);
+            EXPECT_FALSE(folder.contains(QChar(0)));
+            // A hidden folder is never listed again; a longer name can't be made at all.
+            EXPECT_FALSE(folder.startsWith(QLatin1Char('.'))) << shown(folder);
+            EXPECT_LE(folder.toUtf8().size(), 255) << shown(folder);
+        }
     }
 }
 
@@ -374,4 +377,59 @@ TEST_F(PathConfinementTest, SortingLooseExportsFollowsNoLinkInPlaceOfAPersonFold
 
     EXPECT_EQ(entryNamesOf(outside.root()), QStringList{QStringLiteral("bleibt.txt")});
     EXPECT_TRUE(QFile::exists(loose));
+}
+
+// A label beginning with a dot gets a visible export folder, but the person keeps the name
+// the phone wrote: the phone looks for its models under the sanitised form of that name.
+TEST_F(PathConfinementTest, ADotLabelRenamesOnlyTheExportFolderNeverThePersonOrItsModels)
+{
+    const struct {
+        const char *person;
+        const char *code;
+        const char *exportFolder;
+        const char *modelFolder; // the sanitised person, where the phone looks
+    } cases[] = {
+        {".versteckt", "AB12", "_versteckt", "versteckt"},
+        {".Ilse.Mai", "CD34", "_Ilse.Mai", "Ilse-Mai"},
+        {"...", "EF56", "___", "Modell"},
+        {"..", "GH78", "Sonstige", "Modell"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.person);
+        const Phone phone{QString::fromUtf8(c.person), QString::fromUtf8(c.code)};
+        SharedFolderFixture folder = macFolder(QStringLiteral("Mac-") + phone.code);
+        folder.addFolder(QStringLiteral("ModellTraining"));
+        const QString file = exportFileName(phone, ago(60));
+        downloads().addExport({}, phone, ago(60));
+        // The phone's first export arrives; the person's folder is saved as its profile.
+        const auto manager = makeScanner(folder.root());
+        scan(*manager);
+        ASSERT_EQ(manager->newPeople(), (QList<NewPerson>{{phone.code, phone.person, 1}}));
+        ASSERT_FALSE(manager->saveProfile(manager->newPeople().first(), folder.root()).refused());
+        ASSERT_TRUE(settleStatistics(*manager));
+        EXPECT_TRUE(QFile::exists(folder.path(QStringLiteral("ModellTraining/") + QString::fromUtf8(c.exportFolder)
+                                              + QLatin1Char('/') + file)));
+
+        EXPECT_EQ(manager->deviceNames().value(phone.code), phone.person);
+        ASSERT_EQ(manager->collections().size(), 1);
+        EXPECT_EQ(manager->collections().first().personName, phone.person);
+        const QList<KnownPerson> people = manager->knownPeople();
+        const auto known = std::find_if(people.cbegin(), people.cend(), [&phone](const KnownPerson &person) {
+            return person.deviceIDs == QStringList{phone.code};
+        });
+        ASSERT_NE(known, people.cend());
+        const KnownPerson person = *known;
+        EXPECT_EQ(person.name, phone.person);
+
+        // The proposed model goes where the phone looks, and is found there as the person's.
+        const QString model = ModelFolders::nextModelName(person.name, folder.root());
+        EXPECT_EQ(model, QString::fromUtf8(c.modelFolder) + QStringLiteral("-V1"));
+        const std::optional<ModelFolders::NameVersion> split = ModelFolders::splitNameVersion(model);
+        ASSERT_TRUE(split);
+        const std::optional<QString> personFolder = ModelFolders::personModelFolder(folder.root(), split->name);
+        ASSERT_TRUE(personFolder);
+        EXPECT_EQ(*personFolder, folder.path(QStringLiteral("WhisperModelle/") + QString::fromUtf8(c.modelFolder)));
+        ASSERT_TRUE(QDir().mkpath(*personFolder + QLatin1Char('/') + model));
+        EXPECT_EQ(SharedFolder::latestModelName(person), model);
+    }
 }
