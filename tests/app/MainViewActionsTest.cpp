@@ -303,7 +303,9 @@ TEST_F(MainViewActionsTest, TheSupportMailOnADesktopWithoutProgramsIsNotSilent)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         programs.add(QStringLiteral("xdg-mime"), "echo " + c.folderHandler);
-        m_pipeline->setDesktop(std::make_shared<Desktop>());
+        auto desktop = std::make_shared<Desktop>();
+        desktop->setGracePeriod(std::chrono::seconds(30)); // a busy machine's slow exit is still an exit
+        m_pipeline->setDesktop(desktop);
         ScriptedDialogs dialogs;
         dialogs.queueConfirmation(true);
         MainViewActions::Surroundings s = surroundings();

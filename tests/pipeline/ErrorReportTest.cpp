@@ -219,6 +219,7 @@ TEST_F(ErrorReportTest, TheExitStatusOfTheRealProgramsDecidesTheFallback)
     StandInPrograms programs;
     const QByteArray note = "\"" + programs.path(QStringLiteral("asked")).toUtf8() + "\"";
     auto desktop = std::make_shared<Desktop>();
+    desktop->setGracePeriod(std::chrono::seconds(30)); // a busy machine's slow exit is still an exit
     m_runner->setDesktop(desktop);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

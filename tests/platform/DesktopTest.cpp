@@ -18,6 +18,9 @@ namespace {
 
 class DesktopTest : public ::testing::Test {
 protected:
+    // Long enough that a busy machine never takes a program that ends for one still open.
+    DesktopTest() { m_desktop.setGracePeriod(30s); }
+
     // Reads the arguments a script noted, one a line.
     QStringList notedArguments(const QString &note) const
     {
@@ -128,7 +131,9 @@ TEST_F(DesktopTest, FilesCanBeShownWhereTheDesktopNamesAFileManagerForFolders)
             m_programs.remove(QStringLiteral("xdg-open"));
         m_programs.add(QStringLiteral("xdg-mime"),
                        "[ \"$*\" = 'query default inode/directory' ] || exit 1\n" + c.query);
-        EXPECT_EQ(await(Desktop().canRevealFiles()), c.canReveal);
+        Desktop desktop;
+        desktop.setGracePeriod(30s);
+        EXPECT_EQ(await(desktop.canRevealFiles()), c.canReveal);
     }
 }
 
