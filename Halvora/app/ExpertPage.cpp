@@ -130,6 +130,7 @@ void ExpertPage::buildBody()
         return startProblems(m_actions.missingPrerequisites(), m_actions.dataProblem());
     };
     sectionActions.sendErrorReport = [this] { m_actions.sendErrorReport(); };
+    sectionActions.revealLogFile = [this] { m_actions.revealLogFile(); };
     sectionActions.result.trainedModelFolder = [this] { return m_model.trainedModelFolder(); };
     sectionActions.result.saveElsewhere = [this] {
         m_model.openPicker(MainViewModel::PickerKind::exportDestination);

@@ -1,5 +1,6 @@
 #include "MainViewActions.h"
 
+#include "app/DesktopNotices.h"
 #include "mainwindow/ExpertHeaderContent.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
@@ -199,28 +200,42 @@ void MainViewActions::openSoftwareUpdate()
 
 // --- Support ---
 
-void MainViewActions::sendErrorReport()
+QCoro::Task<void> MainViewActions::sendErrorReport()
 {
+    QPointer<MainViewActions> self(this);
     PipelineRunner *pipeline = m_model.pipeline();
-    const std::optional<ErrorReport::UnsentMail> unsent = pipeline->sendErrorReport();
-    if (!unsent)
-        return;
-    const QString title = QStringLiteral("Kein E-Mail-Programm gefunden");
-    QString detail = QStringLiteral("Bitte schreib an ") + unsent->address + QStringLiteral(".");
-    if (!unsent->logCopy) {
-        m_dialogs->alert(m_dialogParent, AlertText{title, detail});
-        return;
+    const std::shared_ptr<Desktop> desktop = pipeline->desktop();
+    const std::optional<ErrorReport::HandWork> work = co_await pipeline->sendErrorReport();
+    if (!work || !self)
+        co_return;
+    const bool copyCanBeShown =
+        work->step == ErrorReport::HandWork::Step::writeMail && work->logCopy && co_await desktop->canRevealFiles();
+    if (!self)
+        co_return;
+    const DesktopNotices::Notice notice = DesktopNotices::afterReport(*work, copyCanBeShown);
+    if (!notice.offersReveal) {
+        m_dialogs->alert(m_dialogParent, notice.text);
+        co_return;
     }
-    detail += QStringLiteral(" Häng dabei das Protokoll an; eine Kopie liegt unter „")
-        + SharedFolder::readablePath(*unsent->logCopy) + QStringLiteral("“.");
-    Desktop &desktop = pipeline->desktop();
-    if (!desktop.canRevealFiles()) {
-        m_dialogs->alert(m_dialogParent, AlertText{title, detail});
-        return;
-    }
-    Confirmation question{title, detail, QStringLiteral("Im Dateimanager zeigen"), QStringLiteral("OK")};
-    if (m_dialogs->confirm(m_dialogParent, question))
-        desktop.revealFile(*unsent->logCopy);
+    if (!m_dialogs->confirm(m_dialogParent, DesktopNotices::revealQuestion(notice.text)))
+        co_return;
+    if (!co_await desktop->revealFile(*work->logCopy) && self)
+        m_dialogs->alert(m_dialogParent, DesktopNotices::notShown(QStringLiteral("Die Kopie des Protokolls"), *work->logCopy));
+}
+
+QCoro::Task<void> MainViewActions::revealLogFile()
+{
+    QPointer<MainViewActions> self(this);
+    const std::optional<QString> log = m_model.pipeline()->logFilePath();
+    if (!co_await m_model.pipeline()->revealLogFile() && self && log)
+        m_dialogs->alert(m_dialogParent, DesktopNotices::notShown(QStringLiteral("Das Protokoll"), *log));
+}
+
+QCoro::Task<void> MainViewActions::revealModel(QString folder)
+{
+    QPointer<MainViewActions> self(this);
+    if (!co_await m_model.pipeline()->desktop()->revealFile(folder) && self)
+        m_dialogs->alert(m_dialogParent, DesktopNotices::notShown(QStringLiteral("Das Modell"), folder));
 }
 
 // --- Start-up and the handlers ---

@@ -87,8 +87,13 @@ public:
 
     // --- Support ---
     // The mail to support about the last run; when no program could take it, says to
-    // whom to write and where the log copy lies, offering to show it.
-    void sendErrorReport();
+    // whom to write and where the log copy lies, offering to show it where a file manager
+    // can; when the copy could not be shown beside an opened mail, says where it lies.
+    QCoro::Task<void> sendErrorReport();
+    // The run's log and a finished model in the file manager; where they lie when none
+    // showed them.
+    QCoro::Task<void> revealLogFile();
+    QCoro::Task<void> revealModel(QString folder);
 
     // --- Start-up and the handlers ---
     // Once per window: preselects data, size, tidies, starts the data folder, proposes a

@@ -9,7 +9,6 @@
 #include "simplemode/PeoplePickerView.h"
 #include "mainwindow/HardWordsList.h"
 #include "mainwindow/ResultPlacementBlock.h"
-#include "platform/Desktop.h"
 #include "simplemode/SimpleErrorView.h"
 #include "simplemode/RunsLabel.h"
 #include "simplemode/SimpleResultView.h"
@@ -202,7 +201,7 @@ ResultPlacementBlock *SimpleTrainingPage::placementBlock()
     actions.trainedModelFolder = [this] { return m_model.trainedModelFolder(); };
     actions.trainedPhonesLocalOnly = [this] { return m_model.trainedPhonesLocalOnly(); };
     actions.saveElsewhere = [this] { m_model.openPicker(MainViewModel::PickerKind::exportDestination); };
-    actions.revealInFileManager = [](const QString &folder) { systemDesktop()->revealFile(folder); };
+    actions.revealInFileManager = [this](const QString &folder) { m_actions.revealModel(folder); };
     return new ResultPlacementBlock(m_model.pipeline(), m_model.modelCopies(), &m_model.pipeline()->networkMonitor(),
                                     actions);
 }

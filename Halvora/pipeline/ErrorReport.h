@@ -48,12 +48,15 @@ std::optional<QString> writeCopy(const QString &folder, const QString &baseName,
 // Removes the copies an earlier session left.
 void removeCopies(const QString &folder);
 
-// A mail no program took: what the user needs to write it by hand.
-struct UnsentMail {
+// What a report leaves for the user to do by hand: the whole mail when no program took
+// it, or attaching the log copy when the mail opened but the copy could not be shown.
+struct HandWork {
+    enum class Step { writeMail, attachLogCopy };
+    Step step = Step::writeMail;
     QString address;
-    std::optional<QString> logCopy;
+    std::optional<QString> logCopy; // always set for attachLogCopy
 
-    friend bool operator==(const UnsentMail &, const UnsentMail &) = default;
+    friend bool operator==(const HandWork &, const HandWork &) = default;
 };
 
 // "mailto:<address>?subject=…&body=…" with every reserved character encoded.

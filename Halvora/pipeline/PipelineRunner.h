@@ -203,15 +203,16 @@ public:
     // --- Error report ---
     // The desktop the report and the log reveal use; the system's by default (tests).
     void setDesktop(std::shared_ptr<Desktop> desktop);
-    Desktop &desktop() const;
+    std::shared_ptr<Desktop> desktop() const;
     // What the report says about this machine; read from the system by default (tests).
     void setMachineFacts(std::function<ErrorReport::MachineFacts()> facts);
     // Opens a mail to support about the run with a private copy of its log, the home
-    // folder written as "~"; without a mail program a "mailto:" link, and the copy shown.
-    // What the user must write by hand when neither could be started.
-    std::optional<ErrorReport::UnsentMail> sendErrorReport();
-    // Shows the run's log file in the file manager, when there is one.
-    void revealLogFile();
+    // folder written as "~"; when no mail program takes it a "mailto:" link, and the copy
+    // shown. What is left for the user when a step failed.
+    QCoro::Task<std::optional<ErrorReport::HandWork>> sendErrorReport();
+    // Shows the run's log file in the file manager, when there is one; false when it
+    // could not be shown.
+    QCoro::Task<bool> revealLogFile();
 
     // --- Queued runs ---
     // Trains the sizes one after the other, each further one under the next free version

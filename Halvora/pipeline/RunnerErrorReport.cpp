@@ -22,14 +22,15 @@ void PipelineRunner::setMachineFacts(std::function<ErrorReport::MachineFacts()> 
     m_machineFacts = std::move(facts);
 }
 
-Desktop &PipelineRunner::desktop() const
+std::shared_ptr<Desktop> PipelineRunner::desktop() const
 {
-    return m_desktop ? *m_desktop : *systemDesktop();
+    return m_desktop ? m_desktop : systemDesktop();
 }
 
-std::optional<ErrorReport::UnsentMail> PipelineRunner::sendErrorReport()
+QCoro::Task<std::optional<ErrorReport::HandWork>> PipelineRunner::sendErrorReport()
 {
-    Desktop *const desktop = &this->desktop();
+    // Held here: the runner's fields are read before the first wait, the desktop after it.
+    const std::shared_ptr<Desktop> desktop = this->desktop();
     const QString home = QDir::homePath();
     const ErrorReport::RunFacts run{m_state.errorMessage, m_state.failedStageName, m_state.finishedModelName, m_state.trainedSize};
 
@@ -50,20 +51,21 @@ std::optional<ErrorReport::UnsentMail> PipelineRunner::sendErrorReport()
     const QString body = ErrorReport::withoutHome(ErrorReport::body(run, machine), home);
     const QString subject = ErrorReport::subject(run);
     const QString address = Settings().supportAddress();
-    if (desktop->composeMail(ErrorReport::mailProgramArguments(address, subject, body, attachment)))
-        return std::nullopt;
-    if (!desktop->openUrl(ErrorReport::mailtoUrl(address, subject, body)))
-        return ErrorReport::UnsentMail{address, attachment};
-    if (attachment)
-        desktop->revealFile(*attachment);
-    return std::nullopt;
+    using Step = ErrorReport::HandWork::Step;
+    if (co_await desktop->composeMail(ErrorReport::mailProgramArguments(address, subject, body, attachment)))
+        co_return std::nullopt;
+    if (!co_await desktop->openUrl(ErrorReport::mailtoUrl(address, subject, body)))
+        co_return ErrorReport::HandWork{Step::writeMail, address, attachment};
+    if (attachment && !co_await desktop->revealFile(*attachment))
+        co_return ErrorReport::HandWork{Step::attachLogCopy, address, attachment};
+    co_return std::nullopt;
 }
 
-void PipelineRunner::revealLogFile()
+QCoro::Task<bool> PipelineRunner::revealLogFile()
 {
     if (!m_state.logFilePath || !QFileInfo(*m_state.logFilePath).isFile())
-        return;
-    desktop().revealFile(*m_state.logFilePath);
+        co_return true;
+    co_return co_await desktop()->revealFile(*m_state.logFilePath);
 }
 
 } // namespace Halvora

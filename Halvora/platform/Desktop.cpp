@@ -1,58 +1,118 @@
 #include "Desktop.h"
 
 #include <QFileInfo>
+#include <QObject>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <qcoro/qcoroprocess.h>
+
+#include <memory>
 
 namespace Halvora {
 
 namespace {
 
-bool startProgram(const QString &name, const QStringList &arguments)
+// How a program answered within the grace period.
+struct Answer {
+    enum class State { notStarted, stillRunning, ended };
+    State state = State::notStarted;
+    bool endedWell = false;
+    QByteArray output;
+};
+
+// Starts `program` with no input; keeps its output only when asked. A program still running
+// after `grace` is left to run: nothing but its own end deletes it then, since deleting a
+// running QProcess would kill a mail program that stays open, also when the app quits first.
+QCoro::Task<Answer> ask(QString program, QStringList arguments, std::chrono::milliseconds grace, bool keepOutput)
 {
-    const QString program = QStandardPaths::findExecutable(name);
-    return !program.isEmpty() && QProcess::startDetached(program, arguments);
+    auto process = std::make_unique<QProcess>();
+    process->setStandardInputFile(QProcess::nullDevice());
+    if (!keepOutput)
+        process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start(program, arguments, QIODevice::ReadOnly);
+    // The exec result arrives through a pipe right after the fork, so this returns at once.
+    if (!process->waitForStarted(-1))
+        co_return Answer{};
+    co_await qCoro(process.get()).waitForFinished(grace);
+    if (process->state() != QProcess::NotRunning) {
+        QProcess *running = process.release();
+        QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
+        co_return Answer{Answer::State::stillRunning, false, {}};
+    }
+    co_return Answer{Answer::State::ended, process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0,
+                     keepOutput ? process->readAllStandardOutput() : QByteArray()};
 }
 
 } // namespace
 
 Desktop::~Desktop() = default;
 
-bool Desktop::composeMail(const QStringList &arguments)
+QCoro::Task<bool> Desktop::takes(QString name, QStringList arguments)
+{
+    const QString program = QStandardPaths::findExecutable(name);
+    if (program.isEmpty())
+        co_return false;
+    const Answer answer = co_await ask(program, arguments, m_gracePeriod, false);
+    // Still running: the program took the request and shows it.
+    co_return answer.state == Answer::State::stillRunning || answer.endedWell;
+}
+
+QCoro::Task<bool> Desktop::composeMail(QStringList arguments)
 {
 #ifdef Q_OS_MACOS
     Q_UNUSED(arguments);
-    return false;
+    co_return false;
 #else
-    return startProgram(QStringLiteral("xdg-email"), arguments);
+    const QString program = QStringLiteral("xdg-email");
+    co_return co_await takes(program, arguments);
 #endif
 }
 
-bool Desktop::openUrl(const QUrl &url)
+QCoro::Task<bool> Desktop::openUrl(QUrl url)
 {
 #ifdef Q_OS_MACOS
-    return startProgram(QStringLiteral("open"), {url.toString(QUrl::FullyEncoded)});
+    const QString program = QStringLiteral("open");
 #else
-    return startProgram(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
+    const QString program = QStringLiteral("xdg-open");
 #endif
+    const QStringList arguments{url.toString(QUrl::FullyEncoded)};
+    co_return co_await takes(program, arguments);
 }
 
-void Desktop::revealFile(const QString &path)
+QCoro::Task<bool> Desktop::revealFile(QString path)
 {
 #ifdef Q_OS_MACOS
-    startProgram(QStringLiteral("open"), {QStringLiteral("-R"), path});
+    const QStringList arguments{QStringLiteral("-R"), path};
+    const QString program = QStringLiteral("open");
+    co_return co_await takes(program, arguments);
 #else
     // The portable file-manager call opens the folder; selecting the file needs a bus call.
-    startProgram(QStringLiteral("xdg-open"), {QFileInfo(path).absolutePath()});
+    const QString program = QStringLiteral("xdg-open");
+    const QStringList arguments{QFileInfo(path).absolutePath()};
+    const bool shown = co_await takes(program, arguments);
+    if (!shown)
+        m_revealFailed = true;
+    co_return shown;
 #endif
 }
 
-bool Desktop::canRevealFiles()
+QCoro::Task<bool> Desktop::canRevealFiles()
 {
 #ifdef Q_OS_MACOS
-    return true;
+    co_return true;
 #else
-    return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
+    if (m_revealFailed || QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        co_return false;
+    // xdg-open shows a folder with the program the desktop registered for folders; asking
+    // which one that is opens nothing. A browser it might fall back to is no file manager.
+    const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (query.isEmpty())
+        co_return false;
+    const QStringList arguments{QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("inode/directory")};
+    const Answer answer = co_await ask(query, arguments, m_gracePeriod, true);
+    co_return answer.endedWell && answer.output.trimmed().endsWith(".desktop");
 #endif
 }
 

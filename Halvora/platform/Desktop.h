@@ -4,24 +4,40 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
 #include <memory>
 
 namespace Halvora {
 
 // The user's desktop: the mail program, the handler of links and the file manager. Every
-// program is started with an argument list, never through a shell, and not waited for.
+// program is started with an argument list, never through a shell. A program counts as
+// having taken the request when it ends with status 0, or is still running after the grace
+// period (a mail program may stay open for as long as the mail is written); the window
+// never waits on it.
 class Desktop {
 public:
     virtual ~Desktop();
 
-    // Opens a new mail with xdg-email's arguments; false when there is no mail program.
-    virtual bool composeMail(const QStringList &arguments);
+    // Opens a new mail with xdg-email's arguments; false when no mail program took it.
+    virtual QCoro::Task<bool> composeMail(QStringList arguments);
     // Hands the link to its program ("mailto:" to the mail program); false when none took it.
-    virtual bool openUrl(const QUrl &url);
-    // Shows the file in the file manager.
-    virtual void revealFile(const QString &path);
-    // Whether there is a program that shows files.
-    virtual bool canRevealFiles();
+    virtual QCoro::Task<bool> openUrl(QUrl url);
+    // Shows the file in the file manager; false when none showed it.
+    virtual QCoro::Task<bool> revealFile(QString path);
+    // Whether a file manager is known to show folders, found without opening a window;
+    // false for good after a reveal failed.
+    virtual QCoro::Task<bool> canRevealFiles();
+
+    // How long a program that has not ended counts as still deciding (tests shorten it).
+    void setGracePeriod(std::chrono::milliseconds period) { m_gracePeriod = period; }
+
+private:
+    QCoro::Task<bool> takes(QString name, QStringList arguments);
+
+    std::chrono::milliseconds m_gracePeriod{3000};
+    bool m_revealFailed = false;
 };
 
 // The running system's desktop.

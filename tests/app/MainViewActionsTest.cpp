@@ -1,12 +1,14 @@
 #include "app/MainViewActions.h"
 
 #include "environment/DataFolder.h"
+#include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "records/ModelFolders.h"
 #include "sharedfolder/SharedFolderPaths.h"
 
 #include "FakeDesktop.h"
 #include "SharedFolderFixture.h"
+#include "StandInPrograms.h"
 #include "TestSupport.h"
 #include "WaitUntil.h"
 #include "WindowTest.h"
@@ -217,17 +219,22 @@ TEST_F(MainViewActionsTest, AMailNoProgramTookSaysWhereToWriteAndWhereTheLogLies
         bool mailProgram;
         bool linkHandler;
         bool fileManager;
+        bool revealWorks;
         bool showAsked;
-        int alerts;
+        QString alert; // the title of the one alert; empty: none
         int questions;
         int revealed;
     };
+    const QString noMail = QStringLiteral("Kein E-Mail-Programm gefunden");
+    const QString noFileManager = QStringLiteral("Kein Dateimanager gefunden");
     const Case cases[] = {
-        {"a mail program", true, false, true, false, 0, 0, 0},
-        {"only a link handler: the copy is shown beside the mail", false, true, true, false, 0, 0, 1},
-        {"neither, with a file manager", false, false, true, true, 0, 1, 1},
-        {"neither, the copy not wanted", false, false, true, false, 0, 1, 0},
-        {"neither, and no file manager", false, false, false, false, 1, 0, 0},
+        {"a mail program", true, false, true, true, false, {}, 0, 0},
+        {"only a link handler: the copy is shown beside the mail", false, true, true, true, false, {}, 0, 1},
+        {"only a link handler, the copy not shown", false, true, true, false, false, QStringLiteral("Protokoll selbst anhängen"), 0, 1},
+        {"neither, with a file manager", false, false, true, true, true, {}, 1, 1},
+        {"neither, the copy not wanted", false, false, true, true, false, {}, 1, 0},
+        {"neither, and the file manager fails when asked", false, false, true, false, true, noFileManager, 1, 1},
+        {"neither, and no file manager", false, false, false, true, false, noMail, 0, 0},
     };
     QDir().mkpath(path(QStringLiteral("work")));
     m_pipeline->openLogFile(path(QStringLiteral("work")), QStringLiteral("Ilse-V1"), RunLog::Start::fresh);
@@ -239,6 +246,7 @@ TEST_F(MainViewActionsTest, AMailNoProgramTookSaysWhereToWriteAndWhereTheLogLies
         desktop->hasMailProgram = c.mailProgram;
         desktop->hasLinkHandler = c.linkHandler;
         desktop->hasFileManager = c.fileManager;
+        desktop->revealWorks = c.revealWorks;
         m_pipeline->setDesktop(desktop);
         ScriptedDialogs dialogs;
         dialogs.queueConfirmation(c.showAsked);
@@ -246,18 +254,100 @@ TEST_F(MainViewActionsTest, AMailNoProgramTookSaysWhereToWriteAndWhereTheLogLies
         s.dialogs = &dialogs;
         MainViewActions actions(*m_model, s);
 
-        actions.sendErrorReport();
-        EXPECT_EQ(dialogs.alerts().size(), c.alerts);
+        HalvoraTest::await(actions.sendErrorReport());
+        EXPECT_EQ(dialogs.alerts().size(), c.alert.isEmpty() ? 0 : 1);
+        if (!c.alert.isEmpty() && !dialogs.alerts().isEmpty()) {
+            EXPECT_EQ(dialogs.alerts().first().title, c.alert);
+        }
         EXPECT_EQ(dialogs.confirmations().size(), c.questions);
         EXPECT_EQ(desktop->revealed.size(), c.revealed);
-        const QString told = c.alerts ? dialogs.alerts().value(0).detail : dialogs.confirmations().value(0).detail;
-        if (c.alerts + c.questions > 0) {
-            EXPECT_TRUE(told.contains(QStringLiteral("support@talvo.app"))) << told.toStdString();
-            EXPECT_TRUE(told.contains(QStringLiteral("Fehlerberichte"))) << told.toStdString();
+        // Every notice says where the log copy lies; the one about the whole mail to whom.
+        QStringList told;
+        for (const Confirmation &question : dialogs.confirmations())
+            told.append(question.detail);
+        for (const AlertText &alert : dialogs.alerts())
+            told.append(alert.detail);
+        for (const QString &detail : told)
+            EXPECT_TRUE(detail.contains(QStringLiteral("Fehlerberichte"))) << detail.toStdString();
+        if (!c.mailProgram && !c.linkHandler) {
+            ASSERT_FALSE(told.isEmpty());
+            EXPECT_TRUE(told.first().contains(QStringLiteral("support@talvo.app"))) << told.first().toStdString();
         }
         if (c.questions > 0) {
+            EXPECT_EQ(dialogs.confirmations().first().title, noMail);
             EXPECT_EQ(dialogs.confirmations().first().confirmButton, QStringLiteral("Im Dateimanager zeigen"));
         }
+    }
+}
+
+// The desktop that `./build.sh run` leaves: xdg-utils without a mail program, browser or
+// file manager, where every program starts and exits 3.
+TEST_F(MainViewActionsTest, TheSupportMailOnADesktopWithoutProgramsIsNotSilent)
+{
+    const struct {
+        const char *what;
+        QByteArray folderHandler; // what xdg-mime names for folders
+        QStringList titles;       // of the dialogs, in order
+    } cases[] = {
+        {"no file manager registered", "", {QStringLiteral("Kein E-Mail-Programm gefunden")}},
+        {"a file manager registered that does not open",
+         "org.example.Dateien.desktop",
+         {QStringLiteral("Kein E-Mail-Programm gefunden"), QStringLiteral("Kein Dateimanager gefunden")}},
+    };
+    QDir().mkpath(path(QStringLiteral("work")));
+    m_pipeline->openLogFile(path(QStringLiteral("work")), QStringLiteral("Ilse-V1"), RunLog::Start::fresh);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::errorMessage, QStringLiteral("Kaputt"));
+    HalvoraTest::StandInPrograms programs;
+    programs.add(QStringLiteral("xdg-email"), "exit 3");
+    programs.add(QStringLiteral("xdg-open"), "exit 3");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        programs.add(QStringLiteral("xdg-mime"), "echo " + c.folderHandler);
+        auto desktop = std::make_shared<Desktop>();
+        desktop->setGracePeriod(std::chrono::seconds(30)); // a busy machine's slow exit is still an exit
+        m_pipeline->setDesktop(desktop);
+        ScriptedDialogs dialogs;
+        dialogs.queueConfirmation(true);
+        MainViewActions::Surroundings s = surroundings();
+        s.dialogs = &dialogs;
+        MainViewActions actions(*m_model, s);
+
+        HalvoraTest::await(actions.sendErrorReport());
+        QStringList titles;
+        for (const Confirmation &question : dialogs.confirmations())
+            titles.append(question.title);
+        for (const AlertText &alert : dialogs.alerts())
+            titles.append(alert.title);
+        EXPECT_EQ(titles, c.titles);
+    }
+}
+
+TEST_F(MainViewActionsTest, ALogOrModelNoFileManagerShowedIsNamedWithItsPlace)
+{
+    QDir().mkpath(path(QStringLiteral("work")));
+    m_pipeline->openLogFile(path(QStringLiteral("work")), QStringLiteral("Ilse-V1"), RunLog::Start::fresh);
+    const QString model = path(QStringLiteral("Sicherung/Ilse/Ilse-V1"));
+    for (const bool works : {true, false}) {
+        SCOPED_TRACE(works ? "shown" : "not shown");
+        auto desktop = std::make_shared<HalvoraTest::FakeDesktop>();
+        desktop->revealWorks = works;
+        m_pipeline->setDesktop(desktop);
+        ScriptedDialogs dialogs;
+        MainViewActions::Surroundings s = surroundings();
+        s.dialogs = &dialogs;
+        MainViewActions actions(*m_model, s);
+
+        HalvoraTest::await(actions.revealLogFile());
+        HalvoraTest::await(actions.revealModel(model));
+        EXPECT_EQ(desktop->revealed, (QStringList{*m_pipeline->logFilePath(), model}));
+        if (works) {
+            EXPECT_TRUE(dialogs.alerts().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(dialogs.alerts().size(), 2);
+        EXPECT_EQ(dialogs.alerts()[0].title, QStringLiteral("Kein Dateimanager gefunden"));
+        EXPECT_TRUE(dialogs.alerts()[0].detail.startsWith(QStringLiteral("Das Protokoll liegt unter „")));
+        EXPECT_TRUE(dialogs.alerts()[1].detail.contains(QStringLiteral("Sicherung › Ilse › Ilse-V1“."))) << dialogs.alerts()[1].detail.toStdString();
     }
 }
 

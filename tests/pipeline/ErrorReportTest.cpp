@@ -5,6 +5,7 @@
 
 #include "FakeDesktop.h"
 #include "PipelineRunnerProbe.h"
+#include "StandInPrograms.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,7 +99,7 @@ protected:
 
 TEST_F(ErrorReportTest, TheMailCarriesAPrivateCopyOfTheLogWithTheHomeFolderHidden)
 {
-    m_runner->sendErrorReport();
+    await(m_runner->sendErrorReport());
 
     ASSERT_EQ(m_desktop->mails.size(), 1);
     const QStringList mail = m_desktop->mails[0];
@@ -125,7 +126,7 @@ TEST_F(ErrorReportTest, TheMailCarriesAPrivateCopyOfTheLogWithTheHomeFolderHidde
     EXPECT_TRUE(m_desktop->revealed.isEmpty());
 
     // A second report gets a fresh copy; the next start clears them.
-    m_runner->sendErrorReport();
+    await(m_runner->sendErrorReport());
     const QString second = m_desktop->mails[1].value(m_desktop->mails[1].indexOf(QStringLiteral("--attach")) + 1);
     EXPECT_NE(second, copy);
     PipelineRunner next(*m_folders, m_network);
@@ -136,7 +137,7 @@ TEST_F(ErrorReportTest, WithoutAMailProgramTheLinkOpensAndTheCopyIsShown)
 {
     m_desktop->hasMailProgram = false;
     QSettings().setValue(Settings::name(Settings::Key::supportAddress), QStringLiteral("hilfe@example.org"));
-    m_runner->sendErrorReport();
+    await(m_runner->sendErrorReport());
     QSettings().remove(Settings::name(Settings::Key::supportAddress));
 
     ASSERT_EQ(m_desktop->urls.size(), 1);
@@ -148,31 +149,94 @@ TEST_F(ErrorReportTest, WithoutAMailProgramTheLinkOpensAndTheCopyIsShown)
     EXPECT_TRUE(m_desktop->revealed[0].startsWith(ErrorReport::copiesFolder() + QStringLiteral("/Talvo-Protokoll-base-")));
 }
 
-TEST_F(ErrorReportTest, WhenNoProgramTakesTheMailTheRunnerSaysWhatToSendWhere)
+TEST_F(ErrorReportTest, WhatIsLeftToDoFollowsTheFirstProgramThatFailed)
 {
-    EXPECT_EQ(m_runner->sendErrorReport(), std::nullopt);
-    m_desktop->hasMailProgram = false;
-    EXPECT_EQ(m_runner->sendErrorReport(), std::nullopt);
-    ASSERT_EQ(m_desktop->revealed.size(), 1);
+    using Step = ErrorReport::HandWork::Step;
+    const struct {
+        const char *what;
+        bool mailProgram;
+        bool linkHandler;
+        bool revealWorks;
+        std::optional<Step> left;
+        qsizetype revealed;
+    } cases[] = {
+        {"the mail program takes it", true, false, false, std::nullopt, 0},
+        {"the link opens and the copy is shown", false, true, true, std::nullopt, 1},
+        {"the link opens, the copy is not shown", false, true, false, Step::attachLogCopy, 1},
+        // Nothing opened, so nothing is shown unasked.
+        {"nothing takes it", false, false, true, Step::writeMail, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_desktop = std::make_shared<FakeDesktop>();
+        m_desktop->hasMailProgram = c.mailProgram;
+        m_desktop->hasLinkHandler = c.linkHandler;
+        m_desktop->revealWorks = c.revealWorks;
+        m_runner->setDesktop(m_desktop);
 
-    m_desktop->hasLinkHandler = false;
-    const std::optional<ErrorReport::UnsentMail> unsent = m_runner->sendErrorReport();
-    ASSERT_TRUE(unsent.has_value());
-    EXPECT_EQ(unsent->address, QStringLiteral("support@talvo.app"));
-    ASSERT_TRUE(unsent->logCopy.has_value());
-    EXPECT_TRUE(QFileInfo(*unsent->logCopy).isFile());
-    // Nothing opened, so nothing is shown unasked.
-    EXPECT_EQ(m_desktop->revealed.size(), 1);
+        const std::optional<ErrorReport::HandWork> left = await(m_runner->sendErrorReport());
+        EXPECT_EQ(m_desktop->revealed.size(), c.revealed);
+        ASSERT_EQ(left.has_value(), c.left.has_value());
+        if (!left)
+            continue;
+        EXPECT_EQ(left->step, *c.left);
+        EXPECT_EQ(left->address, QStringLiteral("support@talvo.app"));
+        ASSERT_TRUE(left->logCopy.has_value());
+        EXPECT_TRUE(QFileInfo(*left->logCopy).isFile());
+    }
 }
 
 TEST_F(ErrorReportTest, TheLogIsShownOnlyWhenItIsThere)
 {
     ASSERT_TRUE(m_runner->logFilePath().has_value());
-    m_runner->revealLogFile();
+    EXPECT_TRUE(await(m_runner->revealLogFile()));
     ASSERT_EQ(m_desktop->revealed, QStringList{*m_runner->logFilePath()});
+    m_desktop->revealWorks = false;
+    EXPECT_FALSE(await(m_runner->revealLogFile()));
     QFile::remove(*m_runner->logFilePath());
-    m_runner->revealLogFile();
-    EXPECT_EQ(m_desktop->revealed.size(), 1);
+    EXPECT_TRUE(await(m_runner->revealLogFile()));
+    EXPECT_EQ(m_desktop->revealed.size(), 2);
+}
+
+// The desktop's own programs, as xdg-utils leaves them on a machine without a mail program,
+// browser or file manager: each starts and exits 3.
+TEST_F(ErrorReportTest, TheExitStatusOfTheRealProgramsDecidesTheFallback)
+{
+    using Step = ErrorReport::HandWork::Step;
+    const struct {
+        const char *what;
+        int mailProgram;
+        int linkHandler;
+        int fileManager;
+        std::optional<Step> left;
+        QStringList asked;
+    } cases[] = {
+        {"a mail program", 0, 3, 3, std::nullopt, {"xdg-email"}},
+        {"only a link handler and a file manager", 3, 0, 0, std::nullopt, {"xdg-email", "xdg-open mailto", "xdg-open folder"}},
+        {"only a link handler", 3, 0, 3, Step::attachLogCopy, {"xdg-email", "xdg-open mailto", "xdg-open folder"}},
+        {"no method available for anything", 3, 3, 3, Step::writeMail, {"xdg-email", "xdg-open mailto"}},
+    };
+    StandInPrograms programs;
+    const QByteArray note = "\"" + programs.path(QStringLiteral("asked")).toUtf8() + "\"";
+    auto desktop = std::make_shared<Desktop>();
+    desktop->setGracePeriod(std::chrono::seconds(30)); // a busy machine's slow exit is still an exit
+    m_runner->setDesktop(desktop);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(programs.path(QStringLiteral("asked")));
+        programs.add(QStringLiteral("xdg-email"), "echo xdg-email >> " + note + "\nexit " + QByteArray::number(c.mailProgram));
+        programs.add(QStringLiteral("xdg-open"), "case \"$1\" in\n"
+                                                  "mailto:*) echo xdg-open mailto >> " + note + "; exit " + QByteArray::number(c.linkHandler) + ";;\n"
+                                                  "*) echo xdg-open folder >> " + note + "; exit " + QByteArray::number(c.fileManager) + ";;\n"
+                                                  "esac");
+        const std::optional<ErrorReport::HandWork> left = await(m_runner->sendErrorReport());
+        EXPECT_EQ(left.has_value(), c.left.has_value());
+        if (left && c.left) {
+            EXPECT_EQ(left->step, *c.left);
+        }
+        EXPECT_EQ(QString::fromUtf8(readFile(programs.path(QStringLiteral("asked")))).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                  c.asked);
+    }
 }
 
 } // namespace

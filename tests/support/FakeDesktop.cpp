@@ -2,26 +2,27 @@
 
 namespace HalvoraTest {
 
-bool FakeDesktop::composeMail(const QStringList &arguments)
+QCoro::Task<bool> FakeDesktop::composeMail(QStringList arguments)
 {
     mails.append(arguments);
-    return hasMailProgram;
+    co_return hasMailProgram;
 }
 
-bool FakeDesktop::openUrl(const QUrl &url)
+QCoro::Task<bool> FakeDesktop::openUrl(QUrl url)
 {
     urls.append(url);
-    return hasLinkHandler;
+    co_return hasLinkHandler;
 }
 
-void FakeDesktop::revealFile(const QString &path)
+QCoro::Task<bool> FakeDesktop::revealFile(QString path)
 {
     revealed.append(path);
+    co_return revealWorks;
 }
 
-bool FakeDesktop::canRevealFiles()
+QCoro::Task<bool> FakeDesktop::canRevealFiles()
 {
-    return hasFileManager;
+    co_return hasFileManager;
 }
 
 } // namespace HalvoraTest

@@ -8,17 +8,19 @@
 
 namespace HalvoraTest {
 
-// A desktop with or without each of its programs; notes what it was asked.
+// A desktop with or without each of its programs; notes what it was asked and answers at once.
 class FakeDesktop : public Halvora::Desktop {
 public:
-    bool composeMail(const QStringList &arguments) override;
-    bool openUrl(const QUrl &url) override;
-    void revealFile(const QString &path) override;
-    bool canRevealFiles() override;
+    QCoro::Task<bool> composeMail(QStringList arguments) override;
+    QCoro::Task<bool> openUrl(QUrl url) override;
+    QCoro::Task<bool> revealFile(QString path) override;
+    QCoro::Task<bool> canRevealFiles() override;
 
     bool hasMailProgram = true;
     bool hasLinkHandler = true;
+    // Whether a file manager is known to be there, and whether showing a file works.
     bool hasFileManager = true;
+    bool revealWorks = true;
     QList<QStringList> mails;
     QList<QUrl> urls;
     QStringList revealed;

@@ -1,0 +1,153 @@
+#include "platform/Desktop.h"
+
+#include "StandInPrograms.h"
+#include "TestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+
+using namespace Halvora;
+using namespace std::chrono_literals;
+
+namespace HalvoraTest {
+namespace {
+
+class DesktopTest : public ::testing::Test {
+protected:
+    // Long enough that a busy machine never takes a program that ends for one still open.
+    DesktopTest() { m_desktop.setGracePeriod(30s); }
+
+    // Reads the arguments a script noted, one a line.
+    QStringList notedArguments(const QString &note) const
+    {
+        QFile file(m_programs.path(note));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    StandInPrograms m_programs;
+    Desktop m_desktop;
+};
+
+TEST_F(DesktopTest, AProgramTakesARequestOnlyByEndingWell)
+{
+    const struct {
+        const char *what;
+        QByteArray body; // empty: the program is not there
+        bool taken;
+    } cases[] = {
+        {"ends with 0", "exit 0", true},
+        {"no method available", "exit 3", false},
+        {"action failed", "exit 4", false},
+        {"killed", "kill -9 $$", false},
+        {"not there", "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.body.isEmpty())
+            m_programs.remove(QStringLiteral("xdg-email"));
+        else
+            m_programs.add(QStringLiteral("xdg-email"), c.body);
+        EXPECT_EQ(await(m_desktop.composeMail({QStringLiteral("a@b")})), c.taken);
+    }
+}
+
+TEST_F(DesktopTest, AProgramStillOpenAfterTheGracePeriodCountsAsStartedAndKeepsRunning)
+{
+    m_desktop.setGracePeriod(300ms);
+    m_programs.add(QStringLiteral("xdg-email"),
+                   "echo $$ > \"" + m_programs.path(QStringLiteral("pid")).toUtf8() + "\"\nexec /bin/sleep 30");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(await(m_desktop.composeMail({QStringLiteral("a@b")})));
+    EXPECT_LT(clock.elapsed(), 10000);
+
+    // The mail program was left open; this test ends it.
+    bool ok = false;
+    const pid_t pid = QString::fromUtf8(readFile(m_programs.path(QStringLiteral("pid")))).trimmed().toInt(&ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(::kill(pid, 0), 0);
+    ::kill(pid, SIGTERM);
+    // Reaped once the event loop sees it end; then the process object goes too.
+    QDeadlineTimer deadline(10000);
+    while (::kill(pid, 0) == 0 && !deadline.hasExpired())
+        QTest::qWait(10);
+    EXPECT_NE(::kill(pid, 0), 0);
+    QTest::qWait(20);
+}
+
+TEST_F(DesktopTest, TheEventLoopRunsWhileAProgramDecides)
+{
+    m_programs.add(QStringLiteral("xdg-open"), "/bin/sleep 0.5\nexit 3");
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(20);
+    EXPECT_FALSE(await(m_desktop.openUrl(QUrl(QStringLiteral("mailto:a@b")))));
+    EXPECT_GE(ticks, 5);
+}
+
+TEST_F(DesktopTest, EachRequestReachesItsProgramWithItsArguments)
+{
+    const QByteArray note = "printf '%s\\n' \"$@\" > \"" + m_programs.path(QStringLiteral("args")).toUtf8() + "\"";
+    m_programs.add(QStringLiteral("xdg-email"), note);
+    m_programs.add(QStringLiteral("xdg-open"), note);
+
+    const QStringList mail{QStringLiteral("--subject"), QStringLiteral("Talvo Training: Frage"), QStringLiteral("a@b")};
+    EXPECT_TRUE(await(m_desktop.composeMail(mail)));
+    EXPECT_EQ(notedArguments(QStringLiteral("args")), mail);
+
+    EXPECT_TRUE(await(m_desktop.openUrl(QUrl(QStringLiteral("mailto:a@b?subject=Frage%20eins")))));
+    EXPECT_EQ(notedArguments(QStringLiteral("args")), QStringList{QStringLiteral("mailto:a@b?subject=Frage%20eins")});
+
+    // The file manager opens the folder that holds the file.
+    EXPECT_TRUE(await(m_desktop.revealFile(QStringLiteral("/daten/Fehlerberichte/Talvo-Protokoll-base.txt"))));
+    EXPECT_EQ(notedArguments(QStringLiteral("args")), QStringList{QStringLiteral("/daten/Fehlerberichte")});
+}
+
+TEST_F(DesktopTest, FilesCanBeShownWhereTheDesktopNamesAFileManagerForFolders)
+{
+    const struct {
+        const char *what;
+        bool opener;
+        QByteArray query;
+        bool canReveal;
+    } cases[] = {
+        {"a file manager registered", true, "echo org.example.Dateien.desktop", true},
+        {"nothing registered", true, "exit 0", false},
+        {"the query fails", true, "echo x.desktop\nexit 4", false},
+        {"no opener", false, "echo org.example.Dateien.desktop", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.opener)
+            m_programs.add(QStringLiteral("xdg-open"), "exit 0");
+        else
+            m_programs.remove(QStringLiteral("xdg-open"));
+        m_programs.add(QStringLiteral("xdg-mime"),
+                       "[ \"$*\" = 'query default inode/directory' ] || exit 1\n" + c.query);
+        Desktop desktop;
+        desktop.setGracePeriod(30s);
+        EXPECT_EQ(await(desktop.canRevealFiles()), c.canReveal);
+    }
+}
+
+TEST_F(DesktopTest, AFailedRevealIsNotOfferedAgain)
+{
+    m_programs.add(QStringLiteral("xdg-mime"), "echo org.example.Dateien.desktop");
+    m_programs.add(QStringLiteral("xdg-open"), "exit 0");
+    EXPECT_TRUE(await(m_desktop.revealFile(QStringLiteral("/tmp/a.txt"))));
+    EXPECT_TRUE(await(m_desktop.canRevealFiles()));
+
+    m_programs.add(QStringLiteral("xdg-open"), "exit 3");
+    EXPECT_FALSE(await(m_desktop.revealFile(QStringLiteral("/tmp/a.txt"))));
+    EXPECT_FALSE(await(m_desktop.canRevealFiles()));
+}
+
+} // namespace
+} // namespace HalvoraTest
