@@ -1,0 +1,65 @@
+#pragma once
+
+// Another process that holds an instance lock, for tests of what a second start finds.
+
+#include "platform/InstanceLock.h"
+
+#include <QString>
+
+#include <cerrno>
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace HalvoraTest {
+
+// A forked child that takes the lock on `file` and keeps it until it is killed; the
+// constructor returns once the child has tried. held() tells whether it got the lock.
+class LockHolder {
+public:
+    explicit LockHolder(const QString &file)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(ready[0]);
+            const Halvora::InstanceLock lock = Halvora::InstanceLock::take(file);
+            const char held = lock.state() == Halvora::InstanceLock::State::held ? 'y' : 'n';
+            (void)::write(ready[1], &held, 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char answer = 'n';
+        while (m_child > 0 && ::read(ready[0], &answer, 1) < 0 && errno == EINTR) {
+        }
+        ::close(ready[0]);
+        m_held = answer == 'y';
+    }
+    ~LockHolder() { kill(); }
+    LockHolder(const LockHolder &) = delete;
+    LockHolder &operator=(const LockHolder &) = delete;
+
+    bool held() const { return m_held; }
+
+    // Kills the child with SIGKILL, so nothing of its own releases the lock, and reaps it.
+    void kill()
+    {
+        if (m_child <= 0)
+            return;
+        ::kill(m_child, SIGKILL);
+        int status = 0;
+        while (::waitpid(m_child, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_child = -1;
+    }
+
+private:
+    pid_t m_child = -1;
+    bool m_held = false;
+};
+
+} // namespace HalvoraTest
