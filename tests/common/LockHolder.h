@@ -2,32 +2,36 @@
 
 // Another process that holds an instance lock, for tests of what a second start finds.
 
-#include "platform/InstanceLock.h"
-
+#include <QFile>
 #include <QString>
 
 #include <cerrno>
 #include <csignal>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace HalvoraTest {
 
-// A forked child that takes the lock on `file` and keeps it until it is killed; the
-// constructor returns once the child has tried. held() tells whether it got the lock.
+// A forked child that takes the lock on `file` as another app would (an flock on the file)
+// and keeps it until it is killed; the constructor returns once the child has tried.
+// held() tells whether it got the lock. The child makes only system calls: the threads of
+// this process are gone in it, and a lock one of them held would never be released.
 class LockHolder {
 public:
     explicit LockHolder(const QString &file)
     {
+        const QByteArray name = QFile::encodeName(file);
         int ready[2];
         if (::pipe(ready) != 0)
             return;
         m_child = ::fork();
         if (m_child == 0) {
             ::close(ready[0]);
-            const Halvora::InstanceLock lock = Halvora::InstanceLock::take(file);
-            const char held = lock.state() == Halvora::InstanceLock::State::held ? 'y' : 'n';
+            const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            const char held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
             (void)::write(ready[1], &held, 1);
             for (;;)
                 ::pause();
