@@ -1,8 +1,13 @@
 #include "HalvoraApp.h"
+#include "SingleInstance.h"
 #include "platform/AppIdentity.h"
 #include "platform/AppLocale.h"
+#include "platform/Dialogs.h"
+#include "platform/Settings.h"
 
 #include <QApplication>
+
+#include <cstdlib>
 
 int main(int argc, char **argv)
 {
@@ -10,7 +15,13 @@ int main(int argc, char **argv)
     Halvora::applyAppIdentity();
     Halvora::applyAppLocale();
 
-    Halvora::HalvoraApp halvora;
+    auto settings = std::make_unique<Halvora::Settings>();
+    // Held until the app has ended; the system gives it up when the process dies.
+    const std::optional<Halvora::InstanceLock> lock = Halvora::claimDataFolder(*settings, Halvora::standardDialogs());
+    if (!lock)
+        return EXIT_FAILURE;
+
+    Halvora::HalvoraApp halvora(std::move(settings));
     halvora.start();
     return app.exec();
 }

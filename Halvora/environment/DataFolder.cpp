@@ -19,25 +19,18 @@ QString applicationSupportFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
-} // namespace
-
-std::optional<QString> dataFolderOverride()
+std::optional<QString> nonEmpty(const QString &path)
 {
-    const QString path = Settings().dataFolderPath();
-    if (path.isEmpty())
-        return std::nullopt;
-    return path;
+    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
 }
 
-QStringList legacyDataFolders()
+bool legacyCopyPending(const Settings &settings)
 {
-    const QString support = applicationSupportFolder();
-    return {support + QStringLiteral("/Halvora"), support + QStringLiteral("/TalvoTrainer")};
+    return bundleIdentifier() != legacyBundleIdentifier() && !settings.legacySettingsMigrated();
 }
 
-QString dataFolderPath()
+QString dataFolderAt(const std::optional<QString> &override)
 {
-    const std::optional<QString> override = dataFolderOverride();
     const QString folder = override ? QDir::cleanPath(*override)
                                     : applicationSupportFolder() + QStringLiteral("/Talvo_Trainer");
     if (!override && !Files::itemExists(folder)) {
@@ -51,6 +44,34 @@ QString dataFolderPath()
     }
     QDir().mkpath(folder);
     return folder;
+}
+
+} // namespace
+
+std::optional<QString> dataFolderOverride()
+{
+    return nonEmpty(Settings().dataFolderPath());
+}
+
+QStringList legacyDataFolders()
+{
+    const QString support = applicationSupportFolder();
+    return {support + QStringLiteral("/Halvora"), support + QStringLiteral("/TalvoTrainer")};
+}
+
+QString dataFolderPath()
+{
+    return dataFolderAt(dataFolderOverride());
+}
+
+QString dataFolderPathBeforeMigration(const Settings &settings)
+{
+    using Key = Settings::Key;
+    // The copy keeps a value the store holds already, of whatever kind.
+    if (settings.isStored(Key::dataFolderPath) || !legacyCopyPending(settings))
+        return dataFolderAt(nonEmpty(settings.dataFolderPath()));
+    const QVariant legacy = legacySettingsDomain()->value(Settings::name(Key::dataFolderPath));
+    return dataFolderAt(legacy.typeId() == QMetaType::QString ? nonEmpty(legacy.toString()) : std::nullopt);
 }
 
 QHash<QString, QString> childProcessEnvironment()
@@ -81,9 +102,7 @@ QString brewPrefix()
 
 void migrateLegacySettings(Settings &settings)
 {
-    if (bundleIdentifier() == legacyBundleIdentifier())
-        return;
-    if (settings.legacySettingsMigrated())
+    if (!legacyCopyPending(settings))
         return;
     settings.setLegacySettingsMigrated(true);
     settings.adoptMissing(*legacySettingsDomain());

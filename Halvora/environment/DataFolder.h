@@ -16,6 +16,10 @@ class Settings;
 // and creates the folder on every call, so callers resolve it once and pass the path on;
 // file errors are swallowed.
 QString dataFolderPath();
+// The data folder this start will work in, found before the legacy settings are copied: an
+// override that the copy would bring in counts already. Copies nothing; like
+// dataFolderPath() it creates the folder.
+QString dataFolderPathBeforeMigration(const Settings &settings);
 // The folder stored under "dataFolder.path", when that is set and not empty.
 std::optional<QString> dataFolderOverride();
 QStringList legacyDataFolders();

@@ -150,7 +150,7 @@ void HardWordsList::refresh()
     }
     const QList<HardWord> &words = m_pipeline->hardWords();
     const QList<ReviewSentence> &sentences = m_pipeline->reviewSentences();
-    setVisible(showsPractice(words, sentences));
+    setVisibleInParent(this, showsPractice(words, sentences));
     m_hardBox->setVisible(!words.isEmpty());
     m_words->setText(hardWordsLine(words));
     m_review->setVisible(!sentences.isEmpty());

@@ -52,7 +52,7 @@ void UploadStatusView::refresh()
     m_recheck = nullptr;
     m_face.reset();
     const std::optional<ModelUploadState> state = m_pipeline ? m_pipeline->uploadState() : std::nullopt;
-    setVisible(state.has_value());
+    setVisibleInParent(this, state.has_value());
     if (!state)
         return;
     m_face = uploadStatusFace(*state, m_pipeline->uploadIsSlow(), !m_network || m_network->isOnline());

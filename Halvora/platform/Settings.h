@@ -80,6 +80,8 @@ public:
     void sync();
     // Removes the stored value, so the key reads as its default.
     void reset(Key key);
+    // Whether the store holds a value for `key`, of whatever kind.
+    bool isStored(Key key) const { return m_stored.contains(key); }
     // Stores each key of `other` that has no value here yet, as it is, without signals.
     void adoptMissing(const QSettings &other);
 

@@ -322,7 +322,7 @@ QWidget *SimpleStartView::sizeOption(ModelSize size)
         badge->stack()->addWidget(devices);
     }
     keepSizeWhenHidden(badge);
-    badge->setVisible(flags.recommended);
+    setVisibleInParent(badge, flags.recommended);
     stack->addWidget(badge);
 
     SimpleSurface::Look look{12, Color::themeCard, 1, Color::themeBlue, flags.selected ? 1.0 : 0.18,
@@ -342,7 +342,7 @@ QWidget *SimpleStartView::sizeOption(ModelSize size)
     QLabel *statusLabel = textLabel(status.value_or(QStringLiteral("Ausgewählt")), systemFont(font(), 13),
                                     flags.impossible ? Color::systemOrange.resolved(this) : blue);
     keepSizeWhenHidden(statusLabel);
-    statusLabel->setVisible(status.has_value());
+    setVisibleInParent(statusLabel, status.has_value());
     content->addWidget(statusLabel);
     stack->addWidget(card, 1);
     return column;
@@ -369,7 +369,7 @@ QWidget *SimpleStartView::runBothChoice()
     row->addStretch(1);
     keepSizeWhenHidden(holder);
     const bool shown = showsRunBothChoice(m_inputs.plan);
-    holder->setVisible(shown);
+    setVisibleInParent(holder, shown);
     holder->setEnabled(shown);
     return holder;
 }

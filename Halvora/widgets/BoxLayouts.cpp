@@ -57,4 +57,11 @@ void keepSizeWhenHidden(QWidget *widget)
     widget->setSizePolicy(policy);
 }
 
+void setVisibleInParent(QWidget *widget, bool visible)
+{
+    if (visible && !widget->parentWidget())
+        return;
+    widget->setVisible(visible);
+}
+
 } // namespace Halvora

@@ -26,4 +26,10 @@ void clearLayout(QBoxLayout *layout);
 // does not move when it comes and goes.
 void keepSizeWhenHidden(QWidget *widget);
 
+// setVisible for a widget that belongs inside a parent. Without a parent it is hidden when
+// asked but never shown: that would open it as a window of its own for a moment, and Qt
+// takes a window shown as a reason to drop the quit that closing the last window asked
+// for. A widget never hidden shows with the parent that takes it.
+void setVisibleInParent(QWidget *widget, bool visible);
+
 } // namespace Halvora

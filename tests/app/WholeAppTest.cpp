@@ -1,7 +1,8 @@
 // The whole app in a real window on a virtual X server, driven through its widgets as a
 // person would: the setup wizard with the offline toolchain setup, the shared folder and
 // the person, a base training with the stand-in torch, the result, the expert view, then
-// Ctrl+Q and a restart with a second person in the folder.
+// Ctrl+Q and a restart with a second person in the folder, whose training Ctrl+Q stops and
+// with it ends the app.
 // The pictures it takes on the way are kept in $HALVORA_PICTURES.
 #include "app/AppWindow.h"
 #include "app/ContentView.h"
@@ -25,6 +26,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -34,6 +36,8 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
+#include <QTextDocumentFragment>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +47,40 @@ using HalvoraTest::SharedFolderFixture;
 using HalvoraTest::waitUntil;
 
 namespace {
+
+// Every window a view opens of its own: a widget shown before it has a parent becomes a
+// window for a moment, and Qt then drops the quit that the closing of the last window asked
+// for. The app's window, its menus, dialogs, popovers and tooltips are no such windows.
+class StrayWindows final : public QObject {
+public:
+    StrayWindows() { qApp->installEventFilter(this); }
+    ~StrayWindows() override { qApp->removeEventFilter(this); }
+    StrayWindows(const StrayWindows &) = delete;
+    StrayWindows &operator=(const StrayWindows &) = delete;
+
+    const QStringList &seen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        const auto *widget = qobject_cast<const QWidget *>(object);
+        if (!widget || !widget->isWindow() || qobject_cast<const AppWindow *>(widget) || qobject_cast<const QDialog *>(widget))
+            return false;
+        const Qt::WindowType type = widget->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip)
+            return false;
+        QString what = QString::fromLatin1(widget->metaObject()->className());
+        for (const QLabel *label : widget->findChildren<const QLabel *>())
+            what += QStringLiteral(" „") + label->text() + QStringLiteral("“");
+        m_seen.append(what);
+        return false;
+    }
+
+private:
+    QStringList m_seen;
+};
 
 class WholeAppTest : public HalvoraTest::TempDirTest {
 protected:
@@ -113,12 +151,13 @@ protected:
         return false;
     }
 
-    // The start screen's size card whose title is `name`.
-    static QWidget *sizeCard(const ContentView &view, const QString &name)
+    // The card on the page whose title is `name`: a size on the start screen, a person in
+    // the people picker (whose title is markup).
+    static QWidget *card(const ContentView &view, const QString &name)
     {
         for (ClickableSurface *card : view.findChildren<ClickableSurface *>()) {
             for (const QLabel *label : card->findChildren<QLabel *>()) {
-                if (card->isVisible() && label->text() == name)
+                if (card->isVisible() && QTextDocumentFragment::fromHtml(label->text()).toPlainText() == name)
                     return card;
             }
         }
@@ -141,6 +180,7 @@ protected:
 
 TEST_F(WholeAppTest, FromAFreshMacToAPlacedModel)
 {
+    const StrayWindows strayWindows;
     ScriptedDialogs dialogs;
     MainViewActions::Surroundings surroundings;
     surroundings.dialogs = &dialogs;
@@ -189,7 +229,7 @@ TEST_F(WholeAppTest, FromAFreshMacToAPlacedModel)
     const QString model = app.mainViewModel().modelName();
     EXPECT_EQ(model, QStringLiteral("Ilse-V1"));
     // The recommendation is turbo on this machine; a base training is asked for.
-    click(sizeCard(view, QStringLiteral("Base")), "Base");
+    click(card(view, QStringLiteral("Base")), "Base");
     ASSERT_TRUE(waitUntil([&] { return app.mainViewModel().modelSize() == ModelSize::base; }, 5000));
     click(view.simpleStartButton(), "Training starten");
     ASSERT_TRUE(waitUntil([&] { return app.pipelineRunner().isRunning(); }, 10000));
@@ -255,4 +295,40 @@ TEST_F(WholeAppTest, FromAFreshMacToAPlacedModel)
     ASSERT_EQ(people.size(), 2);
     EXPECT_EQ(again.mainViewModel().selectedCollection(), people.first().key);
     picture(again, QStringLiteral("restart"));
+
+    // A slower training, stopped by Ctrl+Q and "Training stoppen": the app's event loop ends
+    // once the stopped run has ended, as it would for the app's own main.
+    qputenv("HALVORA_STANDIN_DELAY", "0.5");
+    click(card(again.contentView(), QStringLiteral("Bertold")), "Bertold");
+    QPushButton *start = again.contentView().simpleStartButton();
+    ASSERT_TRUE(waitUntil([&] { return start->isVisible() && start->isEnabled(); }, 30000));
+    click(start, "Training starten");
+    ASSERT_TRUE(waitUntil([&] {
+        return again.pipelineRunner().currentStage() == PipelineStage::train && again.pipelineRunner().currentProcess();
+    }, 60000)) << again.pipelineRunner().log().toStdString();
+    again.window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&again.window()));
+    dialogs.queueConfirmation(true);
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    QTimer::singleShot(0, &again.window(), [&again] { QTest::keyClick(&again.window(), Qt::Key_Q, Qt::ControlModifier); });
+    bool endless = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    guard.callOnTimeout([&endless] {
+        endless = true;
+        QCoreApplication::exit(1);
+    });
+    guard.start(120000);
+    const int exitCode = QCoreApplication::exec();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    EXPECT_FALSE(endless) << "the app stayed after its window had closed";
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_FALSE(again.window().isVisible());
+    EXPECT_FALSE(again.pipelineRunner().isRunning());
+    EXPECT_TRUE(again.pipelineRunner().wasCancelled());
+    EXPECT_TRUE(again.pipelineRunner().log().trimmed().endsWith(QStringLiteral("Training abgebrochen.")))
+        << again.pipelineRunner().log().toStdString();
+    EXPECT_EQ(strayWindows.seen(), QStringList());
+    ASSERT_FALSE(dialogs.confirmations().isEmpty());
+    EXPECT_EQ(dialogs.confirmations().last().confirmButton, QStringLiteral("Training stoppen"));
 }

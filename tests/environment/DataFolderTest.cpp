@@ -24,7 +24,11 @@ protected:
         legacySettingsDomain()->clear();
         QDir(support()).removeRecursively();
     }
-    void TearDown() override { QSettings().clear(); }
+    void TearDown() override
+    {
+        QSettings().clear();
+        legacySettingsDomain()->clear();
+    }
 
     static QString support() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
     static QString defaultFolder() { return support() + QStringLiteral("/Talvo_Trainer"); }
@@ -141,4 +145,45 @@ TEST_F(DataFolderTest, MissingLegacyDomainStillSetsTheFlag)
     migrateLegacySettings(settings);
     settings.sync(); // saved on a thread of its own
     EXPECT_TRUE(QSettings().value("settingsMigratedFromLegacyBundleID").toBool());
+}
+
+TEST_F(DataFolderTest, TheStartFindsTheDataFolderBeforeTheSettingsCopyAndAgreesWithIt)
+{
+    struct Case {
+        const char *name;
+        std::optional<QString> stored; // "dataFolder.path" in the app's own store
+        std::optional<QString> legacy; // the same key in the legacy domain
+        bool migrated;
+        QString expected; // relative to the case's folder; empty: the default folder
+    };
+    const Case cases[] = {
+        {"nothing set", std::nullopt, std::nullopt, false, {}},
+        {"own override", QStringLiteral("own"), std::nullopt, false, QStringLiteral("own")},
+        {"legacy override still to be copied", std::nullopt, QStringLiteral("old"), false, QStringLiteral("old")},
+        {"own override wins over the legacy one", QStringLiteral("own"), QStringLiteral("old"), false, QStringLiteral("own")},
+        {"an empty own value is kept by the copy", QString(), QStringLiteral("old"), false, {}},
+        {"legacy override after the copy was done", std::nullopt, QStringLiteral("old"), true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        QTemporaryDir dir;
+        const auto at = [&dir](const QString &relative) { return dir.filePath(relative); };
+        if (c.stored)
+            QSettings().setValue("dataFolder.path", c.stored->isEmpty() ? QString() : at(*c.stored));
+        if (c.legacy)
+            legacySettingsDomain()->setValue("dataFolder.path", at(*c.legacy));
+        if (c.migrated)
+            QSettings().setValue("settingsMigratedFromLegacyBundleID", true);
+        const QString expected = c.expected.isEmpty() ? defaultFolder() : at(c.expected);
+
+        Settings settings;
+        EXPECT_EQ(dataFolderPathBeforeMigration(settings), expected);
+        EXPECT_TRUE(QFileInfo(expected).isDir());
+        EXPECT_EQ(QSettings().contains("settingsMigratedFromLegacyBundleID"), c.migrated);
+
+        migrateLegacySettings(settings);
+        settings.sync();
+        EXPECT_EQ(dataFolderPath(), expected);
+    }
 }

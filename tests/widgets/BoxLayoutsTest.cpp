@@ -29,3 +29,36 @@ TEST(BoxLayouts, ClearingDeletesTheWidgetsOnceBackInTheEventLoop)
     EXPECT_FALSE(outer);
     EXPECT_FALSE(inner);
 }
+
+TEST(BoxLayouts, AWidgetMeantForAParentNeverOpensAsAWindow)
+{
+    struct Case {
+        const char *name;
+        bool hiddenBefore;
+        bool visible;
+        bool shownInParent;
+    };
+    const Case cases[] = {
+        {"a new widget to be shown", false, true, true},
+        {"a new widget to be hidden", false, false, false},
+        {"a hidden widget to be hidden", true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget page;
+        page.show();
+        auto *widget = new QLabel(QStringLiteral("a"));
+        if (c.hiddenBefore)
+            widget->hide();
+        setVisibleInParent(widget, c.visible);
+        EXPECT_FALSE(widget->isVisible()); // no window of its own
+        page.setLayout(rowLayout());
+        page.layout()->addWidget(widget);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(widget->isVisible(), c.shownInParent);
+
+        // Inside the parent it comes and goes as asked.
+        setVisibleInParent(widget, !c.shownInParent);
+        EXPECT_EQ(widget->isVisible(), !c.shownInParent);
+    }
+}

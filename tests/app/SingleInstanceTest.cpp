@@ -1,0 +1,84 @@
+#include "app/SingleInstance.h"
+#include "platform/AppIdentity.h"
+#include "platform/Dialogs.h"
+#include "platform/Settings.h"
+
+#include "FaultInjection.h"
+#include "LockHolder.h"
+#include "TestSupport.h"
+
+#include <QSettings>
+
+using namespace Halvora;
+using HalvoraTest::LockHolder;
+
+namespace {
+
+class SingleInstanceTest : public HalvoraTest::TempDirTest {
+protected:
+    void SetUp() override
+    {
+        QSettings().clear();
+        legacySettingsDomain()->clear();
+        QSettings().setValue(QStringLiteral("dataFolder.path"), dataFolder());
+    }
+    void TearDown() override
+    {
+        QSettings().clear();
+        legacySettingsDomain()->clear();
+    }
+
+    QString dataFolder() const { return path(QStringLiteral("data")); }
+    QString lockFile() const { return dataFolder() + QStringLiteral("/.app-laeuft"); }
+
+    ScriptedDialogs m_dialogs;
+};
+
+} // namespace
+
+TEST_F(SingleInstanceTest, ASecondStartOnTheSameDataFolderIsRefusedAndTouchesNothing)
+{
+    QDir().mkpath(dataFolder());
+    LockHolder first(lockFile());
+    ASSERT_TRUE(first.held());
+    // A settings copy still to come must wait for a start that may go on.
+    legacySettingsDomain()->setValue(QStringLiteral("ui.advancedView"), true);
+
+    {
+        const Settings settings;
+        EXPECT_FALSE(claimDataFolder(settings, m_dialogs).has_value());
+    }
+    ASSERT_EQ(m_dialogs.alerts().size(), 1);
+    EXPECT_EQ(m_dialogs.alerts().first().title, QStringLiteral("Halvora läuft bereits."));
+    EXPECT_TRUE(m_dialogs.alerts().first().detail.contains(QStringLiteral("„") + dataFolder() + QStringLiteral("“")));
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("settingsMigratedFromLegacyBundleID")));
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("ui.advancedView")));
+    EXPECT_EQ(HalvoraTest::entryNames(dataFolder()), QStringList{QStringLiteral(".app-laeuft")});
+}
+
+TEST_F(SingleInstanceTest, AStartAfterTheFirstDiedGoesOnAndKeepsOthersOut)
+{
+    QDir().mkpath(dataFolder());
+    LockHolder first(lockFile());
+    ASSERT_TRUE(first.held());
+    first.kill();
+
+    const Settings settings;
+    const std::optional<InstanceLock> lock = claimDataFolder(settings, m_dialogs);
+    ASSERT_TRUE(lock.has_value());
+    EXPECT_EQ(lock->state(), InstanceLock::State::held);
+    EXPECT_TRUE(m_dialogs.alerts().isEmpty());
+    EXPECT_FALSE(LockHolder(lockFile()).held());
+}
+
+TEST_F(SingleInstanceTest, EachDataFolderHasAnAppOfItsOwn)
+{
+    QDir().mkpath(path(QStringLiteral("other")));
+    LockHolder elsewhere(path(QStringLiteral("other/.app-laeuft")));
+    ASSERT_TRUE(elsewhere.held());
+    const Settings settings;
+    const std::optional<InstanceLock> lock = claimDataFolder(settings, m_dialogs);
+    ASSERT_TRUE(lock.has_value());
+    EXPECT_EQ(lock->state(), InstanceLock::State::held);
+    EXPECT_TRUE(m_dialogs.alerts().isEmpty());
+}
