@@ -102,11 +102,8 @@ void FolderNoticesView::refresh()
     }
     m_personCards = kept;
 
-    // Nothing to say takes no room. Shown from here only inside a parent, never as a window.
-    if (m_stack->isEmpty())
-        hide();
-    else if (parentWidget())
-        show();
+    // Nothing to say takes no room.
+    setVisibleInParent(this, !m_stack->isEmpty());
 }
 
 void FolderNoticesView::changeEvent(QEvent *event)

@@ -102,12 +102,8 @@ void FolderSearchPanel::refresh()
         break;
     }
     }
-    // An empty panel takes no room in its parent's stack. A panel without a parent is
-    // never shown from here: that would open a window.
-    if (m_content.mode == Mode::nothing)
-        hide();
-    else if (parentWidget())
-        show();
+    // An empty panel takes no room in its parent's stack.
+    setVisibleInParent(this, m_content.mode != Mode::nothing);
 }
 
 void FolderSearchPanel::changeEvent(QEvent *event)
