@@ -128,10 +128,10 @@ ModelSizeRecommendation recommendedModelSize(std::optional<double> phoneMemoryGB
                                              const std::optional<QString> &deviceModel,
                                              double macMemoryGiB)
 {
-    // A phone that hasn't told its memory may be one that runs nothing larger than base.
+    // A phone that hasn't told its memory raises no objection; only the sentence says so.
     ModelSize best = ModelSize::base;
     for (ModelSize size : allModelSizes) {
-        if (phoneMemoryGB && !unsupportedReason(size, phoneMemoryGB, deviceModel, macMemoryGiB))
+        if (!unsupportedReason(size, phoneMemoryGB, deviceModel, macMemoryGiB))
             best = size;
     }
 

@@ -47,8 +47,7 @@ struct ModelSizeRecommendation {
     QString sentence;
 };
 
-// The largest usable size (`base` when none is, or when the phone's memory is unknown) and the
-// sentence explaining it.
+// The largest usable size (or `base` when none is) and the sentence explaining it.
 ModelSizeRecommendation recommendedModelSize(std::optional<double> phoneMemoryGB,
                                              const std::optional<QString> &deviceModel,
                                              double macMemoryGiB);

@@ -18,9 +18,12 @@
 
 namespace Halvora {
 
-void resendPracticeSentences(PipelineRunner &pipeline, const QString &folder)
+QCoro::Task<> resendPracticeSentences(PipelineRunner &runner, QString folder)
 {
-    pipeline.showSaveOutcome(pipeline.publishPracticeSentences(folder));
+    const QPointer<PipelineRunner> pipeline(&runner);
+    const std::optional<PipelineError> error = co_await runner.publishPracticeSentences(folder);
+    if (pipeline)
+        pipeline->showSaveOutcome(error);
 }
 
 // --- ReviewSentenceRow ---

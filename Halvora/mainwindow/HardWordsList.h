@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <optional>
 
@@ -21,7 +23,7 @@ class PipelineRunner;
 
 // Writes the practice file again with the sentences as they now read. A failure goes to
 // the runner's save error; a success clears it (and leaves an absent one alone).
-void resendPracticeSentences(PipelineRunner &pipeline, const QString &folder);
+QCoro::Task<> resendPracticeSentences(PipelineRunner &runner, QString folder);
 
 // One proposed sentence: the include box, the editable sentence (off while left out) and
 // the word it practises. Takes new values in place, so focus and cursor stay.

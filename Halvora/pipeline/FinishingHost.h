@@ -4,8 +4,6 @@
 #include "pipeline/StageHost.h"
 
 #include <QDateTime>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -19,8 +17,6 @@ namespace Halvora {
 class FinishingHost : public virtual StageHost {
 public:
     virtual QDateTime now() const = 0;
-    // Null once the host is gone: the stage waits on the pool and must not go on then.
-    virtual QPointer<QObject> lifetime() = 0;
     virtual void showRunSummary(const RunSummary &summary) = 0;
     virtual void showPlateauHint(const std::optional<QString> &hint) = 0;
     // Shows the finished model's folder and name: the run has a model to place.

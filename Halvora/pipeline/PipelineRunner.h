@@ -267,8 +267,9 @@ public:
     QCoro::Task<> exportToSharedFolder(QString sharedFolder);
     // Places a model saved on this Mac (no practice file); the caller shows an error.
     QCoro::Task<ModelPlacement::Outcome> placeSavedModel(QString modelFolder, QString modelName, QString sharedFolder);
-    // Writes the practice file of the finished model; sets practicePublished on success.
-    std::optional<PipelineError> publishPracticeSentences(const QString &sharedFolder);
+    // Writes the practice file of the finished model, and records its sentences as sent, on
+    // the file pool; sets practicePublished on success.
+    QCoro::Task<std::optional<PipelineError>> publishPracticeSentences(QString sharedFolder);
 
     // Starts watching the upload of `folder`, ending any watch before.
     void watchUpload(const QString &folder);
@@ -343,6 +344,8 @@ private:
     QThreadPool *filePool() const;
     void appendLogLines(const QStringList &lines);
     QCoro::Task<> writeCurveAndTidy(QString sharedFolder, QString personFolder, QString person);
+    // The latest publishing of practice sentences; the next one starts after it.
+    QFuture<void> m_practicePublishing = QtFuture::makeReadyFuture();
     FreeSpaceProbe m_freeSpaceProbe;
     Halvora::UploadWatch::Timing m_uploadTiming;
     std::shared_ptr<CloudStatus> m_cloud;

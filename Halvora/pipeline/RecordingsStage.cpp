@@ -9,6 +9,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 namespace Halvora {
 
@@ -24,6 +28,24 @@ const QString &preparationFailed()
 bool resolvesInside(const QString &path, const QString &folder)
 {
     return Files::resolvedPath(path).startsWith(Files::resolvedPath(folder) + QLatin1Char('/'));
+}
+
+// Joins the phones' manifests into the run's manifest, and removes them once it stands;
+// why the run fails when that can't be done.
+std::optional<QString> saveJoinedManifest(const QStringList &deviceManifests, const QString &manifestPath)
+{
+    const RecordingJobs::Joined joined = RecordingJobs::joinManifests(deviceManifests);
+    if (joined.unreadable) {
+        return QStringLiteral("Konnte das Manifest ") + SharedFolderFiles::lastComponent(*joined.unreadable)
+            + QStringLiteral(" nicht lesen – es bleibt im Arbeitsordner liegen.");
+    }
+    QString reason;
+    if (!Files::writeFileAtomically(manifestPath, joined.bytes, &reason))
+        return QStringLiteral("Konnte das gemeinsame Manifest nicht schreiben: ") + reason;
+    // Only now: until the joined manifest stands, the phones' manifests are all there is.
+    for (const QString &manifest : deviceManifests)
+        QFile::remove(manifest);
+    return std::nullopt;
 }
 
 } // namespace
@@ -65,18 +87,15 @@ QCoro::Task<StageEnd> recordingsStage(StageHost &host, RunContext &run)
     }
 
     if (!deviceManifests.isEmpty()) {
-        const RecordingJobs::Joined joined = RecordingJobs::joinManifests(deviceManifests);
-        if (joined.unreadable) {
-            co_return host.failRun(run, QStringLiteral("Konnte das Manifest ")
-                                       + SharedFolderFiles::lastComponent(*joined.unreadable)
-                                       + QStringLiteral(" nicht lesen – es bleibt im Arbeitsordner liegen."));
-        }
-        QString reason;
-        if (!Files::writeFileAtomically(run.manifestPath(), joined.bytes, &reason))
-            co_return host.failRun(run, QStringLiteral("Konnte das gemeinsame Manifest nicht schreiben: ") + reason);
-        // Only now: until the joined manifest stands, the phones' manifests are all there is.
-        for (const QString &manifest : deviceManifests)
-            QFile::remove(manifest);
+        // The manifests may be long and the write waits for the disk: on the pool.
+        const QPointer<QObject> self = host.lifetime();
+        QFuture<std::optional<QString>> saving = QtConcurrent::run(
+            [deviceManifests, manifest = run.manifestPath()] { return saveJoinedManifest(deviceManifests, manifest); });
+        const std::optional<QString> failure = co_await saving;
+        if (!self)
+            co_return StageEnd::ended;
+        if (failure)
+            co_return host.failRun(run, *failure);
     }
 
     if (host.endIfCancelled(run))

@@ -136,7 +136,9 @@ QCoro::Task<ModelPlacement::Outcome> PipelineRunner::exportFinishedModel(QString
         co_return outcome;
 
     // What follows never undoes a placing: its failures are ignored.
-    self->publishPracticeSentences(sharedFolder);
+    co_await self->publishPracticeSentences(sharedFolder);
+    if (!self)
+        co_return outcome;
     const QString personFolder = QFileInfo(outcome.placedFolder).path();
     const QString person = ItemNames::personOfModel(modelName);
     co_await self->writeCurveAndTidy(sharedFolder, personFolder, person);
@@ -205,8 +207,9 @@ QCoro::Task<ModelPlacement::Outcome> PipelineRunner::placeSavedModel(QString mod
 
 // --- Practice file ---
 
-std::optional<PipelineError> PipelineRunner::publishPracticeSentences(const QString &sharedFolder)
+QCoro::Task<std::optional<PipelineError>> PipelineRunner::publishPracticeSentences(QString sharedFolder)
 {
+    const QPointer<PipelineRunner> self(this);
     PracticePublishing::Request request;
     request.modelName = m_state.finishedModelName;
     for (const ReviewSentence &sentence : m_state.reviewSentences)
@@ -215,10 +218,14 @@ std::optional<PipelineError> PipelineRunner::publishPracticeSentences(const QStr
     request.retryTexts = m_state.retryTexts;
     request.source = m_state.practiceSource;
     request.now = now();
-    const PracticePublishing::Outcome outcome = PracticePublishing::publish(sharedFolder, request);
-    if (outcome.written)
-        set(&PipelineState::practicePublished, true);
-    return outcome.error;
+    // One publishing after the other, in the order asked: the sentences sent last stay.
+    QFuture<PracticePublishing::Outcome> publishing = m_practicePublishing.then(
+        filePool(), [sharedFolder, request] { return PracticePublishing::publish(sharedFolder, request); });
+    m_practicePublishing = QFuture<void>(publishing);
+    const PracticePublishing::Outcome outcome = co_await publishing;
+    if (self && outcome.written)
+        self->set(&PipelineState::practicePublished, true);
+    co_return outcome.error;
 }
 
 } // namespace Halvora

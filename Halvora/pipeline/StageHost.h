@@ -5,6 +5,8 @@
 #include "pipeline/RunContext.h"
 
 #include <QHash>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -60,6 +62,8 @@ public:
     // The most recently trained older model in the work folders: of the same person when
     // there is one, else of anyone.
     virtual std::optional<Predecessor> previousModel(const QString &modelName) const = 0;
+    // Null once the host is gone: a stage that waits on the pool must not go on then.
+    virtual QPointer<QObject> lifetime() = 0;
 
 protected:
     ~StageHost() = default;

@@ -38,38 +38,6 @@ UploadWatch::Progress toMB(qint64 uploadedBytes, qint64 totalBytes)
     return {uploadedBytes / bytesPerMB, std::max<qint64>((totalBytes + bytesPerMB - 1) / bytesPerMB, 1)};
 }
 
-// When the watch gives up: at the first poll past the hour that finds a problem or an
-// upload that has not grown for a while. Whole entries count as uploaded, so the share
-// grows in steps that a big file can keep minutes apart.
-class Deadline {
-public:
-    explicit Deadline(const QDateTime &start)
-        : m_at(start.addSecs(UploadWatch::deadline.count()))
-        , m_lastGrowth(start)
-    {
-    }
-
-    void noteProgress(qint64 doneMB, const QDateTime &at)
-    {
-        if (doneMB <= m_mostDone)
-            return;
-        m_mostDone = doneMB;
-        m_lastGrowth = at;
-    }
-
-    bool passed(const QDateTime &at, bool problem) const
-    {
-        if (at <= m_at)
-            return false;
-        return problem || m_lastGrowth.secsTo(at) >= UploadWatch::stallLimit.count();
-    }
-
-private:
-    QDateTime m_at;
-    QDateTime m_lastGrowth;
-    qint64 m_mostDone = 0;
-};
-
 } // namespace
 
 UploadWatch::UploadWatch(QString folder, std::shared_ptr<CloudStatus> cloud, Timing timing, QThreadPool *pool,
@@ -151,7 +119,7 @@ QCoro::Task<> UploadWatch::run()
             emit self->logRequested(logged);
     };
 
-    Deadline watchDeadline(now());
+    const QDateTime deadlineAt = now().addSecs(deadline.count());
     std::optional<QDateTime> problemSince;
     Progress lastProgress{0, 1};
 
@@ -186,11 +154,9 @@ QCoro::Task<> UploadWatch::run()
                 break;
             lastProgress = {status->doneMB, status->totalMB};
         }
-        if (ended())
-            break;
-        const QDateTime at = self->now();
-        watchDeadline.noteProgress(lastProgress.first, at);
-        if (watchDeadline.passed(at, problem))
+        // Only a problem ends the watch at the hour: an upload without one is followed to its
+        // end, however long it pauses.
+        if (ended() || (problem && self->now() > deadlineAt))
             break;
         if (customSleep)
             co_await customSleep(interval);

@@ -21,10 +21,9 @@ namespace Halvora {
 class CloudStatus;
 
 // Follows the cloud upload of one placed model folder: polls every 5 s while it
-// progresses and every 10 s while the service reports a problem. An hour after it started
-// it gives up at a problem, or once the uploaded share has not grown for half an hour; an
-// upload that keeps growing is followed to its end. A problem counts as a slow upload for
-// its first 30 minutes.
+// progresses and every 10 s while the service reports a problem. A problem counts as a
+// slow upload for its first 30 minutes, and ends the watch once it is found an hour or more
+// after the start; an upload without a problem is followed until it is complete.
 class UploadWatch : public QObject {
     Q_OBJECT
 public:
@@ -40,8 +39,6 @@ public:
     static constexpr std::chrono::seconds problemInterval{10};
     static constexpr std::chrono::seconds slowGrace{1800};
     static constexpr std::chrono::seconds deadline{3600};
-    // Past the deadline: how long the uploaded share may stand still.
-    static constexpr std::chrono::seconds stallLimit{1800};
 
     UploadWatch(QString folder, std::shared_ptr<CloudStatus> cloud, Timing timing = {}, QThreadPool *pool = nullptr,
                 QObject *parent = nullptr);
@@ -50,7 +47,7 @@ public:
     const QString &folder() const { return m_folder; }
 
     // Polls until the upload is done, the folder gives no information, a poll past the
-    // deadline finds a problem or a stalled upload, or cancel() was called. Reports through the signals below, in
+    // deadline finds a problem, or cancel() was called. Reports through the signals below, in
     // the order slowReported, stateReported, logRequested. Ends at once when the object
     // is deleted meanwhile.
     QCoro::Task<> run();

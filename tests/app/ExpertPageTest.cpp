@@ -210,15 +210,15 @@ TEST_F(ExpertPageTest, SizesAreCheckedOnShowingAndOnNewDataAndStoredOnEveryChang
     m_folders->setCollections({bertold, ilse});
     m_folders->setMireldbFiles(bertold.packages + ilse.packages);
     ExpertPage &expert = page();
-    EXPECT_EQ(m_model->modelSize(), ModelSize::base);
-    EXPECT_EQ(m_settings->modelSize(), QStringLiteral("base"));
+    EXPECT_EQ(m_model->modelSize(), ModelSize::small);
+    EXPECT_EQ(m_settings->modelSize(), QStringLiteral("small"));
     ModelSizeSection *sizes = expert.trainingCard()->sizeSection();
     EXPECT_FALSE(sizes->button(ModelSize::turbo)->isEnabled());
     EXPECT_FALSE(sizes->notPossibleLabel()->isHidden());
 
-    QTest::mouseClick(sizes->button(ModelSize::small), Qt::LeftButton);
-    EXPECT_EQ(m_model->modelSize(), ModelSize::small);
-    EXPECT_EQ(m_settings->modelSize(), QStringLiteral("small"));
+    QTest::mouseClick(sizes->button(ModelSize::base), Qt::LeftButton);
+    EXPECT_EQ(m_model->modelSize(), ModelSize::base);
+    EXPECT_EQ(m_settings->modelSize(), QStringLiteral("base"));
 
     // A new collection trains every planned size again.
     m_model->setRunBoth(false);

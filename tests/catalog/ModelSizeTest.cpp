@@ -115,11 +115,14 @@ TEST(ModelSize, Recommendations)
     const Case cases[] = {
         {"nothing fits", std::nullopt, none(), 7.4, ModelSize::base,
          QStringLiteral("Empfohlen für diesen Mac (7 GB): Klein (Base)") + unknownPhone},
-        // A phone of unknown memory gets the size every phone runs, however big the Mac.
-        {"unknown phone, big Mac", std::nullopt, none(), 32, ModelSize::base,
-         QStringLiteral("Empfohlen für diesen Mac (32 GB): Klein (Base)") + unknownPhone},
-        {"unknown memory of a new phone", std::nullopt, QStringLiteral("iPhone16,1"), 32, ModelSize::base,
-         QStringLiteral("Empfohlen für diesen Mac (32 GB): Klein (Base)") + unknownPhone},
+        // An unknown phone memory leaves the choice to the Mac and the chip; only the sentence
+        // differs.
+        {"unknown phone, big Mac", std::nullopt, none(), 32, ModelSize::turbo,
+         QStringLiteral("Empfohlen für diesen Mac (32 GB): Am genauesten (Turbo)") + unknownPhone},
+        {"unknown memory of a new phone", std::nullopt, QStringLiteral("iPhone16,1"), 32, ModelSize::turbo,
+         QStringLiteral("Empfohlen für diesen Mac (32 GB): Am genauesten (Turbo)") + unknownPhone},
+        {"unknown memory of an old chip", std::nullopt, QStringLiteral("iPhone13,2"), 32, ModelSize::small,
+         QStringLiteral("Empfohlen für diesen Mac (32 GB): Noch genauer (small)") + unknownPhone},
         {"15.4 GiB stops at small", 8.0, QStringLiteral("iPhone16,1"), 15.4, ModelSize::small,
          QStringLiteral("Empfohlen für dieses iPhone (8 GB) und diesen Mac (15 GB): "
                         "Noch genauer (small).")},
@@ -134,8 +137,8 @@ TEST(ModelSize, Recommendations)
         {"ties", 2.5, none(), 12.5, ModelSize::base,
          QStringLiteral("Empfohlen für dieses iPhone (3 GB) und diesen Mac (12 GB): "
                         "Klein (Base).")},
-        {"7.5 GiB shows 8", std::nullopt, none(), 7.5, ModelSize::base,
-         QStringLiteral("Empfohlen für diesen Mac (8 GB): Klein (Base)") + unknownPhone},
+        {"7.5 GiB shows 8", std::nullopt, none(), 7.5, ModelSize::small,
+         QStringLiteral("Empfohlen für diesen Mac (8 GB): Noch genauer (small)") + unknownPhone},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

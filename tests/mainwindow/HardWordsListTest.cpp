@@ -10,6 +10,7 @@
 #include "ManagerUnderTest.h"
 #include "TestSupport.h"
 #include "PipelineRunnerProbe.h"
+#include "WaitUntil.h"
 
 #include <QApplication>
 #include <QDir>
@@ -96,7 +97,7 @@ TEST_F(HardWordsListWiring, AResendThatFailsAndThenSucceedsClearsTheError)
     PipelineRunnerProbe::set(*m_pipeline, &PipelineState::finishedModelName, QStringLiteral("Ilse-V4"));
     // A file where the Mac folder should be: the person's folder can't be made in it.
     HalvoraTest::writeFile(path(QStringLiteral("NoFolder")), "x");
-    resendPracticeSentences(*m_pipeline, path(QStringLiteral("NoFolder")));
+    HalvoraTest::await(resendPracticeSentences(*m_pipeline, path(QStringLiteral("NoFolder"))));
     EXPECT_TRUE(m_pipeline->saveError().has_value());
     EXPECT_FALSE(m_pipeline->practicePublished());
 
@@ -104,7 +105,7 @@ TEST_F(HardWordsListWiring, AResendThatFailsAndThenSucceedsClearsTheError)
     QDir().mkpath(mac);
     HardWordsList list(m_pipeline.get(), [mac] { return std::optional<QString>(mac); });
     list.resendButton()->click();
+    ASSERT_TRUE(HalvoraTest::waitUntil([this] { return m_pipeline->practicePublished(); }));
     EXPECT_FALSE(m_pipeline->saveError().has_value());
-    EXPECT_TRUE(m_pipeline->practicePublished());
     EXPECT_TRUE(list.publishedLabel()->isVisibleTo(&list));
 }

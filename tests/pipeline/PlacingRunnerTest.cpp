@@ -2,6 +2,7 @@
 
 #include "environment/DataFolder.h"
 #include "platform/CloudStatus.h"
+#include "records/SentenceCorpus.h"
 
 #include "PipelineTestSupport.h"
 #include "PlacingTestSupport.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <vector>
 
 using namespace Halvora;
 using namespace HalvoraTest;
@@ -147,16 +150,39 @@ TEST_F(PlacingRunnerTest, PublishingSetsTheFlagOnlyWhenAFileWasWritten)
 {
     finishModel(QStringLiteral("Ilse-V2"));
     PipelineRunnerProbe::set(*m_runner, &PipelineState::reviewSentences, {ReviewSentence{QUuid::createUuid(), QStringLiteral("Aus."), QString(), false}});
-    EXPECT_EQ(m_runner->publishPracticeSentences(mac()), std::nullopt);
+    EXPECT_EQ(await(m_runner->publishPracticeSentences(mac())), std::nullopt);
     EXPECT_FALSE(m_runner->practicePublished());
 
-    const std::optional<PipelineError> inside = m_runner->publishPracticeSentences(mac() + QStringLiteral("/WhisperModelle"));
+    const std::optional<PipelineError> inside = await(m_runner->publishPracticeSentences(mac() + QStringLiteral("/WhisperModelle")));
     ASSERT_TRUE(inside.has_value());
     EXPECT_EQ(inside->code, 2);
 
     PipelineRunnerProbe::set(*m_runner, &PipelineState::retryTexts, {QStringLiteral("Noch einmal.")});
-    EXPECT_EQ(m_runner->publishPracticeSentences(mac()), std::nullopt);
+    EXPECT_EQ(await(m_runner->publishPracticeSentences(mac())), std::nullopt);
     EXPECT_TRUE(m_runner->practicePublished());
+}
+
+TEST_F(PlacingRunnerTest, PublishingsAskedInARowEndInTheOrderAsked)
+{
+    finishModel(QStringLiteral("Ilse-V2"));
+    QStringList texts;
+    std::vector<QCoro::Task<std::optional<PipelineError>>> publishings;
+    for (int i = 1; i <= 5; ++i) {
+        texts.append(QStringLiteral("Satz %1.").arg(i));
+        PipelineRunnerProbe::set(*m_runner, &PipelineState::reviewSentences,
+                                 {ReviewSentence{QUuid::createUuid(), texts.last(), QString(), true}});
+        publishings.push_back(m_runner->publishPracticeSentences(mac()));
+    }
+    for (auto &publishing : publishings)
+        EXPECT_EQ(await(std::move(publishing)), std::nullopt);
+
+    // The file holds what was asked last, and no sent sentence got lost on the way.
+    const QByteArray file = readFile(person(QStringLiteral("Ilse")) + QStringLiteral("/NeueSaetze-Ilse-V2.json"));
+    EXPECT_TRUE(file.contains("Satz 5."));
+    EXPECT_FALSE(file.contains("Satz 4."));
+    const QSet<QString> sent = SentenceCorpus::loadSentSentences(QStringLiteral("Ilse"));
+    for (const QString &text : texts)
+        EXPECT_TRUE(sent.contains(text.toLower())) << text.toStdString();
 }
 
 TEST_F(PlacingRunnerTest, ANewWatchEndsTheOldOneAndEachStateIsLoggedOnce)

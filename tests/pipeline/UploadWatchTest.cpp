@@ -246,32 +246,36 @@ TEST_F(UploadWatchLoopTest, AProblemBeyondHalfAnHourShowsAsFailedAndTheDeadlineE
     EXPECT_EQ(m_log, QStringList{"iCloud meldet ein Problem (der Upload wird weiter versucht): Netzwerk weg"});
 }
 
-TEST_F(UploadWatchLoopTest, AStalledUploadWithoutErrorsEndsAtTheDeadline)
+TEST_F(UploadWatchLoopTest, AnUploadStandingStillIsWatchedPastTheHourUntilCancelled)
 {
     script(0, inCloud(false));
+    constexpr qint64 fourHours = 4 * 3600;
 
-    const QList<Poll> polls = watch();
+    const QList<Poll> polls = watch([this](UploadWatch &watch) {
+        if (m_start.secsTo(m_now) >= fourHours)
+            watch.cancel();
+    });
 
-    EXPECT_EQ(polls.last().atSeconds, 3605);
+    EXPECT_EQ(polls.size(), fourHours / 5);
+    EXPECT_EQ(polls.last().atSeconds, fourHours - 5);
     EXPECT_EQ(polls.last().state, State(ModelUploadState::uploading(0, 2)));
+    EXPECT_EQ(m_sleeps, QList<std::chrono::milliseconds>(fourHours / 5, 5s));
     EXPECT_EQ(m_log, QStringList{"iCloud: Upload läuft."});
 }
 
-TEST_F(UploadWatchLoopTest, PastTheHourOnlyAGrowingUploadIsFollowed)
+TEST_F(UploadWatchLoopTest, PastTheHourOnlyAProblemEndsTheWatch)
 {
     const struct {
         const char *name;
-        QList<qint64> uploadedAt; // one 1 MB part each; -1: never
+        QList<qint64> uploadedAt; // one 1 MB part each
         std::optional<qint64> problemAt;
         qint64 lastPollAt;
         State lastState;
     } cases[] = {
         {"growing to its end", {600, 1200, 1800, 2400, 3000, 3600, 4200, 4800, 5400, 6000}, std::nullopt, 6000,
          ModelUploadState::uploaded()},
-        {"stalled after half of it", {600, 1200, 1800, 2400, 3000, -1, -1, -1, -1, -1}, std::nullopt, 4800,
-         ModelUploadState::uploading(5, 10)},
-        {"grown just before the hour, then stalled", {3500, -1, -1, -1, -1, -1, -1, -1, -1, -1}, std::nullopt, 5300,
-         ModelUploadState::uploading(1, 10)},
+        {"paused for over an hour, then resumed", {600, 1200, 1800, 2400, 3000, 7200, 7200, 7200, 7200, 7200},
+         std::nullopt, 7200, ModelUploadState::uploaded()},
         {"growing, then a problem", {600, 1200, 1800, 2400, 3000, 3600, 4200, 4800, 5400, 6000}, 3700, 3700,
          ModelUploadState::uploading(6, 10)},
     };
@@ -284,8 +288,7 @@ TEST_F(UploadWatchLoopTest, PastTheHourOnlyAGrowingUploadIsFollowed)
             const QString part = folder() + QStringLiteral("/part-%1.bin").arg(i);
             writeFile(part, QByteArray(1'000'000, 'x'));
             script(part, 0, inCloud(false));
-            if (c.uploadedAt[i] >= 0)
-                script(part, c.uploadedAt[i], inCloud(true));
+            script(part, c.uploadedAt[i], inCloud(true));
             if (c.problemAt && i == c.uploadedAt.size() - 1)
                 script(part, *c.problemAt, inCloud(false, QStringLiteral("Netzwerk weg")));
         }
