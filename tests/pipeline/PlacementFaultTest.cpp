@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <chrono>
+#include <optional>
+
 using namespace Halvora;
 using namespace HalvoraTest;
 
@@ -77,30 +80,44 @@ TEST_F(PlacementFaultTest, PlacingCutShortByTheFileSizeLimitKeepsTheOldModel)
     EXPECT_EQ(treeOf(person), before);
 }
 
-TEST_F(PlacementFaultTest, ABrokenTrashLeavesTheOldModelInPlace)
+namespace {
+
+class BrokenTrashPlacementTest : public PlacementFaultTest, public ::testing::WithParamInterface<BrokenTrash::Kind> {
+};
+
+} // namespace
+
+TEST_P(BrokenTrashPlacementTest, PlacingOverAnOldModelFailsAtOnceWithTheTrashMessageAndLeavesTheOldModel)
 {
-    for (const BrokenTrash::Kind kind : {BrokenTrash::Kind::filesIsAFile, BrokenTrash::Kind::trashIsAFile}) {
-        SCOPED_TRACE(int(kind));
-        const QString person = path(QStringLiteral("Mac/WhisperModelle/Ilse"));
-        writeModel(person + QStringLiteral("/Ilse-V3"), "alt");
-        const auto before = treeOf(person);
-        writeModel(model(), "neu");
-        const QString working = path(QStringLiteral("arbeit"));
+    const QString person = path(QStringLiteral("Mac/WhisperModelle/Ilse"));
+    writeModel(person + QStringLiteral("/Ilse-V3"), "alt");
+    const auto before = treeOf(person);
+    writeModel(model(), "neu");
+    const QString working = path(QStringLiteral("arbeit"));
+    const QString said = path(QStringLiteral("meldung.txt"));
 
-        ModelPlacement::Outcome outcome;
-        {
-            const BrokenTrash broken(kind);
-            const WorkingFolder inside(working);
-            outcome = ModelPlacement::place(model(), QStringLiteral("Ilse-V3"), path(QStringLiteral("Mac")));
-        }
-
-        ASSERT_FALSE(outcome.placed());
-        EXPECT_EQ(outcome.error->description,
-                  QStringLiteral("Das vorhandene Modell „Ilse-V3“ konnte nicht in den Papierkorb gelegt werden."));
-        EXPECT_EQ(treeOf(person), before);
-        EXPECT_TRUE(entryNames(working).isEmpty());
+    std::optional<int> result;
+    {
+        const BrokenTrash broken(GetParam());
+        if (!broken.holds())
+            GTEST_SKIP() << broken.reason();
+        const WorkingFolder inside(working);
+        // The message travels back in a file.
+        result = runWithTimeLimit(std::chrono::seconds(10), [&] {
+            const auto outcome = ModelPlacement::place(model(), QStringLiteral("Ilse-V3"), path(QStringLiteral("Mac")));
+            return !outcome.placed() && Files::writeFileAtomically(said, outcome.error->description.toUtf8()) ? 0 : 1;
+        });
     }
+
+    ASSERT_TRUE(result.has_value()) << "the placing did not return";
+    ASSERT_EQ(*result, 0) << "the placing must fail";
+    EXPECT_EQ(QString::fromUtf8(readFile(said)),
+              QStringLiteral("Das vorhandene Modell „Ilse-V3“ konnte nicht in den Papierkorb gelegt werden."));
+    EXPECT_EQ(treeOf(person), before);
+    EXPECT_TRUE(entryNames(working).isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, BrokenTrashPlacementTest, ::testing::ValuesIn(allBrokenTrashKinds), brokenTrashName);
 
 TEST_F(PlacementFaultTest, ABackupOntoAFullDiskKeepsTheOldBackup)
 {
