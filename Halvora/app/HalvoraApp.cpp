@@ -58,6 +58,7 @@ HalvoraApp::~HalvoraApp() = default;
 void HalvoraApp::start()
 {
     m_pipelineRunner->clearBackupLeftovers();
+    m_pipelineRunner->clearPlacingLeftovers();
     m_sharedFolderManager->start();
     m_window->show();
     afterFirstFrame(m_window.get(), m_networkMonitor.get(), [monitor = m_networkMonitor.get()] { monitor->start(); });

@@ -121,19 +121,22 @@ qint64 availableCapacity(const QString &path)
 namespace {
 
 // Puts the complete copy at `staged` in place of whatever is at `target`; the old item is
-// set aside first and only removed once the new one is in place. False (old item back
-// in place) when a rename fails.
+// set aside first, under its own name inside the `aside` folder as a placing does, and only
+// removed once the new one is in place. False (old item back in place) when a rename fails.
 bool replaceWithStaged(const QString &staged, const QString &target, const QString &aside)
 {
     const bool hadOld = Files::itemExists(target);
+    const QString old = aside + QLatin1Char('/') + QFileInfo(target).fileName();
     if (hadOld) {
         Files::removeTree(aside);
-        if (!Files::moveItem(target, aside))
+        if (!Files::makeFolder(aside) || !Files::moveItem(target, old)) {
+            QDir().rmdir(aside);
             return false;
+        }
     }
     if (!Files::moveItem(staged, target)) {
-        if (hadOld)
-            Files::moveItem(aside, target);
+        if (hadOld && Files::moveItem(old, target))
+            QDir().rmdir(aside);
         return false;
     }
     if (hadOld)

@@ -1,6 +1,7 @@
 #include "Leftovers.h"
 
 #include "platform/FileServices.h"
+#include "records/ModelFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,15 +19,21 @@ QString originalName(const QString &entry, const QString &suffix)
     return entry.mid(1, entry.size() - 1 - suffix.size());
 }
 
-// An item set aside while its replacement went in: a placing keeps it under its own name
-// inside the aside folder, a backup as the aside folder itself.
+// An item set aside while its replacement went in waits under its own name inside the
+// aside folder, so the Trash shows that name. Anything else found there is none of ours.
 void settleAside(const QString &folder, const QString &aside, const QString &name)
 {
-    const QString inner = aside + QLatin1Char('/') + name;
-    const QString old = Files::itemExists(inner) ? inner : aside;
+    const QString old = aside + QLatin1Char('/') + name;
+    if (!Files::itemExists(old)) {
+        // Killed between making the aside folder and moving the old item in.
+        QDir().rmdir(aside);
+        return;
+    }
+    if (QFileInfo(old).isSymLink())
+        return;
     const QString target = folder + QLatin1Char('/') + name;
     const bool settled = Files::itemExists(target) ? Files::moveToTrash(old) : Files::moveItem(old, target);
-    if (settled && old == inner)
+    if (settled)
         QDir().rmdir(aside);
 }
 
@@ -43,10 +50,12 @@ void clear(const QString &folder)
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &entry : hidden) {
         const QString path = folder + QLatin1Char('/') + entry;
+        // We never make links under these names: a link is none of ours, nor what it points to.
+        if (QFileInfo(path).isSymLink())
+            continue;
         const QString asideOf = originalName(entry, settingAside);
         if (!asideOf.isEmpty()) {
-            // A link there is none of ours: what it points to is left alone.
-            if (asideOf != QLatin1String(".") && asideOf != QLatin1String("..") && !QFileInfo(path).isSymLink())
+            if (asideOf != QLatin1String(".") && asideOf != QLatin1String("..") && Files::isRealFolder(path))
                 settleAside(folder, path, asideOf);
             continue;
         }
@@ -63,6 +72,12 @@ void clearBelow(const QString &root)
 {
     for (const QString &entry : QDir(root).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
         clear(root + QLatin1Char('/') + entry);
+}
+
+void clearModelFolders(const QString &sharedFolder)
+{
+    for (const QString &personFolder : ModelFolders::personFolders(sharedFolder))
+        clear(personFolder);
 }
 
 } // namespace Halvora::Leftovers

@@ -16,11 +16,16 @@ inline const QString moving = QStringLiteral(".wird-verschoben");
 QString temporaryName(const QString &name, const QString &suffix);
 
 // Clears the leftovers directly inside `folder`, whatever their name. Half copies go; an
-// older item set aside returns to its name when that is free again and otherwise goes to
-// the Trash (it stays when the Trash takes nothing). Nothing else is touched. Blocks.
+// older item set aside (as "." + name + settingAside + "/" + name) returns to its name when
+// that is free again and otherwise goes to the Trash under that name (it stays when the
+// Trash takes nothing). Links and anything else are not touched. Blocks.
 void clear(const QString &folder);
 
 // clear() for every folder directly inside `root` (the backups of each person).
 void clearBelow(const QString &root);
+
+// clear() for every person's folder under "WhisperModelle" of `sharedFolder`, where models
+// are placed.
+void clearModelFolders(const QString &sharedFolder);
 
 } // namespace Halvora::Leftovers

@@ -256,6 +256,9 @@ public:
     QCoro::Task<> backupModel(QString modelFolder, QString modelName, int keep) override;
     // Clears, on a pool thread, what interrupted backups left in the data folder (start-up).
     QFuture<void> clearBackupLeftovers() const;
+    // Clears, on a pool thread, what interrupted placings left in the model folders of the
+    // shared folder and of every phone's folder (start-up). A placing waits for it.
+    QFuture<void> clearPlacingLeftovers();
     // Trashes each person's older models in the shared folder; `placedNow` always stays.
     QCoro::Task<> pruneSharedFolderModels(QString sharedFolder, int keep, QStringList placedNow = {});
     QCoro::Task<ModelPlacement::Outcome> placeModel(QString modelFolder, QString modelName, QString sharedFolder);
@@ -347,6 +350,7 @@ private:
     // The latest publishing of practice sentences; the next one starts after it.
     QFuture<void> m_practicePublishing = QtFuture::makeReadyFuture();
     FreeSpaceProbe m_freeSpaceProbe;
+    QFuture<void> m_placingLeftovers;
     Halvora::UploadWatch::Timing m_uploadTiming;
     std::shared_ptr<CloudStatus> m_cloud;
     std::shared_ptr<Desktop> m_desktop;

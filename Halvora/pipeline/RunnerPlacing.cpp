@@ -91,6 +91,23 @@ QFuture<void> PipelineRunner::clearBackupLeftovers() const
     return QtConcurrent::run(filePool(), [backups] { Leftovers::clearBelow(backups); });
 }
 
+QFuture<void> PipelineRunner::clearPlacingLeftovers()
+{
+    QStringList sharedFolders;
+    if (m_folders.folderPath())
+        sharedFolders.append(*m_folders.folderPath());
+    for (const QString &folder : m_folders.deviceFolders()) {
+        if (folder != SharedFolderManager::localOnly())
+            sharedFolders.append(folder);
+    }
+    sharedFolders.removeDuplicates();
+    m_placingLeftovers = QtConcurrent::run(filePool(), [sharedFolders] {
+        for (const QString &folder : sharedFolders)
+            Leftovers::clearModelFolders(folder);
+    });
+    return m_placingLeftovers;
+}
+
 QCoro::Task<> PipelineRunner::pruneSharedFolderModels(QString sharedFolder, int keep, QStringList placedNow)
 {
     const QPointer<PipelineRunner> self(this);
@@ -107,7 +124,11 @@ QCoro::Task<> PipelineRunner::pruneSharedFolderModels(QString sharedFolder, int 
 QCoro::Task<ModelPlacement::Outcome> PipelineRunner::placeModel(QString modelFolder, QString modelName,
                                                                 QString sharedFolder)
 {
-    co_return co_await ModelPlacement::placeInBackground(modelFolder, modelName, sharedFolder, filePool());
+    QThreadPool *pool = filePool();
+    // Never alongside the start-up clearing, which may be settling the same folders.
+    QFuture<void> clearing = m_placingLeftovers;
+    co_await clearing;
+    co_return co_await ModelPlacement::placeInBackground(modelFolder, modelName, sharedFolder, pool);
 }
 
 QCoro::Task<> PipelineRunner::writeCurveAndTidy(QString sharedFolder, QString personFolder, QString person)

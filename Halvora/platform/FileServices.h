@@ -28,8 +28,9 @@ bool makeFolder(const QString &path, QString *error = nullptr);
 QString errorText(int errorNumber, const QString &path);
 
 // Moves to the user's Trash: only into a real, writable Trash of the freedesktop layout
-// (its "files" and "info" folders), never anywhere else. `pathInTrash` receives the
-// item's new path on success; on failure the item stays where it was.
+// (its "files" and "info" folders), never anywhere else. The Trash the item would go to is
+// checked first, so a broken one fails at once. `pathInTrash` receives the item's new path
+// on success; on failure the item stays where it was.
 bool moveToTrash(const QString &path, QString *pathInTrash = nullptr);
 
 // Deletes whatever is at `path`, a folder with all it holds; a link as the link, never

@@ -10,6 +10,7 @@
 #include "WaitUntil.h"
 
 #include <QAction>
+#include <QDir>
 #include <QSettings>
 
 using namespace Halvora;
@@ -80,4 +81,23 @@ TEST_F(HalvoraAppTest, TheSharedFolderIsScannedFromStartOn)
     EXPECT_TRUE(app.window().isVisible());
     // The start-up checks begin once the first frame is painted.
     EXPECT_TRUE(HalvoraTest::waitUntil([&] { return app.mainViewModel().hasCheckedOnce(); }));
+}
+
+TEST_F(HalvoraAppTest, AModelSetAsideByAKilledPlacingIsBackUnderItsNameAfterStartUp)
+{
+    const QString folder = path(QStringLiteral("Talvo"));
+    const QString ilse = folder + QStringLiteral("/WhisperModelle/Ilse");
+    HalvoraTest::writeFile(ilse + QStringLiteral("/.Ilse-V1.wird-ersetzt/Ilse-V1/config.json"), "alt");
+    HalvoraTest::writeFile(ilse + QStringLiteral("/.Ilse-V1.wird-abgelegt/config.json"), "halb");
+    HalvoraApp app(settings([&](Settings &s) { s.setSharedFolderPath(folder); }), quiet());
+
+    app.start();
+
+    const auto entries = [&ilse] {
+        return QDir(ilse).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    EXPECT_TRUE(HalvoraTest::waitUntil([&] { return entries() == QStringList{QStringLiteral("Ilse-V1")}; }))
+        << entries().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(HalvoraTest::readFile(ilse + QStringLiteral("/Ilse-V1/config.json")), "alt");
+    ASSERT_TRUE(HalvoraTest::settleScans(app.sharedFolderManager()));
 }

@@ -12,12 +12,16 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <random>
+#include <string>
 #include <thread>
 
 #include "TestSupport.h"
@@ -72,16 +76,47 @@ inline bool killAtRandomMoment(std::mt19937 &random, int minMs, int maxMs, const
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
+// Runs `body` in a forked child and returns its exit code (-1 when it did not exit normally),
+// or none when it has not ended within `limit`: then it is killed. For calls that a fault
+// could keep from ever returning, so the test fails instead of hanging.
+inline std::optional<int> runWithTimeLimit(std::chrono::milliseconds limit, const std::function<int()> &body)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0)
+        ::_exit(body());
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    for (;;) {
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (ended < 0 && errno != EINTR)
+            return -1;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(child, SIGKILL);
+            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 // A small tmpfs mounted at `path` for the life of the object; mounted() is false where
-// mounting is not permitted.
+// mounting is not permitted. A read-only one takes no write at all, not even from root.
 class SmallTmpfs {
 public:
-    SmallTmpfs(const QString &path, int kilobytes)
+    enum class Access { readWrite, readOnly };
+
+    SmallTmpfs(const QString &path, int kilobytes, Access access = Access::readWrite)
         : m_path(path)
     {
         QDir().mkpath(path);
         const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
-        m_mounted = ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, options.constData()) == 0;
+        const unsigned long flags = access == Access::readOnly ? MS_RDONLY : 0;
+        m_mounted = ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", flags, options.constData()) == 0;
         if (!m_mounted)
             m_error = QString::fromLocal8Bit(::strerror(errno));
     }
@@ -171,25 +206,50 @@ inline QString trashFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
 }
 
-// While it lives, the Trash takes nothing in: its "files" is a plain file, or the Trash
-// itself is (then Qt alone would put the item into "./files" of the working folder).
+// While it lives, the Trash takes nothing in: its "files" or "info" is a plain file, "info"
+// is a folder that takes no new file, or the Trash itself is a file (then Qt alone would
+// put the item into "./files" of the working folder). holds() is false where the kind
+// can't be made here.
 class BrokenTrash {
 public:
-    enum class Kind { filesIsAFile, trashIsAFile };
+    enum class Kind { filesIsAFile, trashIsAFile, infoIsAFile, infoNotWritable };
 
     explicit BrokenTrash(Kind kind = Kind::filesIsAFile)
     {
         m_savedTrash = trashFolder() + QStringLiteral("-gesichert");
         QDir().rename(trashFolder(), m_savedTrash);
-        if (kind == Kind::trashIsAFile) {
+        const QString info = trashFolder() + QStringLiteral("/info");
+        switch (kind) {
+        case Kind::trashIsAFile:
             writeFile(trashFolder(), "kein Ordner");
-            return;
+            break;
+        case Kind::filesIsAFile:
+            QDir().mkpath(trashFolder());
+            writeFile(trashFolder() + QStringLiteral("/files"), "kein Ordner");
+            break;
+        case Kind::infoIsAFile:
+            QDir().mkpath(trashFolder() + QStringLiteral("/files"));
+            writeFile(info, "kein Ordner");
+            break;
+        case Kind::infoNotWritable:
+            QDir().mkpath(trashFolder() + QStringLiteral("/files"));
+            QDir().mkpath(info);
+            // Root writes past permission bits, but not onto a read-only file system.
+            if (::geteuid() == 0) {
+                m_readOnlyInfo = std::make_unique<SmallTmpfs>(info, 64, SmallTmpfs::Access::readOnly);
+                m_holds = m_readOnlyInfo->mounted();
+                if (!m_holds)
+                    m_reason = "no read-only tmpfs can be mounted here: " + m_readOnlyInfo->error().toStdString();
+            } else {
+                ::chmod(QFile::encodeName(info).constData(), 0500);
+            }
+            break;
         }
-        QDir().mkpath(trashFolder());
-        writeFile(trashFolder() + QStringLiteral("/files"), "kein Ordner");
     }
     ~BrokenTrash()
     {
+        m_readOnlyInfo.reset();
+        ::chmod(QFile::encodeName(trashFolder() + QStringLiteral("/info")).constData(), 0700);
         if (QFileInfo(trashFolder()).isDir())
             QDir(trashFolder()).removeRecursively();
         else
@@ -199,9 +259,46 @@ public:
     BrokenTrash(const BrokenTrash &) = delete;
     BrokenTrash &operator=(const BrokenTrash &) = delete;
 
+    bool holds() const { return m_holds; }
+    // Why it does not hold.
+    const std::string &reason() const { return m_reason; }
+
 private:
     QString m_savedTrash;
+    std::unique_ptr<SmallTmpfs> m_readOnlyInfo;
+    bool m_holds = true;
+    std::string m_reason;
 };
+
+// Every kind of broken Trash, for table tests, and the test name of each.
+inline constexpr BrokenTrash::Kind allBrokenTrashKinds[] = {
+    BrokenTrash::Kind::filesIsAFile, BrokenTrash::Kind::trashIsAFile, BrokenTrash::Kind::infoIsAFile,
+    BrokenTrash::Kind::infoNotWritable};
+
+inline const char *kindName(BrokenTrash::Kind kind)
+{
+    switch (kind) {
+    case BrokenTrash::Kind::filesIsAFile:
+        return "filesIsAFile";
+    case BrokenTrash::Kind::trashIsAFile:
+        return "trashIsAFile";
+    case BrokenTrash::Kind::infoIsAFile:
+        return "infoIsAFile";
+    case BrokenTrash::Kind::infoNotWritable:
+        return "infoNotWritable";
+    }
+    return "unknown";
+}
+
+inline void PrintTo(BrokenTrash::Kind kind, std::ostream *out)
+{
+    *out << kindName(kind);
+}
+
+inline std::string brokenTrashName(const ::testing::TestParamInfo<BrokenTrash::Kind> &info)
+{
+    return kindName(info.param);
+}
 
 // While it lives, the process works in `folder`.
 class WorkingFolder {

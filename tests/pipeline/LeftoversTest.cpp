@@ -1,3 +1,4 @@
+#include "pipeline/Housekeeping.h"
 #include "pipeline/Leftovers.h"
 
 #include "PlacingTestSupport.h"
@@ -27,17 +28,24 @@ TEST_F(LeftoversTest, HalfCopiesOfAnyNameGoAndEverythingElseStays)
     writeFile(at(QStringLiteral("Ilse-V1.wird-abgelegt")), "sichtbar");
     writeFile(at(QStringLiteral(".wird-abgelegt")), "ohne Namen");
     writeModel(at(QStringLiteral("Ilse-V3")), "fertig");
+    // Links under our names, and an aside folder not of our making (the item isn't inside).
+    writeModel(path(QStringLiteral("anderswo/Ilse-V4")), "anderswo");
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("anderswo/Ilse-V4")), at(QStringLiteral(".Ilse-V4.wird-abgelegt"))));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("anderswo")), at(QStringLiteral(".Ilse-V4.wird-ersetzt"))));
+    writeModel(at(QStringLiteral(".Ilse-V5.wird-ersetzt")), "kein Inhalt von uns");
     const auto kept = treeOf(folder());
+    const auto elsewhere = treeOf(path(QStringLiteral("anderswo")));
 
     Leftovers::clear(folder());
 
     auto expected = kept;
     for (auto it = expected.begin(); it != expected.end();)
-        it = it.key().contains(QStringLiteral(".wird-abgelegt/")) || it.key().startsWith(QStringLiteral(".Ilse"))
+        it = it.key().startsWith(QStringLiteral(".Ilse-V1.")) || it.key().startsWith(QStringLiteral(".Ilse Mai-V7."))
                 || it.key().startsWith(QStringLiteral(".NeueSaetze"))
             ? expected.erase(it)
             : std::next(it);
     EXPECT_EQ(treeOf(folder()), expected);
+    EXPECT_EQ(treeOf(path(QStringLiteral("anderswo"))), elsewhere);
     EXPECT_TRUE(trashedNames().isEmpty());
 }
 
@@ -48,17 +56,74 @@ TEST_F(LeftoversTest, AnOlderModelSetAsideReturnsWhenItsNameIsFreeAndGoesToTheTr
     // One was killed after the new copy of Ilse-V2 was in place.
     writeModel(at(QStringLiteral(".Ilse-V2.wird-ersetzt/Ilse-V2")), "alt-zwei");
     writeModel(at(QStringLiteral("Ilse-V2")), "neu-zwei");
-    // A backup keeps its older copy as the aside folder itself.
-    writeModel(at(QStringLiteral(".Ilse-V3.wird-ersetzt")), "alt-drei");
+    // One was killed after making the aside folder, before the old model went in.
+    QDir().mkpath(at(QStringLiteral(".Ilse-V3.wird-ersetzt")));
 
     Leftovers::clear(folder());
 
     EXPECT_EQ(readFile(at(QStringLiteral("Ilse-V1/AudioEncoder.mlmodelc/weights.bin"))), "alt-eins");
     EXPECT_EQ(readFile(at(QStringLiteral("Ilse-V2/AudioEncoder.mlmodelc/weights.bin"))), "neu-zwei");
-    EXPECT_EQ(readFile(at(QStringLiteral("Ilse-V3/AudioEncoder.mlmodelc/weights.bin"))), "alt-drei");
     EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-              (QStringList{"Ilse-V1", "Ilse-V2", "Ilse-V3"}));
+              (QStringList{"Ilse-V1", "Ilse-V2"}));
+    // Under its own name, not the hidden one.
     EXPECT_EQ(trashedNames(), QStringList{QStringLiteral("Ilse-V2")});
+    EXPECT_EQ(readFile(trashFolder() + QStringLiteral("/files/Ilse-V2/AudioEncoder.mlmodelc/weights.bin")), "alt-zwei");
+}
+
+TEST_F(LeftoversTest, AKilledBackupLeavesTheOldCopyUnderItsOwnNameWhichReturnsOrGoesToTheTrashAsSuch)
+{
+    const QString backups = path(QStringLiteral("Sicherung"));
+    writeModel(at(QStringLiteral("Ilse-V3")), "alt");
+    writeModel(path(QStringLiteral("work/Ilse-V3/coreml")), "neu");
+    LogLines log;
+    Housekeeping::backupModel(backups, path(QStringLiteral("work/Ilse-V3/coreml")), QStringLiteral("Ilse-V3"), 3,
+                              50'000'000'000, log.sink());
+    ASSERT_EQ(readFile(at(QStringLiteral("Ilse-V3/AudioEncoder.mlmodelc/weights.bin"))), "neu");
+    EXPECT_EQ(entryNames(folder()), QStringList{QStringLiteral("Ilse-V3")}) << "nothing hidden stays behind";
+
+    // What a kill leaves after the old copy was set aside, before and after the new one went in.
+    for (const bool newCopyInPlace : {false, true}) {
+        SCOPED_TRACE(newCopyInPlace);
+        QDir(folder()).removeRecursively();
+        QDir(trashFolder()).removeRecursively();
+        writeModel(at(QStringLiteral(".Ilse-V3.wird-ersetzt/Ilse-V3")), "alt");
+        if (newCopyInPlace)
+            writeModel(at(QStringLiteral("Ilse-V3")), "neu");
+
+        Leftovers::clearBelow(backups);
+
+        EXPECT_EQ(entryNames(folder()), QStringList{QStringLiteral("Ilse-V3")});
+        EXPECT_EQ(readFile(at(QStringLiteral("Ilse-V3/AudioEncoder.mlmodelc/weights.bin"))), newCopyInPlace ? "neu" : "alt");
+        EXPECT_EQ(trashedNames(), newCopyInPlace ? QStringList{QStringLiteral("Ilse-V3")} : QStringList{});
+    }
+}
+
+TEST_F(LeftoversTest, EveryPersonsModelFolderInASharedFolderIsSettledAndNothingElse)
+{
+    const QString mac = path(QStringLiteral("Mac"));
+    const QString ilse = mac + QStringLiteral("/WhisperModelle/Ilse");
+    // A placing killed right after the old model was set aside: the phone sees no Ilse-V1.
+    writeModel(ilse + QStringLiteral("/.Ilse-V1.wird-ersetzt/Ilse-V1"), "alt");
+    writeModel(ilse + QStringLiteral("/.Ilse-V1.wird-abgelegt"), "neu");
+    writeFile(ilse + QStringLiteral("/NeueSaetze-Ilse-V1.json"), "{}");
+    writeFile(mac + QStringLiteral("/WhisperModelle/Bertold Neu/.Bertold Neu-V2.wird-gesichert/config.json"), "halb");
+    // Not where models are placed: a hidden folder, the phone's exchange, the top.
+    const QString untouched[] = {
+        mac + QStringLiteral("/WhisperModelle/.Papierkorb/.Ilse-V1.wird-abgelegt/config.json"),
+        mac + QStringLiteral("/TelefonAustausch/Ilse/.Ilse-V1.wird-abgelegt/config.json"),
+        mac + QStringLiteral("/.Ilse-V1.wird-abgelegt/config.json"),
+    };
+    for (const QString &file : untouched)
+        writeFile(file, "nicht von hier");
+
+    Leftovers::clearModelFolders(mac);
+
+    EXPECT_EQ(entryNames(ilse), (QStringList{"Ilse-V1", "NeueSaetze-Ilse-V1.json"}));
+    EXPECT_EQ(readFile(ilse + QStringLiteral("/Ilse-V1/AudioEncoder.mlmodelc/weights.bin")), "alt");
+    EXPECT_EQ(entryNames(mac + QStringLiteral("/WhisperModelle/Bertold Neu")), QStringList{});
+    for (const QString &file : untouched)
+        EXPECT_EQ(readFile(file), "nicht von hier") << file.toStdString();
+    EXPECT_TRUE(trashedNames().isEmpty());
 }
 
 TEST_F(LeftoversTest, ClearingBelowARootReachesEveryPersonButNotTheRootItself)

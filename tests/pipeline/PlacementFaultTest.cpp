@@ -2,6 +2,7 @@
 // write short, or the Trash takes nothing: what was there before stays complete and the
 // failure is reported, never a success.
 #include "pipeline/Housekeeping.h"
+#include "pipeline/Leftovers.h"
 #include "pipeline/ModelPlacement.h"
 #include "pipeline/PracticePublishing.h"
 
@@ -10,6 +11,12 @@
 
 #include <QDir>
 #include <QRegularExpression>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
 
 using namespace Halvora;
 using namespace HalvoraTest;
@@ -77,30 +84,44 @@ TEST_F(PlacementFaultTest, PlacingCutShortByTheFileSizeLimitKeepsTheOldModel)
     EXPECT_EQ(treeOf(person), before);
 }
 
-TEST_F(PlacementFaultTest, ABrokenTrashLeavesTheOldModelInPlace)
+namespace {
+
+class BrokenTrashPlacementTest : public PlacementFaultTest, public ::testing::WithParamInterface<BrokenTrash::Kind> {
+};
+
+} // namespace
+
+TEST_P(BrokenTrashPlacementTest, PlacingOverAnOldModelFailsAtOnceWithTheTrashMessageAndLeavesTheOldModel)
 {
-    for (const BrokenTrash::Kind kind : {BrokenTrash::Kind::filesIsAFile, BrokenTrash::Kind::trashIsAFile}) {
-        SCOPED_TRACE(int(kind));
-        const QString person = path(QStringLiteral("Mac/WhisperModelle/Ilse"));
-        writeModel(person + QStringLiteral("/Ilse-V3"), "alt");
-        const auto before = treeOf(person);
-        writeModel(model(), "neu");
-        const QString working = path(QStringLiteral("arbeit"));
+    const QString person = path(QStringLiteral("Mac/WhisperModelle/Ilse"));
+    writeModel(person + QStringLiteral("/Ilse-V3"), "alt");
+    const auto before = treeOf(person);
+    writeModel(model(), "neu");
+    const QString working = path(QStringLiteral("arbeit"));
+    const QString said = path(QStringLiteral("meldung.txt"));
 
-        ModelPlacement::Outcome outcome;
-        {
-            const BrokenTrash broken(kind);
-            const WorkingFolder inside(working);
-            outcome = ModelPlacement::place(model(), QStringLiteral("Ilse-V3"), path(QStringLiteral("Mac")));
-        }
-
-        ASSERT_FALSE(outcome.placed());
-        EXPECT_EQ(outcome.error->description,
-                  QStringLiteral("Das vorhandene Modell „Ilse-V3“ konnte nicht in den Papierkorb gelegt werden."));
-        EXPECT_EQ(treeOf(person), before);
-        EXPECT_TRUE(entryNames(working).isEmpty());
+    std::optional<int> result;
+    {
+        const BrokenTrash broken(GetParam());
+        if (!broken.holds())
+            GTEST_SKIP() << broken.reason();
+        const WorkingFolder inside(working);
+        // The message travels back in a file.
+        result = runWithTimeLimit(std::chrono::seconds(10), [&] {
+            const auto outcome = ModelPlacement::place(model(), QStringLiteral("Ilse-V3"), path(QStringLiteral("Mac")));
+            return !outcome.placed() && Files::writeFileAtomically(said, outcome.error->description.toUtf8()) ? 0 : 1;
+        });
     }
+
+    ASSERT_TRUE(result.has_value()) << "the placing did not return";
+    ASSERT_EQ(*result, 0) << "the placing must fail";
+    EXPECT_EQ(QString::fromUtf8(readFile(said)),
+              QStringLiteral("Das vorhandene Modell „Ilse-V3“ konnte nicht in den Papierkorb gelegt werden."));
+    EXPECT_EQ(treeOf(person), before);
+    EXPECT_TRUE(entryNames(working).isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, BrokenTrashPlacementTest, ::testing::ValuesIn(allBrokenTrashKinds), brokenTrashName);
 
 TEST_F(PlacementFaultTest, ABackupOntoAFullDiskKeepsTheOldBackup)
 {
@@ -178,6 +199,50 @@ TEST_F(PlacementFaultTest, PublishingCutShortByTheFileSizeLimitKeepsTheOldPracti
     EXPECT_EQ(result, 0);
     EXPECT_EQ(readFile(file), old);
     EXPECT_TRUE(hiddenEntries(QFileInfo(file).path()).isEmpty());
+}
+
+TEST_F(PlacementFaultTest, AfterAKillAtAnyMomentOfReplacingAModelTheStartUpClearingLeavesOneWholeModelUnderItsName)
+{
+    const QString mac = path(QStringLiteral("Mac"));
+    const QString backups = path(QStringLiteral("Sicherung"));
+    const QString versions[] = {path(QStringLiteral("work/a")), path(QStringLiteral("work/b"))};
+    writeModel(versions[0], "a");
+    writeModel(versions[1], "b");
+    const struct {
+        const char *what;
+        QString folder;
+        std::function<void(const QString &model)> replace;
+        std::function<void()> clearAtStartUp;
+    } cases[] = {
+        {"placing", mac + QStringLiteral("/WhisperModelle/Ilse"),
+         [&](const QString &model) { ModelPlacement::place(model, QStringLiteral("Ilse-V3"), mac); },
+         [&] { Leftovers::clearModelFolders(mac); }},
+        {"backup", backups + QStringLiteral("/Ilse"),
+         [&](const QString &model) { Housekeeping::backupModel(backups, model, QStringLiteral("Ilse-V3"), 3, plenty, {}); },
+         [&] { Leftovers::clearBelow(backups); }},
+    };
+    std::mt19937 random(45);
+    for (const auto &c : cases) {
+        c.replace(versions[0]);
+        for (int round = 0; round < 8; ++round) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(round));
+            QDir(trashFolder()).removeRecursively();
+            ASSERT_TRUE(killAtRandomMoment(random, 1, 25, [&] {
+                for (int i = 0;; ++i)
+                    c.replace(versions[i % 2]);
+            }));
+
+            c.clearAtStartUp();
+
+            ASSERT_EQ(entryNames(c.folder), QStringList{QStringLiteral("Ilse-V3")});
+            const QString model = c.folder + QStringLiteral("/Ilse-V3");
+            EXPECT_TRUE(ModelFolders::missingFiles(ModelFolders::requiredFiles(), model).isEmpty());
+            const QByteArray marker = readFile(model + QStringLiteral("/AudioEncoder.mlmodelc/weights.bin"));
+            EXPECT_EQ(treeOf(model), treeOf(versions[marker == "a" ? 0 : 1]));
+            for (const QString &trashed : trashedNames())
+                EXPECT_TRUE(trashed.startsWith(QStringLiteral("Ilse-V3"))) << trashed.toStdString();
+        }
+    }
 }
 
 } // namespace

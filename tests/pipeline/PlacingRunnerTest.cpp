@@ -240,4 +240,30 @@ TEST_F(PlacingRunnerTest, BackupAndWorkFolderLinesReachTheRunLog)
                                        QStringLiteral("1 alte Arbeitsordner aufgeräumt (pro Person bleiben die 2 neuesten).")}));
 }
 
+TEST_F(PlacingRunnerTest, TheStartUpClearingSettlesTheSharedFolderAndEveryPhonesFolderAndAPlacingRightAfterItWorks)
+{
+    const QString phones = path(QStringLiteral("Telefon"));
+    m_settings->setSharedFolderPath(mac());
+    m_settings->setDeviceFolders({{QStringLiteral("AB12"), phones}, {QStringLiteral("CD34"), SharedFolderManager::localOnly()}});
+    m_runner.reset();
+    m_folders = std::make_unique<SharedFolderManager>(*m_settings);
+    m_runner = std::make_unique<PipelineRunner>(*m_folders, m_network);
+    // Placings killed right after the old model was set aside.
+    writeModel(person(QStringLiteral("Ilse")) + QStringLiteral("/.Ilse-V1.wird-ersetzt/Ilse-V1"), "alt");
+    writeModel(person(QStringLiteral("Ilse")) + QStringLiteral("/.Ilse-V1.wird-abgelegt"), "halb");
+    const QString bertold = phones + QStringLiteral("/WhisperModelle/Bertold");
+    writeModel(bertold + QStringLiteral("/.Bertold-V2.wird-ersetzt/Bertold-V2"), "alt");
+    writeModel(path(QStringLiteral("Sicherung/Ilse/Ilse-V2")), "gesichert");
+
+    m_runner->clearPlacingLeftovers();
+    const ModelPlacement::Outcome outcome = await(
+        m_runner->placeModel(path(QStringLiteral("Sicherung/Ilse/Ilse-V2")), QStringLiteral("Ilse-V2"), mac()));
+
+    ASSERT_TRUE(outcome.placed()) << outcome.error->description.toStdString();
+    EXPECT_EQ(entryNames(person(QStringLiteral("Ilse"))), (QStringList{"Ilse-V1", "Ilse-V2"}));
+    EXPECT_EQ(readFile(person(QStringLiteral("Ilse")) + QStringLiteral("/Ilse-V1/AudioEncoder.mlmodelc/weights.bin")), "alt");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return entryNames(bertold) == QStringList{QStringLiteral("Bertold-V2")}; }, 5000));
+    EXPECT_TRUE(trashedNames().isEmpty());
+}
+
 } // namespace

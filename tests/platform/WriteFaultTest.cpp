@@ -8,7 +8,10 @@
 #include <QMap>
 #include <QUuid>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <random>
 
 #include <sys/stat.h>
@@ -273,23 +276,110 @@ TEST_F(WriteFaultTest, CreatingAFolderThatCannotBeMadeSaysWhy)
     EXPECT_TRUE(Files::isRealFolder(path(QStringLiteral("neu/tiefer"))));
 }
 
-TEST_F(WriteFaultTest, ATrashThatCannotBeMadeTakesNothingAndLeavesNothingInTheWorkingFolder)
+namespace {
+
+// Long enough that Qt 6.4 would never return from a Trash that can't take the item.
+constexpr std::chrono::seconds trashTimeLimit{10};
+
+class BrokenTrashTest : public TempDirTest, public ::testing::WithParamInterface<BrokenTrash::Kind> {
+};
+
+} // namespace
+
+TEST_P(BrokenTrashTest, TakesNothingReturnsAtOnceAndLeavesNothingInTheWorkingFolder)
 {
-    for (const BrokenTrash::Kind kind : {BrokenTrash::Kind::trashIsAFile, BrokenTrash::Kind::filesIsAFile}) {
-        SCOPED_TRACE(int(kind));
-        const QString item = path(QStringLiteral("alt/Ilse-V1"));
-        writeFile(item + QStringLiteral("/gewicht.bin"), "alt");
-        const QString working = path(QStringLiteral("arbeit"));
+    const QString item = path(QStringLiteral("alt/Ilse-V1"));
+    writeFile(item + QStringLiteral("/gewicht.bin"), "alt");
+    const QString working = path(QStringLiteral("arbeit"));
 
-        bool trashed = true;
-        {
-            const BrokenTrash broken(kind);
-            const WorkingFolder inside(working);
-            trashed = Files::moveToTrash(item);
+    std::optional<int> result;
+    {
+        const BrokenTrash broken(GetParam());
+        if (!broken.holds())
+            GTEST_SKIP() << broken.reason();
+        const WorkingFolder inside(working);
+        result = runWithTimeLimit(trashTimeLimit, [&] { return Files::moveToTrash(item) ? 1 : 0; });
+    }
+
+    ASSERT_TRUE(result.has_value()) << "moving to the broken Trash did not return";
+    EXPECT_EQ(*result, 0) << "the item must not count as trashed";
+    EXPECT_EQ(readFile(item + QStringLiteral("/gewicht.bin")), QByteArray("alt"));
+    EXPECT_TRUE(entryNames(working).isEmpty()) << entryNames(working).join(QLatin1Char(' ')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, BrokenTrashTest, ::testing::ValuesIn(allBrokenTrashKinds), brokenTrashName);
+
+TEST_F(WriteFaultTest, AnItemWhoseNameLeavesNoRoomForItsTrashNoteStaysAndTheCallReturns)
+{
+    // "<name>-0000.trashinfo" must fit the file system's 255 bytes.
+    const QString fits = QString(255 - 15, QLatin1Char('a'));
+    const QString tooLong = QString(255 - 14, QLatin1Char('b'));
+    writeFile(path(fits), "passt");
+    writeFile(path(tooLong), "zu lang");
+
+    const std::optional<int> result = runWithTimeLimit(trashTimeLimit, [&] {
+        return (Files::moveToTrash(path(fits)) ? 0 : 1) + (Files::moveToTrash(path(tooLong)) ? 2 : 0);
+    });
+
+    ASSERT_TRUE(result.has_value()) << "moving to the Trash did not return";
+    EXPECT_EQ(*result, 0);
+    EXPECT_FALSE(Files::itemExists(path(fits)));
+    EXPECT_EQ(readFile(path(tooLong)), QByteArray("zu lang"));
+}
+
+TEST_F(WriteFaultTest, OnAnotherVolumeAnItemGoesToThatVolumesTrashOrIsRefusedAtOnce)
+{
+    const QString top = path(QStringLiteral("anderes-dateisystem"));
+    const SmallTmpfs tmpfs(top, 256);
+    if (!tmpfs.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << tmpfs.error().toStdString();
+    const QString uid = QString::number(::getuid());
+    const QString own = QStringLiteral(".Trash-") + uid;
+    const QString shared = QStringLiteral(".Trash/") + uid;
+    const auto folder = [&top](const QString &relative, mode_t mode = 0700) {
+        QDir().mkpath(top + QLatin1Char('/') + relative);
+        ::chmod(QFile::encodeName(top + QLatin1Char('/') + relative).constData(), mode);
+    };
+    const struct {
+        const char *layout;
+        std::function<void()> prepare;
+        QString trash; // empty: the item is refused
+    } cases[] = {
+        {"none yet", [] {}, own},
+        {"a shared .Trash with the sticky bit", [&] { folder(QStringLiteral(".Trash"), 01777); }, shared},
+        {"a shared .Trash without it", [&] { folder(QStringLiteral(".Trash"), 0777); }, own},
+        {"info of the own Trash a file",
+         [&] {
+             folder(own + QStringLiteral("/files"));
+             writeFile(top + QLatin1Char('/') + own + QStringLiteral("/info"), "kein Ordner");
+         },
+         QString()},
+        {"info of the shared Trash a file",
+         [&] {
+             folder(QStringLiteral(".Trash"), 01777);
+             folder(shared + QStringLiteral("/files"));
+             writeFile(top + QLatin1Char('/') + shared + QStringLiteral("/info"), "kein Ordner");
+         },
+         QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.layout);
+        QDir(top + QStringLiteral("/.Trash")).removeRecursively();
+        QDir(top + QLatin1Char('/') + own).removeRecursively();
+        c.prepare();
+        const QString item = top + QStringLiteral("/Paket.mireldx");
+        writeFile(item, "paket");
+
+        const std::optional<int> result = runWithTimeLimit(trashTimeLimit, [&] { return Files::moveToTrash(item) ? 0 : 1; });
+
+        ASSERT_TRUE(result.has_value()) << "moving to the Trash did not return";
+        EXPECT_EQ(*result, c.trash.isEmpty() ? 1 : 0);
+        if (c.trash.isEmpty()) {
+            EXPECT_EQ(readFile(item), QByteArray("paket"));
+            continue;
         }
-
-        EXPECT_FALSE(trashed);
-        EXPECT_EQ(readFile(item + QStringLiteral("/gewicht.bin")), QByteArray("alt"));
-        EXPECT_TRUE(entryNames(working).isEmpty()) << entryNames(working).join(QLatin1Char(' ')).toStdString();
+        const QString trash = top + QLatin1Char('/') + c.trash;
+        EXPECT_EQ(readFile(trash + QStringLiteral("/files/Paket.mireldx")), QByteArray("paket"));
+        EXPECT_TRUE(QFileInfo(trash + QStringLiteral("/info/Paket.mireldx.trashinfo")).isFile());
     }
 }
