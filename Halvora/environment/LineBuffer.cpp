@@ -12,9 +12,12 @@ namespace Halvora {
 
 namespace {
 
-// The next `byte` at or after `from`, or null.
+// The next `byte` at or after `from`, or null. An empty read may come without any bytes at
+// all, and memchr must not be handed that null.
 const char *find(const char *from, const char *end, char byte)
 {
+    if (from == end)
+        return nullptr;
     return static_cast<const char *>(std::memchr(from, byte, size_t(end - from)));
 }
 

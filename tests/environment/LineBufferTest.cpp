@@ -38,6 +38,8 @@ TEST(LineBuffer, CutsAtLineFeedAndCarriageReturn)
         {"long line over reads, characters cut", {"\xC3", "\xBC", "x\xE2\x82", "\xAC\xF0\x9F", "\x98\x80", "!\n"},
          {"üx€😀!"}, std::nullopt},
         {"breaks of both kinds in one read", {"1\r2\n\n3\r\r4\n5"}, {"1", "2", "3", "4"}, QStringLiteral("5")},
+        // A read of nothing comes as a null array, between reads and at the end alike.
+        {"reads of nothing", {QByteArray(), "a\nb", QByteArray(), "c\n", QByteArray()}, {"a", "bc"}, std::nullopt},
         {"nothing at all", {}, {}, std::nullopt},
     };
     for (const Case &c : cases) {
