@@ -47,6 +47,9 @@ def end_at_once_on_terminate():
     read_end, write_end = os.pipe()
     os.set_blocking(write_end, False)
     signal.set_wakeup_fd(write_end)
+    # The watcher alone ends the process. Were the main thread to unwind as well, it could do
+    # so inside a half-opened WAV reader, whose clean-up then prints a traceback into the log.
+    signal.signal(signal.SIGTERM, lambda _signum, _frame: None)
 
     def watch():
         while True:
