@@ -17,6 +17,7 @@ PipelineRunner::PipelineRunner(SharedFolderManager &folders, NetworkMonitor &net
     , m_clock([] { return QDateTime::currentDateTimeUtc(); })
     , m_packageCleanup([this] { m_folders.trashOlderPackages(); })
 {
+    m_practicePublishing.setMaxThreadCount(1);
     // The log copies of earlier error reports name the user's people: not kept past a start.
     ErrorReport::removeCopies(ErrorReport::copiesFolder());
 }

@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <qcoro/qcorotask.h>
 
@@ -37,8 +38,6 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
-
-class QThreadPool;
 
 namespace Halvora {
 
@@ -347,8 +346,8 @@ private:
     QThreadPool *filePool() const;
     void appendLogLines(const QStringList &lines);
     QCoro::Task<> writeCurveAndTidy(QString sharedFolder, QString personFolder, QString person);
-    // The latest publishing of practice sentences; the next one starts after it.
-    QFuture<void> m_practicePublishing = QtFuture::makeReadyFuture();
+    // Publishings of practice sentences, one at a time in the order asked (one thread).
+    QThreadPool m_practicePublishing;
     FreeSpaceProbe m_freeSpaceProbe;
     QFuture<void> m_placingLeftovers;
     Halvora::UploadWatch::Timing m_uploadTiming;

@@ -240,9 +240,8 @@ QCoro::Task<std::optional<PipelineError>> PipelineRunner::publishPracticeSentenc
     request.source = m_state.practiceSource;
     request.now = now();
     // One publishing after the other, in the order asked: the sentences sent last stay.
-    QFuture<PracticePublishing::Outcome> publishing = m_practicePublishing.then(
-        filePool(), [sharedFolder, request] { return PracticePublishing::publish(sharedFolder, request); });
-    m_practicePublishing = QFuture<void>(publishing);
+    QFuture<PracticePublishing::Outcome> publishing = QtConcurrent::run(
+        &m_practicePublishing, [sharedFolder, request] { return PracticePublishing::publish(sharedFolder, request); });
     const PracticePublishing::Outcome outcome = co_await publishing;
     if (self && outcome.written)
         self->set(&PipelineState::practicePublished, true);
