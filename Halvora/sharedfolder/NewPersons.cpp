@@ -28,11 +28,12 @@ FolderChange refused(const QString &reason)
     return FolderChange{FolderChange::Outcome::refused, {}, reason};
 }
 
-// Why the person's exports could not be moved into "ModellTraining/<label>" of `folder`:
-// a file in the way, or no right to make the folders. Absent when they can.
+// Why the person's exports could not be moved into their folder under "ModellTraining" of
+// `folder`: a file in the way, or no right to make the folders. Absent when they can.
 std::optional<QString> blockedExportFolder(const QString &folder, const QString &label)
 {
-    const QString exports = folder + QLatin1Char('/') + SharedFolderNames::modelTraining + QLatin1Char('/') + label;
+    const QString exports = folder + QLatin1Char('/') + SharedFolderNames::modelTraining + QLatin1Char('/')
+        + folderNameForLabel(label);
     QString deepest = folder;
     for (const QString &path : {QFileInfo(exports).path(), exports}) {
         if (!Files::itemExists(path))

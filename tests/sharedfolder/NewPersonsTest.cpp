@@ -186,6 +186,25 @@ TEST_F(NewPersonsTest, AFolderThatCannotBeMadeRefusesTheProfileAndSaysWhy)
     EXPECT_FALSE(manager->folderPath());
 }
 
+TEST_F(NewPersonsTest, TheExportFolderCheckedIsTheOneTheExportsGoTo)
+{
+    // ".versteckt"'s exports go to the visible "_versteckt"; a file named like the label is no obstacle.
+    const NewPerson person{bertold.code, QStringLiteral(".versteckt"), 1};
+    writeFile(path(QStringLiteral("Frei/ModellTraining/.versteckt")), "eine Datei, kein Ordner");
+    writeFile(path(QStringLiteral("Belegt/ModellTraining/_versteckt")), "eine Datei, kein Ordner");
+    const auto manager = makeScanner();
+
+    const Manager::FolderChange blocked = manager->saveProfile(person, path(QStringLiteral("Belegt")));
+    ASSERT_TRUE(settleStatistics(*manager));
+    EXPECT_TRUE(blocked.refused());
+    EXPECT_EQ(blocked.reason, QStringLiteral("Der Ordner konnte nicht angelegt werden. Ein Teil von „%1“ ist kein Ordner.")
+                                  .arg(path(QStringLiteral("Belegt/ModellTraining/_versteckt"))));
+
+    const Manager::FolderChange saved = manager->saveProfile(person, path(QStringLiteral("Frei")));
+    ASSERT_TRUE(settleStatistics(*manager));
+    EXPECT_FALSE(saved.refused()) << saved.reason.toStdString();
+}
+
 TEST_F(NewPersonsTest, SavingAProfileGivesANewPhoneItsFolder)
 {
     SharedFolderFixture current = macFolder();
