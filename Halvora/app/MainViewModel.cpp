@@ -321,11 +321,6 @@ MainViewModel::OptionalText MainViewModel::trainedModelFolder() const
     return folders.isEmpty() ? std::nullopt : OptionalText(folders.first());
 }
 
-bool MainViewModel::trainedPhonesLocalOnly() const
-{
-    return m_sharedFolder.isLocalOnly(m_pipeline.trainedDeviceIDs());
-}
-
 namespace {
 
 bool isOpenFolder(const std::optional<QString> &openFolder, const KnownPerson &person)

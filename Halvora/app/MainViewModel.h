@@ -247,8 +247,6 @@ public:
     QStringList currentDeviceIDs() const;
     // The folder on this Mac that receives the last trained model.
     OptionalText trainedModelFolder() const;
-    // Every phone the last run trained for keeps its data on this Mac.
-    bool trainedPhonesLocalOnly() const;
     QList<PeoplePicker::Entry> peopleEntries() const;
     // Opens the person's folder (unless it is open), selects their collection and closes
     // the people picker. An id no longer known does nothing.

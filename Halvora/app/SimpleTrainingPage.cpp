@@ -199,7 +199,6 @@ ResultPlacementBlock *SimpleTrainingPage::placementBlock()
 {
     ResultPlacementBlock::Actions actions;
     actions.trainedModelFolder = [this] { return m_model.trainedModelFolder(); };
-    actions.trainedPhonesLocalOnly = [this] { return m_model.trainedPhonesLocalOnly(); };
     actions.saveElsewhere = [this] { m_model.openPicker(MainViewModel::PickerKind::exportDestination); };
     actions.revealInFileManager = [this](const QString &folder) { m_actions.revealModel(folder); };
     return new ResultPlacementBlock(m_model.pipeline(), m_model.modelCopies(), &m_model.pipeline()->networkMonitor(),

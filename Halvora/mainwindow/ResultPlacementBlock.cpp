@@ -6,7 +6,6 @@
 #include "UploadStatus.h"
 #include "environment/NetworkMonitor.h"
 #include "pipeline/PipelineRunner.h"
-#include "pipeline/PlacingByHand.h"
 #include "theme/SystemColors.h"
 #include "widgets/BoxLayouts.h"
 #include "widgets/StyledButton.h"
@@ -104,6 +103,8 @@ void ResultPlacementBlock::refresh()
                                              blockStyle, QFont::Normal, green));
     }
     switch (m_rows.step) {
+    case PlacementStep::none:
+        break;
     case PlacementStep::uploadStatus:
         m_upload = new UploadStatusView(m_pipeline, m_network);
         m_stack->addWidget(m_upload);
@@ -116,11 +117,6 @@ void ResultPlacementBlock::refresh()
             placeInFolderRow(PlacementTexts::place, Color::themeOrange(), m_pipeline, m_copies, *target);
         m_place = row.button;
         m_stack->addLayout(row.layout);
-        break;
-    }
-    case PlacementStep::placeByHand: {
-        const bool localOnly = m_actions.trainedPhonesLocalOnly && m_actions.trainedPhonesLocalOnly();
-        m_stack->addWidget(noteLabel(PlacingByHand::note(localOnly), blockStyle, secondary));
         break;
     }
     }

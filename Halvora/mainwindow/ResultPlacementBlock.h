@@ -20,9 +20,8 @@ class UploadStatusView;
 
 // The result screen's block "where the model lies now": placed in the Mac folder (and
 // backed up), the upload status, or the buttons to place the model, show it in the file
-// manager and save a copy elsewhere (with a note when the phones have no Mac folder), and
-// a failed placement. Follows the runner's fields; the caller hands in what it knows of the
-// model and the window's actions.
+// manager and save a copy elsewhere, and a failed placement. Follows the runner's fields;
+// the caller hands in what it knows of the model and the window's actions.
 //
 // Placing copies the model on a pool thread: meanwhile the place button is disabled and
 // shows a spinner, and no second copy starts (ModelCopies).
@@ -37,8 +36,6 @@ public:
     struct Actions {
         // The Mac folder of the phones the run trained for; none when they have none.
         std::function<std::optional<QString>()> trainedModelFolder;
-        // Every phone the run trained for keeps its data on this Mac.
-        std::function<bool()> trainedPhonesLocalOnly;
         // Opens the window's folder picker for a copy elsewhere.
         std::function<void()> saveElsewhere;
         // Selects the finished model folder in the file manager.

@@ -24,8 +24,6 @@ PlacementRows placementRows(const PlacementFacts &facts)
         rows.step = PlacementStep::phoneTakesOver;
     else if (facts.hasTargetFolder)
         rows.step = PlacementStep::placeButton;
-    else
-        rows.step = PlacementStep::placeByHand;
     rows.finderButton = facts.hasFinishedFolder && !facts.exported;
     rows.saveElsewhereButton = !facts.hasTargetFolder || !facts.exported;
     rows.saveError = facts.hasSaveError;

@@ -25,15 +25,14 @@ struct PlacementFacts {
     bool hasSaveError = false;
 };
 
-// The third row: the upload, the note that the phone takes the model over, the place
-// button, or, when the phones have no Mac folder, the note that the model goes there by
-// hand.
-enum class PlacementStep { uploadStatus, phoneTakesOver, placeButton, placeByHand };
+// The third row: the upload, the note that the phone takes the model over, or the place
+// button; none of them when nothing fits.
+enum class PlacementStep { none, uploadStatus, phoneTakesOver, placeButton };
 
 struct PlacementRows {
     bool placed = false;
     bool backup = false;
-    PlacementStep step = PlacementStep::placeByHand;
+    PlacementStep step = PlacementStep::none;
     bool finderButton = false;
     bool saveElsewhereButton = false;
     bool saveError = false;

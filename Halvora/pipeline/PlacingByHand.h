@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// A finished model whose phones have no Mac folder is not placed by itself; the log, the
-// start screen and the result say so in the same words.
+// A finished model whose phones have no Mac folder is not placed by itself; the start
+// screen and the run log say so in the same words.
 namespace Halvora::PlacingByHand {
 
 // "Für dieses Telefon ist kein Mac-Ordner festgelegt – …", or, when every phone keeps its

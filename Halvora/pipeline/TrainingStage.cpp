@@ -8,8 +8,29 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 namespace Halvora {
+
+namespace {
+
+void removeCheckpointsNow(const QString &modelFolder)
+{
+    if (!QFileInfo::exists(modelFolder + QStringLiteral("/model.safetensors")))
+        return;
+    const QStringList entries =
+        QDir(modelFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : entries) {
+        if (!name.startsWith(QLatin1String("checkpoint-")))
+            continue;
+        Files::removeTree(modelFolder + QLatin1Char('/') + name);
+    }
+}
+
+} // namespace
 
 QCoro::Task<StageEnd> trainingStage(StageHost &host, RunContext &run)
 {
@@ -51,24 +72,21 @@ QCoro::Task<StageEnd> trainingStage(StageHost &host, RunContext &run)
     if (host.endIfCancelled(run))
         co_return StageEnd::ended;
 
-    removeCheckpoints(run.modelFolder());
+    // Awaited, so that the comparison and the conversion never meet a half-deleted folder.
+    const QPointer<QObject> self = host.lifetime();
+    QFuture<void> removal = removeCheckpoints(run.modelFolder());
+    co_await removal;
+    if (!self)
+        co_return StageEnd::ended;
     run.predecessor = host.previousModel(run.modelName);
     if (run.predecessor && !QFileInfo(host.scriptPath(QStringLiteral("compare_models"))).isFile())
         run.predecessor.reset();
     co_return StageEnd::next;
 }
 
-void removeCheckpoints(const QString &modelFolder)
+QFuture<void> removeCheckpoints(const QString &modelFolder)
 {
-    if (!QFileInfo::exists(modelFolder + QStringLiteral("/model.safetensors")))
-        return;
-    const QStringList entries =
-        QDir(modelFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &name : entries) {
-        if (!name.startsWith(QLatin1String("checkpoint-")))
-            continue;
-        Files::removeTree(modelFolder + QLatin1Char('/') + name);
-    }
+    return QtConcurrent::run(&removeCheckpointsNow, modelFolder);
 }
 
 } // namespace Halvora

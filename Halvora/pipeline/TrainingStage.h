@@ -3,6 +3,7 @@
 #include "pipeline/RunContext.h"
 #include "pipeline/StageHost.h"
 
+#include <QFuture>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -14,7 +15,8 @@ namespace Halvora {
 QCoro::Task<StageEnd> trainingStage(StageHost &host, RunContext &run);
 
 // Deletes the training's "checkpoint-" folders once "model.safetensors" stands in
-// `modelFolder`. Never fails.
-void removeCheckpoints(const QString &modelFolder);
+// `modelFolder`, on the file pool: unlinking gigabytes takes the better part of a second.
+// Never fails; the future ends when they are gone.
+QFuture<void> removeCheckpoints(const QString &modelFolder);
 
 } // namespace Halvora

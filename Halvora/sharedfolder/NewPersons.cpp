@@ -9,11 +9,6 @@
 #include "sharedfolder/SharedFolderFiles.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
-#include <unistd.h>
 
 namespace Halvora {
 
@@ -26,27 +21,6 @@ using FolderChange = SharedFolderManager::FolderChange;
 FolderChange refused(const QString &reason)
 {
     return FolderChange{FolderChange::Outcome::refused, {}, reason};
-}
-
-// Why the person's exports could not be moved into their folder under "ModellTraining" of
-// `folder`: a file in the way, or no right to make the folders. Absent when they can.
-std::optional<QString> blockedExportFolder(const QString &folder, const QString &label)
-{
-    const QString exports = folder + QLatin1Char('/') + SharedFolderNames::modelTraining + QLatin1Char('/')
-        + folderNameForLabel(label);
-    QString deepest = folder;
-    for (const QString &path : {QFileInfo(exports).path(), exports}) {
-        if (!Files::itemExists(path))
-            break;
-        // A link in place of the person folder would carry the exports out of the folder.
-        const QFileInfo item(path);
-        if (!item.isDir() || (path == exports && item.isSymLink()))
-            return Files::errorText(ENOTDIR, exports);
-        deepest = path;
-    }
-    if (::access(QFile::encodeName(deepest).constData(), W_OK | X_OK) != 0)
-        return Files::errorText(errno, deepest);
-    return std::nullopt;
 }
 
 } // namespace
@@ -116,12 +90,9 @@ SharedFolderManager::FolderChange SharedFolderManager::saveProfile(const NewPers
     if (!others.isEmpty())
         return refused(otherPeopleWarning(others));
 
-    QString error;
-    if (!Files::makeFolder(folder, &error))
-        return refused(QStringLiteral("Der Ordner konnte nicht angelegt werden. ") + error);
-    // A folder that can't take the person's exports is of no more use than one that can't be made.
-    if (const std::optional<QString> blocked = blockedExportFolder(folder, person.name))
-        return refused(QStringLiteral("Der Ordner konnte nicht angelegt werden. ") + *blocked);
+    // A folder that can't be made (or can't take the exports) costs nothing: the exports wait
+    // in Downloads, and the next scan moves them once it can.
+    Files::makeFolder(folder);
     const bool alreadySaved = m_deviceFolders.value(person.id) == folder
         && m_deviceNames.value(person.id) == person.name;
     setDeviceFolder(person.id, folder);

@@ -512,9 +512,7 @@ TEST_F(PeopleTest, TrainedModelGoesToTheFirstFolderOfItsPhones)
     EXPECT_EQ(model->trainedModelFolder(), m_bertold);
     PipelineRunnerProbe::set(*m_pipeline, &PipelineState::trainedDeviceIDs, {QStringLiteral("ZZ99")});
     EXPECT_EQ(model->trainedModelFolder(), std::nullopt);
-    EXPECT_FALSE(model->trainedPhonesLocalOnly());
-    // A phone kept on this Mac has no folder either, and the result says why.
+    // A phone kept on this Mac has no folder either.
     m_folders->setDeviceFolder(QStringLiteral("ZZ99"), SharedFolderManager::localOnly());
     EXPECT_EQ(model->trainedModelFolder(), std::nullopt);
-    EXPECT_TRUE(model->trainedPhonesLocalOnly());
 }

@@ -6,7 +6,6 @@
 
 #include "environment/NetworkMonitor.h"
 #include "pipeline/PipelineRunner.h"
-#include "pipeline/PlacingByHand.h"
 #include "platform/Settings.h"
 
 #include "ManagerUnderTest.h"
@@ -16,8 +15,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-
-#include <algorithm>
 
 using namespace Halvora;
 
@@ -33,11 +30,10 @@ protected:
         m_pipeline = std::make_unique<PipelineRunner>(*m_folders, *m_network);
     }
 
-    ResultPlacementBlock::Actions actions(std::optional<QString> target, bool localOnly = false)
+    ResultPlacementBlock::Actions actions(std::optional<QString> target)
     {
         ResultPlacementBlock::Actions result;
         result.trainedModelFolder = [target] { return target; };
-        result.trainedPhonesLocalOnly = [localOnly] { return localOnly; };
         result.saveElsewhere = [this] { ++m_saveElsewhereCalls; };
         result.revealInFileManager = [this](const QString &folder) { m_revealed.append(folder); };
         return result;
@@ -48,12 +44,6 @@ protected:
     std::unique_ptr<NetworkMonitor> m_network;
     std::unique_ptr<PipelineRunner> m_pipeline;
     ModelCopies m_copies;
-    static bool shows(const QWidget &block, const QString &text)
-    {
-        const QList<QLabel *> labels = block.findChildren<QLabel *>();
-        return std::any_of(labels.cbegin(), labels.cend(), [&text](const QLabel *label) { return label->text() == text; });
-    }
-
     int m_saveElsewhereCalls = 0;
     QStringList m_revealed;
 };
@@ -112,20 +102,21 @@ TEST_F(ResultPlacement, ButtonsCallTheWindowAndTheUploadStatusFollows)
     EXPECT_EQ(block.rows().step, PlacementStep::phoneTakesOver);
 }
 
-// A model whose phones have no Mac folder says that it goes there by hand, in the words
-// the start screen used, until it is placed.
-TEST_F(ResultPlacement, WithoutAMacFolderTheBlockSaysTheModelGoesByHand)
+// A model that no phone folder receives: the backup, the Finder and save-elsewhere
+// buttons, and no line in place of the place button.
+TEST_F(ResultPlacement, WithoutAMacFolderTheBlockShowsOnlyBackupAndButtons)
 {
     PipelineRunnerProbe::set(*m_pipeline, &PipelineState::finishedFolder, path(QStringLiteral("work/Ilse-V4/model")));
-    for (const bool localOnly : {false, true}) {
-        SCOPED_TRACE(localOnly);
-        ResultPlacementBlock block(m_pipeline.get(), &m_copies, m_network.get(), actions(std::nullopt, localOnly));
-        EXPECT_EQ(block.rows().step, PlacementStep::placeByHand);
-        EXPECT_TRUE(shows(block, PlacingByHand::note(localOnly)));
-        EXPECT_FALSE(shows(block, PlacingByHand::note(!localOnly)));
-        EXPECT_EQ(block.placeButton(), nullptr);
-        EXPECT_TRUE(block.saveElsewhereButton());
+    ResultPlacementBlock block(m_pipeline.get(), &m_copies, m_network.get(), actions(std::nullopt));
+    block.setInputs({QStringLiteral("–"), QStringLiteral("Ilse-V4"), true});
+    EXPECT_EQ(block.rows().step, PlacementStep::none);
+    EXPECT_EQ(block.placeButton(), nullptr);
+    EXPECT_TRUE(block.finderButton());
+    EXPECT_TRUE(block.saveElsewhereButton());
+    QStringList texts;
+    for (const QLabel *label : block.findChildren<QLabel *>()) {
+        if (!label->text().isEmpty())
+            texts.append(label->text());
     }
-    ResultPlacementBlock withFolder(m_pipeline.get(), &m_copies, m_network.get(), actions(path(QStringLiteral("Talvo"))));
-    EXPECT_FALSE(shows(withFolder, PlacingByHand::note(false)));
+    EXPECT_EQ(texts, QStringList{PlacementTexts::backupMade});
 }

@@ -83,9 +83,7 @@ TEST(ResultPlacementContent, RowsOfTheTypicalFaces)
          {true, false, S::phoneTakesOver, false, false, false}},
         {"not placed, phone has a folder", {false, true, false, true, true, false},
          {false, true, S::placeButton, true, true, false}},
-        // Nothing places it by itself: the block says it goes by hand.
-        {"not placed, no folder", {false, false, false, true, false, false},
-         {false, false, S::placeByHand, true, true, false}},
+        {"not placed, no folder", {false, false, false, true, false, false}, {false, false, S::none, true, true, false}},
         {"placement failed", {false, false, false, true, true, true}, {false, false, S::placeButton, true, true, true}},
         // Placed, but the trained phones lost their folder: save elsewhere, no Finder.
         {"placed, folder gone", {true, false, true, true, false, false},

@@ -5,8 +5,14 @@
 
 #include "platform/MacLocation.h"
 
+#include "FaultInjection.h"
+
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <memory>
 
 using namespace Halvora;
 
@@ -14,6 +20,27 @@ namespace HalvoraTest {
 namespace {
 
 class TrainingStageTest : public StageTest {};
+
+// Every thread of the global pool waits until the object goes: work started meanwhile
+// queues behind.
+class OccupiedPool {
+public:
+    OccupiedPool()
+    {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        m_threads = pool->maxThreadCount();
+        for (int i = 0; i < m_threads; ++i)
+            pool->start([release = m_release] { release->acquire(); });
+    }
+    ~OccupiedPool() { m_release->release(m_threads); }
+    OccupiedPool(const OccupiedPool &) = delete;
+    OccupiedPool &operator=(const OccupiedPool &) = delete;
+
+private:
+    // Shared with the waiting threads, which may still be inside acquire() as this goes.
+    std::shared_ptr<QSemaphore> m_release = std::make_shared<QSemaphore>();
+    int m_threads = 0;
+};
 
 const QString kLoraLine =
     QStringLiteral("Training mit LoRA: nur kleine Zusatzschichten werden angepasst. Das dauert deutlich länger als bei base/small.");
@@ -136,12 +163,30 @@ TEST_F(TrainingStageTest, CheckpointsGoOnlyOnceTheModelStands)
         if (trained)
             writeFile(folder + QStringLiteral("/model.safetensors"), "weights");
 
-        removeCheckpoints(folder);
+        removeCheckpoints(folder).waitForFinished();
 
         const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
         EXPECT_EQ(left, trained ? (QStringList{"config.json", "model.safetensors"})
                                 : (QStringList{"checkpoint-5", "checkpoint-final", "config.json"}));
     }
+}
+
+TEST_F(TrainingStageTest, CheckpointsAreRemovedOnThePoolNotInTheCaller)
+{
+    const QString folder = path(QStringLiteral("trained"));
+    writeFile(folder + QStringLiteral("/checkpoint-5/trainer_state.json"), "{}");
+    writeFile(folder + QStringLiteral("/model.safetensors"), "weights");
+
+    QFuture<void> removal;
+    {
+        // With no pool thread free, the call returns and the removal waits for one.
+        const OccupiedPool occupied;
+        removal = removeCheckpoints(folder);
+        EXPECT_FALSE(removal.isFinished());
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/checkpoint-5/trainer_state.json")));
+    }
+    removal.waitForFinished();
+    EXPECT_EQ(entryNames(folder), QStringList{QStringLiteral("model.safetensors")});
 }
 
 } // namespace

@@ -151,58 +151,45 @@ TEST_F(NewPersonsTest, AProposedFolderForALongNameFitsTheFileSystemWithRoomForOu
     }
 }
 
-TEST_F(NewPersonsTest, AFolderThatCannotBeMadeRefusesTheProfileAndSaysWhy)
+TEST_F(NewPersonsTest, AFolderThatCannotTakeTheExportsIsSavedAndTheExportsWaitInDownloads)
 {
-    const NewPerson person{bertold.code, QStringLiteral("Bertold"), 1};
+    SharedFolderFixture current = macFolder();
+    const QString waiting = downloads().addExport({}, bertold, utc(2024, 5, 1));
     writeFile(path(QStringLiteral("Ablage")), "eine Datei, kein Ordner");
-    const QString tooLong = QString(300, QLatin1Char('B'));
-    // Folders that are there but can't take the person's exports.
     writeFile(path(QStringLiteral("Platt/ModellTraining")), "eine Datei, kein Ordner");
     writeFile(path(QStringLiteral("Belegt/ModellTraining/Bertold")), "eine Datei, kein Ordner");
     QDir().mkpath(path(QStringLiteral("Verlinkt/ModellTraining")));
     QDir().mkpath(path(QStringLiteral("Anderswo")));
     ASSERT_TRUE(QFile::link(path(QStringLiteral("Anderswo")), path(QStringLiteral("Verlinkt/ModellTraining/Bertold"))));
-    const QString notAFolder = QStringLiteral("Der Ordner konnte nicht angelegt werden. Ein Teil von „%1“ ist kein Ordner.");
-    const struct {
-        QString folder;
-        QString reason;
-    } cases[] = {
-        {path(QStringLiteral("Ablage/Bertold")), notAFolder.arg(path(QStringLiteral("Ablage/Bertold")))},
-        {path(tooLong), QStringLiteral("Der Ordner konnte nicht angelegt werden. Der Name „%1“ ist zu lang für das Dateisystem.")
-                            .arg(tooLong)},
-        {path(QStringLiteral("Platt")), notAFolder.arg(path(QStringLiteral("Platt/ModellTraining/Bertold")))},
-        {path(QStringLiteral("Belegt")), notAFolder.arg(path(QStringLiteral("Belegt/ModellTraining/Bertold")))},
-        {path(QStringLiteral("Verlinkt")), notAFolder.arg(path(QStringLiteral("Verlinkt/ModellTraining/Bertold")))},
+    const QString folders[] = {
+        path(QStringLiteral("Ablage/Bertold")), // can't be made
+        path(QString(300, QLatin1Char('B'))),   // can't be made
+        path(QStringLiteral("Belegt")),
+        path(QStringLiteral("Verlinkt")),       // a link would carry the exports out of the folder
+        path(QStringLiteral("Platt")),
     };
-    const auto manager = makeScanner();
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.folder.toStdString());
-        const Manager::FolderChange change = manager->saveProfile(person, c.folder);
+    const auto manager = makeScanner(current.root());
+    scan(*manager);
+    const FileInventory before = FileInventory::of(everything());
+
+    for (const QString &folder : folders) {
+        SCOPED_TRACE(folder.toStdString());
+        const Manager::FolderChange change = manager->saveProfile(NewPerson{bertold.code, QStringLiteral("Bertold"), 1}, folder);
         ASSERT_TRUE(settleStatistics(*manager));
-        EXPECT_TRUE(change.refused());
-        EXPECT_EQ(change.reason, c.reason);
+        EXPECT_FALSE(change.refused()) << change.reason.toStdString();
+        EXPECT_EQ(manager->deviceFolders().value(bertold.code), folder);
+        EXPECT_EQ(storedDeviceFolders(), manager->deviceFolders());
+        EXPECT_EQ(manager->folderPath(), current.root());
+        EXPECT_TRUE(QFile::exists(waiting));
     }
-    EXPECT_TRUE(manager->deviceFolders().isEmpty());
-    EXPECT_FALSE(manager->folderPath());
-}
+    EXPECT_TRUE(QDir(path(QStringLiteral("Anderswo"))).isEmpty());
+    EXPECT_TRUE(before.missingFrom(FileInventory::of(everything())).isEmpty());
 
-TEST_F(NewPersonsTest, TheExportFolderCheckedIsTheOneTheExportsGoTo)
-{
-    // ".versteckt"'s exports go to the visible "_versteckt"; a file named like the label is no obstacle.
-    const NewPerson person{bertold.code, QStringLiteral(".versteckt"), 1};
-    writeFile(path(QStringLiteral("Frei/ModellTraining/.versteckt")), "eine Datei, kein Ordner");
-    writeFile(path(QStringLiteral("Belegt/ModellTraining/_versteckt")), "eine Datei, kein Ordner");
-    const auto manager = makeScanner();
-
-    const Manager::FolderChange blocked = manager->saveProfile(person, path(QStringLiteral("Belegt")));
-    ASSERT_TRUE(settleStatistics(*manager));
-    EXPECT_TRUE(blocked.refused());
-    EXPECT_EQ(blocked.reason, QStringLiteral("Der Ordner konnte nicht angelegt werden. Ein Teil von „%1“ ist kein Ordner.")
-                                  .arg(path(QStringLiteral("Belegt/ModellTraining/_versteckt"))));
-
-    const Manager::FolderChange saved = manager->saveProfile(person, path(QStringLiteral("Frei")));
-    ASSERT_TRUE(settleStatistics(*manager));
-    EXPECT_FALSE(saved.refused()) << saved.reason.toStdString();
+    // Once the folder can take them, the next scan moves the exports in.
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("Platt/ModellTraining"))));
+    scan(*manager);
+    EXPECT_FALSE(QFile::exists(waiting));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("Platt/ModellTraining/Bertold/")) + QFileInfo(waiting).fileName()));
 }
 
 TEST_F(NewPersonsTest, SavingAProfileGivesANewPhoneItsFolder)
