@@ -148,6 +148,7 @@ TEST_F(LeftoversTest, AKilledBackupLeavesTheOldCopyUnderItsOwnNameWhichReturnsOr
         EXPECT_EQ(entryNames(folder()), QStringList{QStringLiteral("Ilse-V3")});
         EXPECT_EQ(readFile(at(QStringLiteral("Ilse-V3/AudioEncoder.mlmodelc/weights.bin"))), newCopyInPlace ? "neu" : "alt");
         EXPECT_EQ(trashedNames(), newCopyInPlace ? QStringList{QStringLiteral("Ilse-V3")} : QStringList{});
+        EXPECT_EQ(trashedFrom(QStringLiteral("Ilse-V3")), newCopyInPlace ? at(QStringLiteral("Ilse-V3")) : QString());
     }
 }
 
