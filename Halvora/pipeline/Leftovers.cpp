@@ -32,7 +32,8 @@ void settleAside(const QString &folder, const QString &aside, const QString &nam
     if (QFileInfo(old).isSymLink())
         return;
     const QString target = folder + QLatin1Char('/') + name;
-    const bool settled = Files::itemExists(target) ? Files::moveToTrash(old) : Files::moveItem(old, target);
+    // Trashed as coming from its own place, so a restore puts it back there.
+    const bool settled = Files::itemExists(target) ? Files::moveToTrash(old, nullptr, target) : Files::moveItem(old, target);
     if (settled)
         QDir().rmdir(aside);
 }

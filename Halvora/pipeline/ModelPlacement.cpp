@@ -104,7 +104,8 @@ Outcome place(const QString &modelFolder, const QString &modelName, const QStrin
         return fileFailure(movedText(temporary, *target));
     }
     if (hadOld) {
-        if (!Files::moveToTrash(aside)) {
+        // The Trash's note names the place the person had the old model, not the hidden one.
+        if (!Files::moveToTrash(aside, nullptr, *target)) {
             // Without a Trash the old model can't go as it should: put it back.
             Files::moveItem(*target, temporary);
             if (Files::moveItem(aside, *target))

@@ -20,6 +20,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 
@@ -106,7 +108,15 @@ QCoro::Task<void> PipelineRunner::run(TrainingSource source, QString name, Model
     const QString noWorkFolder = QStringLiteral("Konnte keinen Arbeitsordner anlegen: ");
     if (!convertOnly) {
         if (trained) {
-            if (!Files::moveToTrash(run.workFolder) || Files::itemExists(run.workFolder)) {
+            // A move to the Trash waits for the disk: on the pool, so the window goes on.
+            const QPointer<PipelineRunner> self(this);
+            QFuture<bool> trashing = QtConcurrent::run(filePool(), [folder = run.workFolder] {
+                return Files::moveToTrash(folder) && !Files::itemExists(folder);
+            });
+            const bool trashed = co_await trashing;
+            if (!self)
+                co_return;
+            if (!trashed) {
                 failRun(run, noWorkFolder + QStringLiteral("Der alte Ordner „") + run.workFolder
                                  + QStringLiteral("“ ließ sich nicht in den Papierkorb legen."));
                 co_return;

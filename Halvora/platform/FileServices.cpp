@@ -5,11 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
-#include <QStorageInfo>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -269,129 +266,6 @@ bool moveItem(const QString &from, const QString &to)
         return false;
     }
     removeTree(from);
-    return true;
-}
-
-namespace {
-
-QString homeTrash()
-{
-    return standardizedPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                            + QStringLiteral("/Trash"));
-}
-
-// The places the freedesktop layout allows: the home Trash, and on another volume
-// "<top>/.Trash-<uid>" or "<top>/.Trash/<uid>".
-bool isTrashFolder(const QString &trash)
-{
-    if (trash == homeTrash())
-        return true;
-    const QFileInfo info(trash);
-    const QString uid = QString::number(::getuid());
-    if (info.fileName() == QStringLiteral(".Trash-") + uid)
-        return true;
-    return info.fileName() == uid && QFileInfo(info.path()).fileName() == QStringLiteral(".Trash");
-}
-
-// How Qt settles on a folder of the Trash: it makes the last step only, or takes a folder
-// (or a link to one) that is there.
-bool madeOrFound(const QString &folder)
-{
-    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || QFileInfo(folder).isDir();
-}
-
-// The Trash Qt will move `item` into, made ready the way Qt makes it, so that Qt then picks
-// this one: for an item on another volume than the home folder "<top>/.Trash/<uid>" (below a
-// real ".Trash" with the sticky bit), else "<top>/.Trash-<uid>"; otherwise, and when neither
-// can be made, the home Trash. Empty when there is none.
-QString trashFor(const QString &item)
-{
-    const QStorageInfo volume(item);
-    if (volume != QStorageInfo(QDir::home())) {
-        const QDir top(volume.rootPath());
-        const QString uid = QString::number(::getuid());
-        const QString shared = top.filePath(QStringLiteral(".Trash"));
-        struct stat info {};
-        if (::lstat(QFile::encodeName(shared).constData(), &info) == 0 && S_ISDIR(info.st_mode)
-            && (info.st_mode & S_ISVTX) && madeOrFound(shared + QLatin1Char('/') + uid)) {
-            return shared + QLatin1Char('/') + uid;
-        }
-        const QString own = top.filePath(QStringLiteral(".Trash-") + uid);
-        if (madeOrFound(own))
-            return own;
-    }
-    // Qt 6.4 would use the working folder when the home Trash's parent is missing.
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    QDir().mkpath(data);
-    const QString home = data + QStringLiteral("/Trash");
-    return madeOrFound(home) ? home : QString();
-}
-
-bool mayWriteIn(const QString &folder)
-{
-    return isRealFolder(folder)
-        && ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
-}
-
-// Qt 6.4 tries names for the item's ".trashinfo" file for ever while none can be made: the
-// Trash must have "files" and "info" as real folders we may write in, and room for the
-// longest name Qt tries ("<name>-0000.trashinfo") in "info".
-bool takesItem(const QString &trash, const QString &name)
-{
-    const QString files = trash + QStringLiteral("/files");
-    const QString info = trash + QStringLiteral("/info");
-    if (!isRealFolder(trash) || !madeOrFound(files) || !madeOrFound(info) || !mayWriteIn(files) || !mayWriteIn(info))
-        return false;
-    const long nameMax = ::pathconf(QFile::encodeName(info).constData(), _PC_NAME_MAX);
-    const qsizetype longest = QFile::encodeName(name).size() + qsizetype(qstrlen("-0000.trashinfo"));
-    return longest <= (nameMax > 0 ? nameMax : NAME_MAX);
-}
-
-// `trashed` is "<Trash>/files/<name>" with its "<Trash>/info/<name>.trashinfo".
-bool isInTrash(const QString &trashed)
-{
-    const QFileInfo item(trashed);
-    const QString files = item.path();
-    if (QFileInfo(files).fileName() != QStringLiteral("files"))
-        return false;
-    const QString trash = QFileInfo(files).path();
-    return isTrashFolder(trash) && isRealFolder(trash) && isRealFolder(files)
-        && isRealFolder(trash + QStringLiteral("/info"))
-        && QFileInfo(trash + QStringLiteral("/info/") + item.fileName() + QStringLiteral(".trashinfo")).isFile();
-}
-
-// Undoes a move that Qt reported as trashed but that went elsewhere.
-void takeBack(const QString &trashed, const QString &original)
-{
-    renameNoReplace(trashed, original);
-    const QFileInfo item(trashed);
-    const QString trash = QFileInfo(item.path()).path();
-    QFile::remove(trash + QStringLiteral("/info/") + item.fileName() + QStringLiteral(".trashinfo"));
-    QDir(trash).rmdir(QStringLiteral("files"));
-    QDir(trash).rmdir(QStringLiteral("info"));
-}
-
-} // namespace
-
-bool moveToTrash(const QString &path, QString *pathInTrash)
-{
-    const QString item = standardizedPath(path);
-    if (!itemExists(item))
-        return false;
-    // Checked before Qt is asked: Qt 6.4 never returns from a Trash that can't take the item.
-    const QString trash = trashFor(item);
-    if (trash.isEmpty() || !takesItem(trash, QFileInfo(item).fileName()))
-        return false;
-    QString trashed;
-    if (!QFile::moveToTrash(item, &trashed))
-        return false;
-    trashed = standardizedPath(trashed);
-    if (!isInTrash(trashed)) {
-        takeBack(trashed, item);
-        return false;
-    }
-    if (pathInTrash)
-        *pathInTrash = trashed;
     return true;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The move to the Trash is one of these services too.
+#include "Trash.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -26,12 +29,6 @@ bool makeFolder(const QString &path, QString *error = nullptr);
 // A German sentence for the system error `errorNumber` met at `path`, such as
 // "Nicht genug freier Speicherplatz auf dem Laufwerk von „…“."
 QString errorText(int errorNumber, const QString &path);
-
-// Moves to the user's Trash: only into a real, writable Trash of the freedesktop layout
-// (its "files" and "info" folders), never anywhere else. The Trash the item would go to is
-// checked first, so a broken one fails at once. `pathInTrash` receives the item's new path
-// on success; on failure the item stays where it was.
-bool moveToTrash(const QString &path, QString *pathInTrash = nullptr);
 
 // Deletes whatever is at `path`, a folder with all it holds; a link as the link, never
 // what it points to. Errors are ignored.

@@ -4,13 +4,16 @@
 // named pipes in place of files, for tests that show no reader waits on one.
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -25,6 +28,7 @@
 #include <thread>
 
 #include "TestSupport.h"
+#include "platform/Trash.h"
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -106,15 +110,18 @@ inline std::optional<int> runWithTimeLimit(std::chrono::milliseconds limit, cons
 
 // A small tmpfs mounted at `path` for the life of the object; mounted() is false where
 // mounting is not permitted. A read-only one takes no write at all, not even from root.
+// With `inodes`, it holds at most that many files and folders, its root among them.
 class SmallTmpfs {
 public:
     enum class Access { readWrite, readOnly };
 
-    SmallTmpfs(const QString &path, int kilobytes, Access access = Access::readWrite)
+    SmallTmpfs(const QString &path, int kilobytes, Access access = Access::readWrite, int inodes = 0)
         : m_path(path)
     {
         QDir().mkpath(path);
-        const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
+        QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
+        if (inodes > 0)
+            options += ",nr_inodes=" + QByteArray::number(inodes);
         const unsigned long flags = access == Access::readOnly ? MS_RDONLY : 0;
         m_mounted = ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", flags, options.constData()) == 0;
         if (!m_mounted)
@@ -149,6 +156,20 @@ inline void fillUp(const QString &filler)
     while (::write(fd, "x", 1) > 0) {
     }
     ::close(fd);
+}
+
+// Makes empty files in `folder` until its file system has no free inode left; the number made.
+inline int useUpInodes(const QString &folder)
+{
+    int made = 0;
+    for (;;) {
+        const QByteArray file = QFile::encodeName(folder + QStringLiteral("/leer-") + QString::number(made));
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return made;
+        ::close(fd);
+        ++made;
+    }
 }
 
 inline bool sameFileSystem(const QString &a, const QString &b)
@@ -205,6 +226,60 @@ inline QString trashFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
 }
+
+// The Trash's note on the item it holds as `name`, empty when there is none.
+inline QByteArray trashNote(const QString &name)
+{
+    QFile note(trashFolder() + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
+    return note.open(QIODevice::ReadOnly) ? note.readAll() : QByteArray();
+}
+
+// The place the Trash's note on `name` says the item came from, decoded; empty without one.
+inline QString trashedFrom(const QString &name)
+{
+    for (const QByteArray &line : trashNote(name).split('\n')) {
+        if (line.startsWith("Path="))
+            return QFile::decodeName(QByteArray::fromPercentEncoding(line.mid(5)));
+    }
+    return {};
+}
+
+// While it lives, no Trash note can be made: each try fails with `error`, as creating a file
+// does on a disk without a free inode (ENOSPC), over its quota (EDQUOT) or failing (EIO).
+class FailingTrashNotes {
+public:
+    explicit FailingTrashNotes(int error)
+    {
+        s_error = error;
+        s_tries = 0;
+        s_triedOnMainThread = false;
+        Halvora::Files::setNoteCreation(&fail);
+    }
+    ~FailingTrashNotes() { Halvora::Files::setNoteCreation(nullptr); }
+    FailingTrashNotes(const FailingTrashNotes &) = delete;
+    FailingTrashNotes &operator=(const FailingTrashNotes &) = delete;
+
+    static int tries() { return s_tries; }
+    static bool triedOnMainThread() { return s_triedOnMainThread; }
+
+private:
+    static int fail(const char *)
+    {
+        ++s_tries;
+        const QCoreApplication *app = QCoreApplication::instance();
+        if (app && QThread::currentThread() == app->thread())
+            s_triedOnMainThread = true;
+        errno = s_error;
+        return -1;
+    }
+
+    static inline std::atomic<int> s_error{0};
+    static inline std::atomic<int> s_tries{0};
+    static inline std::atomic<bool> s_triedOnMainThread{false};
+};
+
+// The errors a note's creation meets on a full, over-quota or failing disk, for table tests.
+inline constexpr int noteCreationErrors[] = {ENOSPC, EDQUOT, EIO};
 
 // While it lives, the Trash takes nothing in: its "files" or "info" is a plain file, "info"
 // is a folder that takes no new file, or the Trash itself is a file (then Qt alone would

@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
+#include <cstring>
+#include <optional>
+
 using namespace Halvora;
 using namespace HalvoraTest;
 
@@ -68,6 +72,55 @@ TEST_F(LeftoversTest, AnOlderModelSetAsideReturnsWhenItsNameIsFreeAndGoesToTheTr
     // Under its own name, not the hidden one.
     EXPECT_EQ(trashedNames(), QStringList{QStringLiteral("Ilse-V2")});
     EXPECT_EQ(readFile(trashFolder() + QStringLiteral("/files/Ilse-V2/AudioEncoder.mlmodelc/weights.bin")), "alt-zwei");
+    // And a restore puts it where it was placed.
+    EXPECT_EQ(trashedFrom(QStringLiteral("Ilse-V2")), at(QStringLiteral("Ilse-V2")));
+}
+
+TEST_F(LeftoversTest, AnOlderModelSetAsideThatTheTrashRefusesStaysAsideAndTheClearingEndsWithinASecond)
+{
+    // A placing killed after the new copy went in: the old one must go to the Trash.
+    const auto killedPlacing = [](const QString &person) {
+        writeModel(person + QStringLiteral("/.Ilse-V2.wird-ersetzt/Ilse-V2"), "alt");
+        writeModel(person + QStringLiteral("/Ilse-V2"), "neu");
+    };
+    const auto clearsInTime = [](const QString &person) {
+        const std::optional<int> result = runWithTimeLimit(std::chrono::seconds(1), [&] {
+            Leftovers::clear(person);
+            return 0;
+        });
+        return result == 0;
+    };
+
+    for (const int error : noteCreationErrors) {
+        SCOPED_TRACE(::strerror(error));
+        QDir(folder()).removeRecursively();
+        killedPlacing(folder());
+        const auto before = treeOf(folder());
+        const FailingTrashNotes failing(error);
+
+        EXPECT_TRUE(clearsInTime(folder()));
+
+        EXPECT_EQ(treeOf(folder()), before);
+        EXPECT_TRUE(trashedNames().isEmpty());
+    }
+
+    // A real disk without a free inode for the note, its Trash whole and writable.
+    const QString top = path(QStringLiteral("ohne-inodes"));
+    const SmallTmpfs tmpfs(top, 2048, SmallTmpfs::Access::readWrite, 256);
+    if (!tmpfs.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << tmpfs.error().toStdString();
+    const QString person = top + QStringLiteral("/Mac/WhisperModelle/Ilse");
+    killedPlacing(person);
+    const QString trash = top + QStringLiteral("/.Trash-") + QString::number(::getuid());
+    ASSERT_TRUE(QDir().mkpath(trash + QStringLiteral("/files")));
+    ASSERT_TRUE(QDir().mkpath(trash + QStringLiteral("/info")));
+    ASSERT_GT(useUpInodes(top), 0);
+    const auto before = treeOf(person);
+
+    EXPECT_TRUE(clearsInTime(person));
+
+    EXPECT_EQ(treeOf(person), before);
+    EXPECT_TRUE(entryNames(trash + QStringLiteral("/info")).isEmpty());
 }
 
 TEST_F(LeftoversTest, AKilledBackupLeavesTheOldCopyUnderItsOwnNameWhichReturnsOrGoesToTheTrashAsSuch)
@@ -95,6 +148,7 @@ TEST_F(LeftoversTest, AKilledBackupLeavesTheOldCopyUnderItsOwnNameWhichReturnsOr
         EXPECT_EQ(entryNames(folder()), QStringList{QStringLiteral("Ilse-V3")});
         EXPECT_EQ(readFile(at(QStringLiteral("Ilse-V3/AudioEncoder.mlmodelc/weights.bin"))), newCopyInPlace ? "neu" : "alt");
         EXPECT_EQ(trashedNames(), newCopyInPlace ? QStringList{QStringLiteral("Ilse-V3")} : QStringList{});
+        EXPECT_EQ(trashedFrom(QStringLiteral("Ilse-V3")), newCopyInPlace ? at(QStringLiteral("Ilse-V3")) : QString());
     }
 }
 

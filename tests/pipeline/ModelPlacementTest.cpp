@@ -77,6 +77,8 @@ TEST_F(ModelPlacementTest, PlacesACopyUnderThePersonAndReplacesAnOlderOneViaTheT
     EXPECT_EQ(trashedNames(), QStringList{QStringLiteral("Ilse-V3")});
     EXPECT_EQ(readFile(trashFolder() + QStringLiteral("/files/Ilse-V3/config.json")), QByteArray("{\"d_model\": 512}"));
     EXPECT_EQ(readFile(trashFolder() + QStringLiteral("/files/Ilse-V3/AudioEncoder.mlmodelc/weights.bin")), "alt");
+    // A restore puts it where the person had it, not into the hidden folder it was set aside in.
+    EXPECT_EQ(trashedFrom(QStringLiteral("Ilse-V3")), outcome.placedFolder);
 }
 
 TEST_F(ModelPlacementTest, LeftoversOfEarlierAttemptsOfAnyNameGoAndThePhonesHiddenItemsStay)

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <random>
@@ -122,6 +123,37 @@ TEST_P(BrokenTrashPlacementTest, PlacingOverAnOldModelFailsAtOnceWithTheTrashMes
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, BrokenTrashPlacementTest, ::testing::ValuesIn(allBrokenTrashKinds), brokenTrashName);
+
+TEST_F(PlacementFaultTest, PlacingOverAnOldModelWhoseTrashNoteCannotBeMadeFailsWithinASecondAndKeepsTheOldModelInView)
+{
+    const QString person = path(QStringLiteral("Mac/WhisperModelle/Ilse"));
+    writeModel(model(), "neu");
+    const QString said = path(QStringLiteral("meldung.txt"));
+    for (const int error : noteCreationErrors) {
+        SCOPED_TRACE(::strerror(error));
+        QDir(person).removeRecursively();
+        QFile::remove(said);
+        writeModel(person + QStringLiteral("/Ilse-V3"), "alt");
+        const auto before = treeOf(person);
+
+        std::optional<int> result;
+        {
+            const FailingTrashNotes failing(error);
+            // The message travels back in a file.
+            result = runWithTimeLimit(std::chrono::seconds(1), [&] {
+                const auto outcome = ModelPlacement::place(model(), QStringLiteral("Ilse-V3"), path(QStringLiteral("Mac")));
+                return !outcome.placed() && Files::writeFileAtomically(said, outcome.error->description.toUtf8()) ? 0 : 1;
+            });
+        }
+
+        ASSERT_TRUE(result.has_value()) << "the placing did not return within a second";
+        ASSERT_EQ(*result, 0) << "the placing must fail";
+        EXPECT_EQ(QString::fromUtf8(readFile(said)),
+                  QStringLiteral("Das vorhandene Modell „Ilse-V3“ konnte nicht in den Papierkorb gelegt werden."));
+        EXPECT_EQ(treeOf(person), before) << "the old model is back under its name, nothing hidden stays";
+        EXPECT_TRUE(trashedNames().isEmpty());
+    }
+}
 
 TEST_F(PlacementFaultTest, ABackupOntoAFullDiskKeepsTheOldBackup)
 {

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <cerrno>
 #include <vector>
 
 using namespace Halvora;
@@ -263,6 +264,29 @@ TEST_F(PlacingRunnerTest, TheStartUpClearingSettlesTheSharedFolderAndEveryPhones
     EXPECT_EQ(entryNames(person(QStringLiteral("Ilse"))), (QStringList{"Ilse-V1", "Ilse-V2"}));
     EXPECT_EQ(readFile(person(QStringLiteral("Ilse")) + QStringLiteral("/Ilse-V1/AudioEncoder.mlmodelc/weights.bin")), "alt");
     EXPECT_TRUE(QTest::qWaitFor([&] { return entryNames(bertold) == QStringList{QStringLiteral("Bertold-V2")}; }, 5000));
+    EXPECT_TRUE(trashedNames().isEmpty());
+}
+
+TEST_F(PlacingRunnerTest, AStartUpClearingThatTheTrashRefusesEndsAndAPlacingRightAfterItStillGoesIn)
+{
+    m_settings->setSharedFolderPath(mac());
+    m_runner.reset();
+    m_folders = std::make_unique<SharedFolderManager>(*m_settings);
+    m_runner = std::make_unique<PipelineRunner>(*m_folders, m_network);
+    // A placing killed after the new model went in: the old one waits for the Trash.
+    writeModel(person(QStringLiteral("Ilse")) + QStringLiteral("/.Ilse-V1.wird-ersetzt/Ilse-V1"), "alt");
+    writeModel(person(QStringLiteral("Ilse")) + QStringLiteral("/Ilse-V1"), "neu");
+    writeModel(path(QStringLiteral("Sicherung/Ilse/Ilse-V2")), "gesichert");
+    const FailingTrashNotes failing(EIO);
+
+    QFuture<void> clearing = m_runner->clearPlacingLeftovers();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clearing.isFinished(); }, 5000)) << "the clearing never ended";
+    const ModelPlacement::Outcome outcome = await(
+        m_runner->placeModel(path(QStringLiteral("Sicherung/Ilse/Ilse-V2")), QStringLiteral("Ilse-V2"), mac()));
+
+    ASSERT_TRUE(outcome.placed()) << outcome.error->description.toStdString();
+    EXPECT_EQ(entryNames(person(QStringLiteral("Ilse"))), (QStringList{".Ilse-V1.wird-ersetzt", "Ilse-V1", "Ilse-V2"}));
+    EXPECT_EQ(readFile(person(QStringLiteral("Ilse")) + QStringLiteral("/.Ilse-V1.wird-ersetzt/Ilse-V1/AudioEncoder.mlmodelc/weights.bin")), "alt");
     EXPECT_TRUE(trashedNames().isEmpty());
 }
 

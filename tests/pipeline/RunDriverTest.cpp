@@ -1,4 +1,5 @@
 #include "DriverTestSupport.h"
+#include "FaultInjection.h"
 #include "PipelineRunnerProbe.h"
 
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QProcess>
 #include <QPromise>
 #include <QTest>
+
+#include <cerrno>
 
 using namespace Halvora;
 
@@ -169,6 +172,24 @@ TEST_F(RunDriverTest, AnOldTrainedModelOfTheSameNameGoesToTheTrashAndIntoTheNewL
     EXPECT_FALSE(QFile::exists(workFolder() + QStringLiteral("/model/model.safetensors")));
     EXPECT_TRUE(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files/Ilse-V1/model/model.safetensors")));
     EXPECT_TRUE(logFileBytes().contains(line.toUtf8()));
+}
+
+TEST_F(RunDriverTest, AnOldTrainedModelThatTheTrashRefusesEndsTheRunWithItsMessageAndStaysWithoutTheWindowWaiting)
+{
+    trainedModel();
+    {
+        const FailingTrashNotes failing(ENOSPC);
+        runToEnd(twoPhones());
+        EXPECT_GT(FailingTrashNotes::tries(), 0);
+        EXPECT_FALSE(FailingTrashNotes::triedOnMainThread()) << "the move to the Trash must run on the pool";
+    }
+
+    ASSERT_TRUE(m_runner->errorMessage().has_value());
+    EXPECT_EQ(*m_runner->errorMessage(), QStringLiteral("Konnte keinen Arbeitsordner anlegen: Der alte Ordner „") + workFolder()
+                                             + QStringLiteral("“ ließ sich nicht in den Papierkorb legen."));
+    EXPECT_FALSE(m_runner->isRunning());
+    EXPECT_EQ(readFile(workFolder() + QStringLiteral("/model/model.safetensors")), QByteArray("weights"));
+    EXPECT_TRUE(calls().isEmpty()) << "no script ran";
 }
 
 TEST_F(RunDriverTest, AConvertOnlyRunKeepsTheLogAndSkipsRecordingsAndTraining)
