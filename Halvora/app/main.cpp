@@ -6,6 +6,7 @@
 #include "platform/Settings.h"
 
 #include <QApplication>
+#include <QTranslator>
 
 #include <cstdlib>
 
@@ -14,6 +15,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     Halvora::applyAppIdentity();
     Halvora::applyAppLocale();
+    QTranslator qtTexts;
+    if (Halvora::loadGermanQtTexts(qtTexts))
+        app.installTranslator(&qtTexts);
+    else
+        qWarning("Qt's German texts (package qt6-translations-l10n) are missing; Qt's own dialogs speak English");
 
     auto settings = std::make_unique<Halvora::Settings>();
     // Held until the app has ended; the system gives it up when the process dies.
