@@ -1,4 +1,5 @@
 #include "HalvoraApp.h"
+#include "SettingsNotice.h"
 #include "SingleInstance.h"
 #include "platform/AppIdentity.h"
 #include "platform/AppLocale.h"
@@ -26,6 +27,8 @@ int main(int argc, char **argv)
     const std::optional<Halvora::InstanceLock> lock = Halvora::claimDataFolder(*settings, Halvora::standardDialogs());
     if (!lock)
         return EXIT_FAILURE;
+    if (const std::optional<Halvora::AlertText> notice = Halvora::settingsNotice(settings->setAsideFiles()))
+        Halvora::standardDialogs().alert(nullptr, *notice);
 
     Halvora::HalvoraApp halvora(std::move(settings));
     halvora.start();
