@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev qcoro-qt6-dev python3 python3-venv clang libclang-rt-14-dev
+          qt6-base-dev qt6-translations-l10n qcoro-qt6-dev python3 python3-venv clang libclang-rt-14-dev
           xvfb xauth fonts-dejavu-core fonts-noto-color-emoji
           python3-torch python3-regex libopenblas0-pthread espeak-ng sox)
 

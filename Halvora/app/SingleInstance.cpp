@@ -8,7 +8,7 @@ namespace Halvora {
 std::optional<InstanceLock> claimDataFolder(const Settings &settings, Dialogs &dialogs)
 {
     const QString folder = dataFolderPathBeforeMigration(settings);
-    InstanceLock lock = InstanceLock::take(folder + QLatin1Char('/') + DataFolderNames::instanceLock);
+    InstanceLock lock = InstanceLock::take(folder);
     if (lock.state() != InstanceLock::State::heldByAnother)
         return lock;
     AlertText text;

@@ -18,7 +18,5 @@ inline const QString library = QStringLiteral("library");
 inline const QString inbox = QStringLiteral("Eingang");
 // Backup copies of finished models, one folder per person.
 inline const QString backups = QStringLiteral("Sicherung");
-// Locked by the app that works in the data folder, for as long as it runs.
-inline const QString instanceLock = QStringLiteral(".app-laeuft");
 
 } // namespace Halvora::DataFolderNames

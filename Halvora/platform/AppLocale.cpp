@@ -1,5 +1,8 @@
 #include "AppLocale.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
+
 namespace Halvora {
 
 QLocale appLocale(const QLocale &system)
@@ -12,6 +15,11 @@ QLocale appLocale(const QLocale &system)
 void applyAppLocale()
 {
     QLocale::setDefault(appLocale(QLocale::system()));
+}
+
+bool loadGermanQtTexts(QTranslator &translator)
+{
+    return translator.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
 } // namespace Halvora

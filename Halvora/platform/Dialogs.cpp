@@ -1,6 +1,8 @@
 #include "platform/Dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -19,13 +21,19 @@ void setPlainTexts(QMessageBox &box, const QString &title, const QString &detail
         label->setTextFormat(Qt::PlainText);
 }
 
+// Without a start folder that is there, Qt's panel would open in the working directory.
+QString existingOrHome(const QString &folder)
+{
+    return QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
 } // namespace
 
 Dialogs::~Dialogs() = default;
 
 std::optional<QString> StandardDialogs::chooseFolder(QWidget *parent, const FolderRequest &request)
 {
-    QFileDialog dialog(parent, request.message, request.startFolder);
+    QFileDialog dialog(parent, request.message, existingOrHome(request.startFolder));
     dialog.setFileMode(QFileDialog::Directory);
     QFileDialog::Options options = QFileDialog::ShowDirsOnly;
     if (!request.canCreateFolders)
@@ -43,7 +51,7 @@ std::optional<QString> StandardDialogs::chooseFolder(QWidget *parent, const Fold
 
 std::optional<QString> StandardDialogs::chooseFile(QWidget *parent, const QString &startFolder)
 {
-    const QString chosen = QFileDialog::getOpenFileName(parent, QString(), startFolder);
+    const QString chosen = QFileDialog::getOpenFileName(parent, QString(), existingOrHome(startFolder));
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen;

@@ -13,7 +13,7 @@ namespace Halvora {
 struct FolderRequest {
     QString message;     // what the folder is for, shown as the panel's title
     QString prompt;      // the accept button, e.g. "Ordner wählen"
-    QString startFolder; // where the panel opens
+    QString startFolder; // where the panel opens; the home folder when empty or not there
     bool canCreateFolders = true;
 
     friend bool operator==(const FolderRequest &, const FolderRequest &) = default;
@@ -46,7 +46,8 @@ public:
 
     // The chosen folder's absolute path; absent when the user cancels.
     virtual std::optional<QString> chooseFolder(QWidget *parent, const FolderRequest &request) = 0;
-    // One file of any kind; absent when the user cancels.
+    // One file of any kind, picked starting in `startFolder` (the home folder when empty or
+    // not there); absent when the user cancels.
     virtual std::optional<QString> chooseFile(QWidget *parent, const QString &startFolder) = 0;
     virtual void alert(QWidget *parent, const AlertText &text) = 0;
     // True when the user confirms.

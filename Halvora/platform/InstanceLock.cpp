@@ -11,11 +11,12 @@
 
 namespace Halvora {
 
-InstanceLock InstanceLock::take(const QString &file)
+InstanceLock InstanceLock::take(const QString &folder)
 {
     int fd = -1;
     do {
-        fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        // O_DIRECTORY refuses anything else before opening it, so a pipe there can't block.
+        fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return {-1, State::unavailable};

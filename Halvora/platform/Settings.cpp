@@ -1,8 +1,12 @@
 #include "Settings.h"
 
+#include "FileServices.h"
 #include "SettingsWriter.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -127,6 +131,23 @@ QMap<Key, QVariant> storedValues(const QSettings &store)
     return values;
 }
 
+// The user's files that the standard store reads: the app's own and, as Qt falls back
+// to it, the organisation's.
+QStringList standardStoreFiles()
+{
+    const QString organisation = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QLatin1Char('/') + QCoreApplication::organizationName();
+    return {organisation + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral(".conf"),
+            organisation + QStringLiteral(".conf")};
+}
+
+// Whether the store may read `file`: a regular file it can read, or nothing at all.
+bool inOrder(const QString &file)
+{
+    QFile opened;
+    return !Files::itemExists(file) || Files::openRegularFile(opened, file);
+}
+
 QVariantMap toVariantMap(const Settings::TextMap &texts)
 {
     QVariantMap map;
@@ -148,21 +169,44 @@ QVariant Settings::defaultValue(Key key)
 }
 
 Settings::Settings(QObject *parent)
-    : Settings(std::make_unique<QSettings>(), parent)
+    : QObject(parent)
 {
+    open(standardStoreFiles(), [] { return std::make_unique<QSettings>(); });
 }
 
 Settings::Settings(const QString &iniFile, QObject *parent)
-    : Settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat), parent)
+    : QObject(parent)
 {
+    open({iniFile}, [iniFile] { return std::make_unique<QSettings>(iniFile, QSettings::IniFormat); });
 }
 
-Settings::Settings(std::unique_ptr<QSettings> store, QObject *parent)
-    : QObject(parent)
-    , m_fileName(store->fileName())
-    , m_stored(storedValues(*store))
-    , m_writer(std::make_unique<SettingsWriter>(std::move(store)))
+void Settings::open(const QStringList &files, const std::function<std::unique_ptr<QSettings>()> &makeStore)
 {
+    bool stuck = false;
+    for (const QString &file : files) {
+        if (inOrder(file))
+            continue;
+        const QString aside = Files::moveAsideUnreadable(file);
+        m_setAside.append({file, aside});
+        if (aside.isEmpty()) {
+            qWarning("Settings file %s can't be read nor moved aside; settings are kept until the app ends",
+                     qPrintable(file));
+            stuck = true;
+        } else {
+            qWarning("Settings file %s could not be read; kept as %s", qPrintable(file), qPrintable(aside));
+        }
+    }
+    std::unique_ptr<QSettings> store;
+    if (stuck) {
+        m_temporaryFolder = std::make_unique<QTemporaryDir>();
+        store = std::make_unique<QSettings>(m_temporaryFolder->filePath(QStringLiteral("settings.ini")),
+                                            QSettings::IniFormat);
+    } else {
+        store = makeStore();
+    }
+    m_fileName = store->fileName();
+    m_stored = storedValues(*store);
+    m_writer = std::make_unique<SettingsWriter>(std::move(store));
 }
 
 std::unique_ptr<Settings> Settings::temporary()

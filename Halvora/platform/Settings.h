@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class QSettings;
@@ -25,6 +26,10 @@ class SettingsWriter;
 //
 // The INI store of Linux reads a stored boolean back as the text "true" or "false" and a
 // one-element list as a plain text; both read as what was stored.
+//
+// A store is opened only where its files are regular files or absent: anything else in
+// their place (a pipe, whose read would wait for ever, a folder, a dangling link) or a file
+// that can't be read is set aside first, and the store starts with the defaults.
 class Settings : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool legacySettingsMigrated READ legacySettingsMigrated WRITE setLegacySettingsMigrated NOTIFY legacySettingsMigratedChanged)
@@ -44,6 +49,16 @@ class Settings : public QObject {
 public:
     using TextMap = QMap<QString, QString>;
     using TextSet = QSet<QString>;
+
+    // A file that was in the store's way when it was opened, and where it went.
+    struct SetAsideFile {
+        QString file;
+        // Beside the file; empty when it could not be moved, and then the store is a
+        // temporary one whose changes are gone with the instance.
+        QString aside;
+
+        friend bool operator==(const SetAsideFile &, const SetAsideFile &) = default;
+    };
 
     enum class Key {
         legacySettingsMigrated,
@@ -76,6 +91,8 @@ public:
     ~Settings() override;
 
     QString fileName() const;
+    // What was set aside when the store was opened; empty when its files were in order.
+    const QList<SetAsideFile> &setAsideFiles() const { return m_setAside; }
     // Waits until every change is on disk and takes in what others wrote, without signals.
     void sync();
     // Removes the stored value, so the key reads as its default.
@@ -143,7 +160,8 @@ signals:
     void deviceFoldersChanged(const Halvora::Settings::TextMap &folders);
 
 private:
-    Settings(std::unique_ptr<QSettings> store, QObject *parent);
+    // Opens the store that `makeStore` makes, which reads `files`, once they are in order.
+    void open(const QStringList &files, const std::function<std::unique_ptr<QSettings>()> &makeStore);
 
     // The stored value when it has the key's kind, else the default.
     QVariant value(Key key) const;
@@ -154,6 +172,7 @@ private:
     // Outlives the writer, which saves into it when it ends.
     std::unique_ptr<QTemporaryDir> m_temporaryFolder;
     QString m_fileName;
+    QList<SetAsideFile> m_setAside;
     // What the store holds of each key, as stored; a missing key is not stored.
     QMap<Key, QVariant> m_stored;
     std::unique_ptr<SettingsWriter> m_writer;

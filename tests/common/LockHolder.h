@@ -15,22 +15,23 @@
 
 namespace HalvoraTest {
 
-// A forked child that takes the lock on `file` as another app would (an flock on the file)
-// and keeps it until it is killed; the constructor returns once the child has tried.
+// A forked child that takes the lock on the folder at `folder` as another app would (an
+// flock on the folder's own descriptor) and keeps it until it is killed; the constructor
+// returns once the child has tried.
 // held() tells whether it got the lock. The child makes only system calls: the threads of
 // this process are gone in it, and a lock one of them held would never be released.
 class LockHolder {
 public:
-    explicit LockHolder(const QString &file)
+    explicit LockHolder(const QString &folder)
     {
-        const QByteArray name = QFile::encodeName(file);
+        const QByteArray name = QFile::encodeName(folder);
         int ready[2];
         if (::pipe(ready) != 0)
             return;
         m_child = ::fork();
         if (m_child == 0) {
             ::close(ready[0]);
-            const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             const char held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
             (void)::write(ready[1], &held, 1);
             for (;;)

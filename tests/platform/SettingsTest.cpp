@@ -1,14 +1,20 @@
+#include "platform/FileServices.h"
 #include "platform/Settings.h"
 
+#include "FaultInjection.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QMetaEnum>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -279,6 +285,94 @@ TEST(TemporarySettingsTest, KeepsItsStoreInAFolderThatGoesWithIt)
     }
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_FALSE(Settings::temporary()->advancedView());
+}
+
+// What can lie where a store reads instead of a file.
+struct NoFile {
+    const char *what;
+    std::function<bool(const QString &)> make;
+};
+
+const NoFile noFiles[] = {
+    {"a pipe", [](const QString &place) { return HalvoraTest::makePipe(place); }},
+    {"a folder", [](const QString &place) { return QDir().mkpath(place); }},
+    {"a dangling link", [](const QString &place) { return QFile::link(place + QStringLiteral(".fehlt"), place); }},
+};
+
+bool isPipe(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+TEST_F(SettingsTest, WhatIsNoFileInTheStoresPlaceIsSetAsideAndTheStoreStartsWithDefaults)
+{
+    for (const NoFile &noFile : noFiles) {
+        SCOPED_TRACE(noFile.what);
+        const QString folder = path(QString::fromLatin1(noFile.what));
+        const QString ini = folder + QStringLiteral("/settings.ini");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(noFile.make(ini));
+
+        QList<Settings::SetAsideFile> setAside;
+        bool advanced = true;
+        ASSERT_TRUE(HalvoraTest::endsWithin(
+            5000,
+            [&] {
+                Settings settings(ini);
+                setAside = settings.setAsideFiles();
+                advanced = settings.advancedView();
+                settings.setAdvancedView(true);
+            },
+            {ini}));
+        EXPECT_FALSE(advanced);
+        ASSERT_EQ(setAside.size(), 1);
+        EXPECT_EQ(setAside.first().file, ini);
+        EXPECT_TRUE(setAside.first().aside.startsWith(ini + QStringLiteral(".unlesbar-")));
+        EXPECT_TRUE(Files::itemExists(setAside.first().aside));
+        // The change went into a new file of its own.
+        EXPECT_TRUE(QFileInfo(ini).isFile());
+        EXPECT_TRUE(Settings(ini).advancedView());
+        EXPECT_TRUE(Settings(ini).setAsideFiles().isEmpty());
+    }
+}
+
+TEST(StandardSettingsTest, APipeInPlaceOfTheAppsOrItsOrganisationsFileHangsNothing)
+{
+    const QString own = Settings().fileName();
+    // Qt reads the organisation's file as well.
+    const QString organisation = QFileInfo(own).absolutePath() + QStringLiteral(".conf");
+    for (const QString &file : {own, organisation}) {
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(HalvoraTest::makePipe(file));
+        QList<Settings::SetAsideFile> setAside;
+        ASSERT_TRUE(HalvoraTest::endsWithin(5000, [&] { setAside = Settings().setAsideFiles(); }, {file}));
+        ASSERT_EQ(setAside.size(), 1);
+        EXPECT_EQ(setAside.first().file, file);
+        EXPECT_TRUE(isPipe(setAside.first().aside));
+        EXPECT_FALSE(Files::itemExists(file));
+        Files::removeTree(setAside.first().aside);
+    }
+}
+
+TEST_F(SettingsTest, AStoreWhoseFileCantBeMovedAsideKeepsItsChangesInMemoryOnly)
+{
+    // A folder that is a mount point can't be renamed, not even by root.
+    const QString ini = path(QStringLiteral("settings.ini"));
+    const HalvoraTest::SmallTmpfs mountPoint(ini, 64);
+    if (!mountPoint.mounted())
+        GTEST_SKIP() << "no tmpfs may be mounted here: " << mountPoint.error().toStdString();
+
+    {
+        Settings settings(ini);
+        EXPECT_EQ(settings.setAsideFiles(), (QList<Settings::SetAsideFile>{{ini, QString()}}));
+        EXPECT_NE(settings.fileName(), ini);
+        settings.setAdvancedView(true);
+        settings.sync();
+        EXPECT_TRUE(settings.advancedView());
+    }
+    EXPECT_TRUE(QFileInfo(ini).isDir());
+    EXPECT_FALSE(Settings(ini).advancedView());
 }
 
 } // namespace
