@@ -744,11 +744,28 @@ void MainViewActions::connectPresentations()
     });
 }
 
+bool MainViewActions::askToStop()
+{
+    PipelineRunner *pipeline = m_model.pipeline();
+    if (!pipeline->isRunning())
+        return false;
+    // The question is about this run alone: when it ends meanwhile, the question goes with it.
+    const Confirmation question = stopQuestion();
+    const QMetaObject::Connection ending =
+        connect(pipeline, &PipelineRunner::changed, this, [this, pipeline, question](PipelineState::Fields fields) {
+            if (fields.testFlag(PipelineState::Field::isRunning) && !pipeline->isRunning())
+                m_dialogs->withdraw(question);
+        });
+    const bool stop = m_dialogs->confirm(m_dialogParent, question);
+    disconnect(ending);
+    return stop;
+}
+
 void MainViewActions::presentStopConfirmation()
 {
     if (!m_model.showStopConfirmation())
         return;
-    const bool stop = m_dialogs->confirm(m_dialogParent, stopQuestion());
+    const bool stop = askToStop();
     m_model.setShowStopConfirmation(false);
     if (stop)
         m_model.pipeline()->cancel();
@@ -759,8 +776,11 @@ bool MainViewActions::mayCloseWindow()
     PipelineRunner *pipeline = m_model.pipeline();
     if (!pipeline->isRunning())
         return true;
-    if (!m_dialogs->confirm(m_dialogParent, stopQuestion()))
+    if (!askToStop())
         return false;
+    // The answer can cross the run's end: with nothing left to stop, the window goes now.
+    if (!pipeline->isRunning())
+        return true;
     // The stop ends the run's child processes first; the window closes after that.
     QPointer<QWidget> window = m_dialogParent ? m_dialogParent->window() : nullptr;
     auto ending = std::make_shared<QMetaObject::Connection>();

@@ -148,7 +148,9 @@ public:
     // --- The dialogs the state asks for; each runs on the next turn after its field is set ---
     void presentStopConfirmation();
     // Whether the window may close now: at once without a run; during a run only after the
-    // stop question, and then once the stopped run has ended.
+    // stop question, and then once the stopped run has ended. A run that ends while the
+    // question is open takes the question away and keeps the window; a "Training stoppen"
+    // that crosses the run's end lets the window go at once.
     bool mayCloseWindow();
     void presentResetConfirmation();
     void presentUpdateFirst();
@@ -177,6 +179,9 @@ private:
     void followPipeline(PipelineRunner *pipeline, SharedFolderManager *folders, PipelineState::Fields fields);
     void connectPresentations();
     void later(void (MainViewActions::*present)());
+    // "Training wirklich stoppen?" about the current run, unasked when none is on. A run
+    // that ends while it is open takes the question away.
+    bool askToStop();
     // Says why nothing starts; keeps the state as it is.
     void refuseStart();
     // Runs the handler when the derived phone memory or model changed.

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QTemporaryFile>
 #include <QUrlQuery>
@@ -103,11 +104,16 @@ std::optional<QString> writeCopy(const QString &folder, const QString &baseName,
     return file.fileName();
 }
 
-void removeCopies(const QString &folder)
+void removeOldCopies(const QString &folder, const QDateTime &now)
 {
+    const QDateTime oldest = now.addDuration(-copyLifetime);
     const QDir dir(folder);
-    for (const QString &name : dir.entryList({copyPrefix() + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System))
-        QFile::remove(dir.filePath(name));
+    for (const QFileInfo &copy :
+         dir.entryInfoList({copyPrefix() + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QDateTime written = copy.lastModified();
+        if (written.isValid() && written < oldest)
+            QFile::remove(copy.filePath());
+    }
 }
 
 QUrl mailtoUrl(const QString &address, const QString &subject, const QString &body)

@@ -2,10 +2,12 @@
 
 #include "catalog/ModelSize.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
 #include <optional>
 
 // The mail to the maker's support about a run, and the copy of the run log it carries.
@@ -45,8 +47,11 @@ QString copiesFolder();
 // Writes `text` as a new private file in `folder` (0700) named after `baseName`; its path,
 // or none when that fails.
 std::optional<QString> writeCopy(const QString &folder, const QString &baseName, const QString &text);
-// Removes the copies an earlier session left.
-void removeCopies(const QString &folder);
+// How long a log copy stays for the user to attach by hand: as long as a temporary
+// folder keeps its files.
+inline constexpr std::chrono::days copyLifetime{3};
+// Removes the copies in `folder` last written more than copyLifetime before `now`.
+void removeOldCopies(const QString &folder, const QDateTime &now);
 
 // What a report leaves for the user to do by hand: the whole mail when no program took
 // it, or attaching the log copy when the mail opened but the copy could not be shown.

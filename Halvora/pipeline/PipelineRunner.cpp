@@ -18,8 +18,9 @@ PipelineRunner::PipelineRunner(SharedFolderManager &folders, NetworkMonitor &net
     , m_packageCleanup([this] { m_folders.trashOlderPackages(); })
 {
     m_practicePublishing.setMaxThreadCount(1);
-    // The log copies of earlier error reports name the user's people: not kept past a start.
-    ErrorReport::removeCopies(ErrorReport::copiesFolder());
+    // The log copies of earlier error reports name the user's people, yet a notice may have
+    // sent the user to one: each stays as long as a temporary folder would keep it.
+    ErrorReport::removeOldCopies(ErrorReport::copiesFolder(), now());
 }
 
 PipelineRunner::~PipelineRunner() = default;

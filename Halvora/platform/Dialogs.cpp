@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <utility>
+
 namespace Halvora {
 
 namespace {
@@ -78,8 +80,19 @@ bool StandardDialogs::confirm(QWidget *parent, const Confirmation &confirmation)
     // The harmless answer is what Return picks.
     box.setDefaultButton(confirmation.destructive ? no : yes);
     box.setEscapeButton(no);
+    m_openQuestions.append({confirmation, &box});
     box.exec();
+    m_openQuestions.removeIf([&box](const OpenQuestion &open) { return open.box == &box; });
     return box.clickedButton() == yes;
+}
+
+void StandardDialogs::withdraw(const Confirmation &confirmation)
+{
+    for (const OpenQuestion &open : std::as_const(m_openQuestions)) {
+        // Closing takes the escape button, the refusing answer.
+        if (open.box && open.confirmation == confirmation)
+            open.box->close();
+    }
 }
 
 Dialogs &standardDialogs()
@@ -112,7 +125,14 @@ void ScriptedDialogs::alert(QWidget *, const AlertText &text)
 bool ScriptedDialogs::confirm(QWidget *, const Confirmation &confirmation)
 {
     m_asked.append(confirmation);
+    if (const std::function<void()> meanwhile = std::exchange(m_meanwhile, {}))
+        meanwhile();
     return !m_confirmations.isEmpty() && m_confirmations.takeFirst();
+}
+
+void ScriptedDialogs::withdraw(const Confirmation &confirmation)
+{
+    m_withdrawn.append(confirmation);
 }
 
 } // namespace Halvora

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
+class QMessageBox;
 class QWidget;
 
 namespace Halvora {
@@ -52,6 +55,9 @@ public:
     virtual void alert(QWidget *parent, const AlertText &text) = 0;
     // True when the user confirms.
     virtual bool confirm(QWidget *parent, const Confirmation &confirmation) = 0;
+    // Closes an open question equal to `confirmation` as refused, for a question whose
+    // subject has gone while it was open; nothing when no such question is open.
+    virtual void withdraw(const Confirmation &confirmation) = 0;
 };
 
 // Qt's file dialog and message boxes.
@@ -61,6 +67,15 @@ public:
     std::optional<QString> chooseFile(QWidget *parent, const QString &startFolder) override;
     void alert(QWidget *parent, const AlertText &text) override;
     bool confirm(QWidget *parent, const Confirmation &confirmation) override;
+    void withdraw(const Confirmation &confirmation) override;
+
+private:
+    struct OpenQuestion {
+        Confirmation confirmation;
+        QPointer<QMessageBox> box;
+    };
+    // Innermost last: a question can open while another waits for its answer.
+    QList<OpenQuestion> m_openQuestions;
 };
 
 // The dialogs views use unless they are handed others.
@@ -75,16 +90,21 @@ public:
     void queueConfirmation(bool confirmed) { m_confirmations.append(confirmed); }
     // Answers the file pickers in order; absent is a cancelled picker.
     void queueFile(const std::optional<QString> &file) { m_files.append(file); }
+    // Runs once while the next question is open, before its answer is taken.
+    void duringNextQuestion(std::function<void()> meanwhile) { m_meanwhile = std::move(meanwhile); }
 
     const QList<FolderRequest> &folderRequests() const { return m_folderRequests; }
     const QList<AlertText> &alerts() const { return m_alerts; }
     const QList<Confirmation> &confirmations() const { return m_asked; }
+    // The questions taken back; the script's answers stand regardless.
+    const QList<Confirmation> &withdrawals() const { return m_withdrawn; }
     int filePickersShown() const { return m_filePickers; }
 
     std::optional<QString> chooseFolder(QWidget *parent, const FolderRequest &request) override;
     std::optional<QString> chooseFile(QWidget *parent, const QString &startFolder) override;
     void alert(QWidget *parent, const AlertText &text) override;
     bool confirm(QWidget *parent, const Confirmation &confirmation) override;
+    void withdraw(const Confirmation &confirmation) override;
 
 private:
     QList<std::optional<QString>> m_folders;
@@ -94,6 +114,8 @@ private:
     QList<FolderRequest> m_folderRequests;
     QList<AlertText> m_alerts;
     QList<Confirmation> m_asked;
+    QList<Confirmation> m_withdrawn;
+    std::function<void()> m_meanwhile;
 };
 
 } // namespace Halvora

@@ -212,6 +212,38 @@ TEST_F(MainViewActionsTest, TheWindowClosesDuringARunOnlyAfterTheStopQuestion)
     QGuiApplication::setQuitOnLastWindowClosed(true);
 }
 
+TEST_F(MainViewActionsTest, AStopQuestionGoesWithARunThatEndsWhileItIsOpen)
+{
+    const auto setRunning = [this](bool running) { PipelineRunnerProbe::set(*m_pipeline, &PipelineState::isRunning, running); };
+    actions();
+
+    // The stop button's question: taken away, nothing stopped.
+    setRunning(true);
+    m_dialogs.duringNextQuestion([&] { setRunning(false); });
+    m_model->setShowStopConfirmation(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->showStopConfirmation(), 5000);
+    ASSERT_EQ(m_dialogs.confirmations().size(), 1);
+    EXPECT_EQ(m_dialogs.withdrawals(), m_dialogs.confirmations());
+    EXPECT_FALSE(m_pipeline->wasCancelled());
+
+    // Asked for after the run ended: not shown at all.
+    m_model->setShowStopConfirmation(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->showStopConfirmation(), 5000);
+    EXPECT_EQ(m_dialogs.confirmations().size(), 1);
+
+    // The quit's question: taken away it keeps the window; a "Training stoppen" that
+    // crossed the run's end lets the window go at once.
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "Training stoppen" : "taken away");
+        setRunning(true);
+        m_dialogs.duringNextQuestion([&] { setRunning(false); });
+        m_dialogs.queueConfirmation(stop);
+        EXPECT_EQ(actions().mayCloseWindow(), stop);
+        EXPECT_EQ(m_dialogs.withdrawals().size(), m_dialogs.confirmations().size());
+        EXPECT_FALSE(m_pipeline->wasCancelled());
+    }
+}
+
 TEST_F(MainViewActionsTest, AMailNoProgramTookSaysWhereToWriteAndWhereTheLogLies)
 {
     struct Case {
@@ -646,12 +678,14 @@ TEST_F(MainViewActionsTest, AMoveNoteThatNamesAWrongFolderFallsBackToThePanel)
 TEST_F(MainViewActionsTest, TheStopQuestionStopsOnlyWhenConfirmed)
 {
     actions();
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::isRunning, true);
     m_model->setShowStopConfirmation(true);
     settle();
     ASSERT_EQ(m_dialogs.confirmations().size(), 1);
     EXPECT_EQ(m_dialogs.confirmations().first().confirmButton, QStringLiteral("Training stoppen"));
     EXPECT_EQ(m_dialogs.confirmations().first().cancelButton, QStringLiteral("Weiter trainieren"));
     EXPECT_FALSE(m_model->showStopConfirmation());
+    EXPECT_FALSE(m_pipeline->wasCancelled());
 }
 
 TEST_F(MainViewActionsTest, AnExportFileFromThePickerReplacesTheCollection)

@@ -2,7 +2,7 @@
 // person would: the setup wizard with the offline toolchain setup, the shared folder and
 // the person, a base training with the stand-in torch, the result, the expert view, then
 // Ctrl+Q and a restart with a second person in the folder, whose training Ctrl+Q stops and
-// with it ends the app.
+// with it ends the app; last a Quit confirmed only after the run had ended by itself.
 // The pictures it takes on the way are kept in $HALVORA_PICTURES.
 #include "app/AppWindow.h"
 #include "app/ContentView.h"
@@ -81,6 +81,72 @@ protected:
 private:
     QStringList m_seen;
 };
+
+// A person who leaves the stop question open until the run has ended by itself and then
+// clicks "Training stoppen": the click crosses the run's end, and with it the question's
+// own going. Nothing else is asked on the way.
+class AnswerOnceTheRunEnded final : public Dialogs {
+public:
+    void watch(const PipelineRunner &pipeline) { m_pipeline = &pipeline; }
+    const QList<Confirmation> &asked() const { return m_asked; }
+    bool askedDuringARun() const { return m_askedDuringARun; }
+    int withdrawals() const { return m_withdrawals; }
+
+    std::optional<QString> chooseFolder(QWidget *, const FolderRequest &) override { return std::nullopt; }
+    std::optional<QString> chooseFile(QWidget *, const QString &) override { return std::nullopt; }
+    void alert(QWidget *, const AlertText &text) override { m_asked.append({text.title, text.detail, {}, {}, false}); }
+    bool confirm(QWidget *, const Confirmation &question) override
+    {
+        m_asked.append(question);
+        m_askedDuringARun = m_pipeline->isRunning();
+        return waitUntil([this] { return !m_pipeline->isRunning(); }, 120000);
+    }
+    void withdraw(const Confirmation &) override { ++m_withdrawals; }
+
+private:
+    const PipelineRunner *m_pipeline = nullptr;
+    QList<Confirmation> m_asked;
+    bool m_askedDuringARun = false;
+    int m_withdrawals = 0;
+};
+
+// The processes this one started that still live; one that has ended counts as gone.
+QStringList livingChildren()
+{
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    QStringList living;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid …", where the name may hold blanks and parentheses.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1] == self && fields[0] != "Z")
+            living.append(QString::fromUtf8(line.left(line.lastIndexOf(')') + 1)));
+    }
+    return living;
+}
+
+// Runs the app's event loop as its own main would, until the app ends it: its exit code,
+// or none when it was still running after two minutes.
+std::optional<int> runUntilTheAppEnds()
+{
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    bool endless = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    guard.callOnTimeout([&endless] {
+        endless = true;
+        QCoreApplication::exit(1);
+    });
+    guard.start(120000);
+    const int exitCode = QCoreApplication::exec();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    if (endless)
+        return std::nullopt;
+    return exitCode;
+}
 
 class WholeAppTest : public HalvoraTest::TempDirTest {
 protected:
@@ -279,7 +345,8 @@ TEST_F(WholeAppTest, FromAFreshMacToAPlacedModel)
 
     // The restart: the folder is remembered, and the wizard's folder and closing pages
     // never show; the training page opens for the first person.
-    HalvoraApp again(nullptr, surroundings);
+    auto second = std::make_unique<HalvoraApp>(nullptr, surroundings);
+    HalvoraApp &again = *second;
     again.start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&again.window()));
     QList<Page> seen;
@@ -309,20 +376,8 @@ TEST_F(WholeAppTest, FromAFreshMacToAPlacedModel)
     again.window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&again.window()));
     dialogs.queueConfirmation(true);
-    QGuiApplication::setQuitOnLastWindowClosed(true);
     QTimer::singleShot(0, &again.window(), [&again] { QTest::keyClick(&again.window(), Qt::Key_Q, Qt::ControlModifier); });
-    bool endless = false;
-    QTimer guard;
-    guard.setSingleShot(true);
-    guard.callOnTimeout([&endless] {
-        endless = true;
-        QCoreApplication::exit(1);
-    });
-    guard.start(120000);
-    const int exitCode = QCoreApplication::exec();
-    QGuiApplication::setQuitOnLastWindowClosed(false);
-    EXPECT_FALSE(endless) << "the app stayed after its window had closed";
-    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(runUntilTheAppEnds(), 0) << "the app stayed after its window had closed";
     EXPECT_FALSE(again.window().isVisible());
     EXPECT_FALSE(again.pipelineRunner().isRunning());
     EXPECT_TRUE(again.pipelineRunner().wasCancelled());
@@ -331,4 +386,38 @@ TEST_F(WholeAppTest, FromAFreshMacToAPlacedModel)
     EXPECT_EQ(strayWindows.seen(), QStringList());
     ASSERT_FALSE(dialogs.confirmations().isEmpty());
     EXPECT_EQ(dialogs.confirmations().last().confirmButton, QStringLiteral("Training stoppen"));
+    second.reset();
+
+    // Once more, and the stop question stays open while the run ends by itself. The
+    // "Training stoppen" that crosses that end still ends the app, with no child left.
+    AnswerOnceTheRunEnded lateAnswer;
+    MainViewActions::Surroundings late = surroundings;
+    late.dialogs = &lateAnswer;
+    HalvoraApp third(nullptr, late);
+    lateAnswer.watch(third.pipelineRunner());
+    third.start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&third.window()));
+    ASSERT_TRUE(waitUntil([&] { return third.contentView().shownPage() == Page::simpleTraining; }, 60000));
+    qputenv("HALVORA_STANDIN_DELAY", "0.05");
+    click(card(third.contentView(), QStringLiteral("Bertold")), "Bertold");
+    start = third.contentView().simpleStartButton();
+    ASSERT_TRUE(waitUntil([&] { return start->isVisible() && start->isEnabled(); }, 30000));
+    click(start, "Training starten");
+    ASSERT_TRUE(waitUntil([&] {
+        return third.pipelineRunner().currentStage() == PipelineStage::train && third.pipelineRunner().currentProcess();
+    }, 60000)) << third.pipelineRunner().log().toStdString();
+    third.window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&third.window()));
+    QTimer::singleShot(0, &third.window(), [&third] { QTest::keyClick(&third.window(), Qt::Key_Q, Qt::ControlModifier); });
+    EXPECT_EQ(runUntilTheAppEnds(), 0) << "a confirmed Quit was lost";
+    EXPECT_FALSE(third.window().isVisible());
+    ASSERT_EQ(lateAnswer.asked().size(), 1);
+    EXPECT_EQ(lateAnswer.asked().first().title, QStringLiteral("Training wirklich stoppen?"));
+    EXPECT_TRUE(lateAnswer.askedDuringARun());
+    EXPECT_EQ(lateAnswer.withdrawals(), 1);
+    EXPECT_FALSE(third.pipelineRunner().isRunning());
+    EXPECT_FALSE(third.pipelineRunner().wasCancelled());
+    EXPECT_EQ(third.pipelineRunner().errorMessage(), std::nullopt) << third.pipelineRunner().log().toStdString();
+    EXPECT_TRUE(waitUntil([] { return livingChildren().isEmpty(); }, 5000)) << livingChildren().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(strayWindows.seen(), QStringList());
 }

@@ -5,6 +5,7 @@
 
 #include "FakeDesktop.h"
 #include "PipelineRunnerProbe.h"
+#include "SharedFolderFixture.h"
 #include "StandInPrograms.h"
 
 #include <QDir>
@@ -125,12 +126,48 @@ TEST_F(ErrorReportTest, TheMailCarriesAPrivateCopyOfTheLogWithTheHomeFolderHidde
     EXPECT_TRUE(m_desktop->urls.isEmpty());
     EXPECT_TRUE(m_desktop->revealed.isEmpty());
 
-    // A second report gets a fresh copy; the next start clears them.
+    // A second report gets a fresh copy; the next start keeps both for the user to attach.
     await(m_runner->sendErrorReport());
     const QString second = m_desktop->mails[1].value(m_desktop->mails[1].indexOf(QStringLiteral("--attach")) + 1);
     EXPECT_NE(second, copy);
     PipelineRunner next(*m_folders, m_network);
-    EXPECT_TRUE(QDir(ErrorReport::copiesFolder()).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_TRUE(QFileInfo::exists(second));
+}
+
+TEST_F(ErrorReportTest, AStartRemovesOnlyCopiesOlderThanThreeDays)
+{
+    using namespace std::chrono_literals;
+    const QDateTime now(QDate(2026, 3, 10), QTime(9, 30), Qt::UTC);
+    const struct {
+        const char *name;
+        std::chrono::seconds age;
+        bool kept;
+    } cases[] = {
+        {"Talvo-Protokoll-Ilse-V1-fresh.txt", 0s, true},
+        {"Talvo-Protokoll-Ilse-V1-yesterday.txt", 24h, true},
+        {"Talvo-Protokoll-Ilse-V1-nearly.txt", 72h - 1min, true},
+        {"Talvo-Protokoll-Ilse-V1-just.txt", 72h, true},
+        {"Talvo-Protokoll-Ilse-V1-over.txt", 72h + 1min, false},
+        {"Talvo-Protokoll-base-week.txt", 24h * 7, false},
+        // Dated ahead, as after a clock set back: not old.
+        {"Talvo-Protokoll-small-ahead.txt", -24h, true},
+        // Only the report's own copies.
+        {"notizen.txt", 24h * 30, true},
+    };
+    const QString folder = path(QStringLiteral("Fehlerberichte"));
+    for (const auto &c : cases)
+        writeDatedFile(folder + QLatin1Char('/') + QString::fromLatin1(c.name), "Protokoll", now.addDuration(-c.age));
+
+    ErrorReport::removeOldCopies(folder, now);
+    for (const auto &c : cases)
+        EXPECT_EQ(QFileInfo::exists(folder + QLatin1Char('/') + QString::fromLatin1(c.name)), c.kept) << c.name;
+
+    // The runner's start does it in the data folder's own copies.
+    const QString old = ErrorReport::copiesFolder() + QStringLiteral("/Talvo-Protokoll-base-old.txt");
+    writeDatedFile(old, "Protokoll", QDateTime::currentDateTimeUtc().addDuration(-(72h + 1min)));
+    PipelineRunner next(*m_folders, m_network);
+    EXPECT_FALSE(QFileInfo::exists(old));
 }
 
 TEST_F(ErrorReportTest, WithoutAMailProgramTheLinkOpensAndTheCopyIsShown)

@@ -174,6 +174,30 @@ TEST(Dialogs, ConfirmationAnswersWithTheButtonPressed)
     EXPECT_FALSE(StandardDialogs().confirm(nullptr, question));
 }
 
+TEST(Dialogs, AWithdrawnQuestionClosesAsRefused)
+{
+    const Confirmation question{QStringLiteral("Training wirklich stoppen?"), QStringLiteral("Der laufende Schritt wird beendet."),
+                                QStringLiteral("Training stoppen"), QStringLiteral("Weiter trainieren"), true};
+    Confirmation another = question;
+    another.title = QStringLiteral("Profil entfernen?");
+    StandardDialogs dialogs;
+    dialogs.withdraw(question); // none open: nothing to close
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        dialogs.withdraw(another);
+        EXPECT_TRUE(box->isVisible());
+        dialogs.withdraw(question);
+        EXPECT_FALSE(box->isVisible());
+        if (box->isVisible())
+            box->done(0);
+    });
+    EXPECT_FALSE(dialogs.confirm(nullptr, question));
+    // The next question of the same kind is asked as usual.
+    whenBoxOpens([](QMessageBox &) {}, QStringLiteral("Training stoppen"));
+    EXPECT_TRUE(dialogs.confirm(nullptr, question));
+}
+
 TEST(Dialogs, ScriptedAnswersInOrderAndRecordsTheQuestions)
 {
     ScriptedDialogs dialogs;
@@ -185,8 +209,15 @@ TEST(Dialogs, ScriptedAnswersInOrderAndRecordsTheQuestions)
     EXPECT_EQ(dialogs.chooseFolder(nullptr, request), QStringLiteral("/a"));
     EXPECT_EQ(dialogs.chooseFolder(nullptr, request), std::nullopt);
     EXPECT_EQ(dialogs.chooseFolder(nullptr, request), std::nullopt); // nothing queued: cancelled
-    EXPECT_TRUE(dialogs.confirm(nullptr, {}));
+    int meanwhile = 0;
+    dialogs.duringNextQuestion([&] {
+        ++meanwhile;
+        dialogs.withdraw({});
+    });
+    EXPECT_TRUE(dialogs.confirm(nullptr, {})); // the script's answer stands
     EXPECT_FALSE(dialogs.confirm(nullptr, {}));
+    EXPECT_EQ(meanwhile, 1);
+    EXPECT_EQ(dialogs.withdrawals(), QList<Confirmation>{Confirmation{}});
     dialogs.alert(nullptr, {QStringLiteral("Titel"), QStringLiteral("Text")});
     EXPECT_EQ(dialogs.folderRequests().size(), 3);
     EXPECT_EQ(dialogs.folderRequests().first(), request);
