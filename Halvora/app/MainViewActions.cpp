@@ -744,30 +744,35 @@ void MainViewActions::connectPresentations()
     });
 }
 
-bool MainViewActions::askToStop()
+MainViewActions::StopAnswer MainViewActions::askToStop()
 {
     PipelineRunner *pipeline = m_model.pipeline();
     if (!pipeline->isRunning())
-        return false;
+        return StopAnswer::runEnded;
     // The question is about this run alone: when it ends meanwhile, the question goes with it.
     const Confirmation question = stopQuestion();
-    const QMetaObject::Connection ending =
-        connect(pipeline, &PipelineRunner::changed, this, [this, pipeline, question](PipelineState::Fields fields) {
-            if (fields.testFlag(PipelineState::Field::isRunning) && !pipeline->isRunning())
-                m_dialogs->withdraw(question);
+    bool ended = false;
+    const QMetaObject::Connection ending = connect(
+        pipeline, &PipelineRunner::changed, this, [this, pipeline, question, &ended](PipelineState::Fields fields) {
+            if (!fields.testFlag(PipelineState::Field::isRunning) || pipeline->isRunning())
+                return;
+            ended = true;
+            m_dialogs->withdraw(question);
         });
     const bool stop = m_dialogs->confirm(m_dialogParent, question);
     disconnect(ending);
-    return stop;
+    if (ended)
+        return StopAnswer::runEnded;
+    return stop ? StopAnswer::stop : StopAnswer::keepRunning;
 }
 
 void MainViewActions::presentStopConfirmation()
 {
     if (!m_model.showStopConfirmation())
         return;
-    const bool stop = askToStop();
+    const StopAnswer answer = askToStop();
     m_model.setShowStopConfirmation(false);
-    if (stop)
+    if (answer == StopAnswer::stop)
         m_model.pipeline()->cancel();
 }
 
@@ -776,18 +781,19 @@ bool MainViewActions::mayCloseWindow()
     PipelineRunner *pipeline = m_model.pipeline();
     if (!pipeline->isRunning())
         return true;
-    if (!askToStop())
+    const StopAnswer answer = askToStop();
+    if (answer == StopAnswer::keepRunning)
         return false;
-    // The answer can cross the run's end: with nothing left to stop, the window goes now.
-    if (!pipeline->isRunning())
+    // The question only guarded the run: once it has ended, the Quit the person asked for goes on.
+    if (answer == StopAnswer::runEnded || !pipeline->isRunning())
         return true;
     // The stop ends the run's child processes first; the window closes after that.
     QPointer<QWidget> window = m_dialogParent ? m_dialogParent->window() : nullptr;
-    auto ending = std::make_shared<QMetaObject::Connection>();
-    *ending = connect(pipeline, &PipelineRunner::changed, this, [window, pipeline, ending](PipelineState::Fields fields) {
+    auto closing = std::make_shared<QMetaObject::Connection>();
+    *closing = connect(pipeline, &PipelineRunner::changed, this, [window, pipeline, closing](PipelineState::Fields fields) {
         if (!fields.testFlag(PipelineState::Field::isRunning))
             return;
-        QObject::disconnect(*ending);
+        QObject::disconnect(*closing);
         if (window && !pipeline->isRunning())
             window->close();
     });

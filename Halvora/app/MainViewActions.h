@@ -179,9 +179,10 @@ private:
     void followPipeline(PipelineRunner *pipeline, SharedFolderManager *folders, PipelineState::Fields fields);
     void connectPresentations();
     void later(void (MainViewActions::*present)());
+    enum class StopAnswer { keepRunning, stop, runEnded };
     // "Training wirklich stoppen?" about the current run, unasked when none is on. A run
     // that ends while it is open takes the question away.
-    bool askToStop();
+    StopAnswer askToStop();
     // Says why nothing starts; keeps the state as it is.
     void refuseStart();
     // Runs the handler when the derived phone memory or model changed.

@@ -231,14 +231,14 @@ TEST_F(MainViewActionsTest, AStopQuestionGoesWithARunThatEndsWhileItIsOpen)
     QTRY_VERIFY_WITH_TIMEOUT(!m_model->showStopConfirmation(), 5000);
     EXPECT_EQ(m_dialogs.confirmations().size(), 1);
 
-    // The quit's question: taken away it keeps the window; a "Training stoppen" that
-    // crossed the run's end lets the window go at once.
+    // The quit's question: taken away by the run's end, or answered as the run ended, the
+    // Quit goes on at once.
     for (const bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "Training stoppen" : "taken away");
         setRunning(true);
         m_dialogs.duringNextQuestion([&] { setRunning(false); });
         m_dialogs.queueConfirmation(stop);
-        EXPECT_EQ(actions().mayCloseWindow(), stop);
+        EXPECT_TRUE(actions().mayCloseWindow());
         EXPECT_EQ(m_dialogs.withdrawals().size(), m_dialogs.confirmations().size());
         EXPECT_FALSE(m_pipeline->wasCancelled());
     }
