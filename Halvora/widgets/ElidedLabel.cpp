@@ -1,0 +1,122 @@
+#include "ElidedLabel.h"
+
+#include "ElidedText.h"
+#include "TextStyle.h"
+
+#include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace Halvora {
+
+namespace {
+
+// The narrowest a one-line label gets: room for a few letters around the ellipsis.
+constexpr int shortestLine = 40;
+
+} // namespace
+
+ElidedLabel::ElidedLabel(const QString &text, Qt::TextElideMode mode, QWidget *parent)
+    : QLabel(parent),
+      m_mode(mode)
+{
+    setTextFormat(Qt::PlainText);
+    setText(text);
+}
+
+QString ElidedLabel::shownText() const
+{
+    const int room = contentsRect().width() - 2 * margin();
+    if (wordWrap())
+        return fitUnbreakable(text(), room, fontMetrics());
+    if (text().contains(QLatin1Char('\n')))
+        return text();
+    return fontMetrics().elidedText(text(), m_mode, room);
+}
+
+int ElidedLabel::extraWidth() const
+{
+    const QMargins margins = contentsMargins();
+    return margins.left() + margins.right() + 2 * margin();
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    QSize hint = QLabel::sizeHint();
+    // A wrapping label never asks for more than its longest lines would need.
+    if (wordWrap())
+        hint.setWidth(std::min(hint.width(), 80 * fontMetrics().averageCharWidth() + extraWidth()));
+    return hint;
+}
+
+int ElidedLabel::heightForWidth(int width) const
+{
+    if (!wordWrap())
+        return QLabel::heightForWidth(width);
+    const int room = width - extraWidth();
+    const QString shown = fitUnbreakable(text(), room, fontMetrics());
+    if (shown == text())
+        return QLabel::heightForWidth(width);
+    // A shortened piece may share its line with the words around it.
+    const QMargins margins = contentsMargins();
+    const int flags = int(alignment()) | Qt::TextWordWrap;
+    return fontMetrics().boundingRect(0, 0, room, 2000, flags, shown).height() + margins.top() + margins.bottom() +
+           2 * margin();
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    QSize hint = QLabel::minimumSizeHint();
+    const int narrowest = wordWrap() ? unbreakableLimit(fontMetrics()) : shortestLine;
+    hint.setWidth(std::min(hint.width(), narrowest + extraWidth()));
+    return hint;
+}
+
+void ElidedLabel::paintEvent(QPaintEvent *event)
+{
+    followElision();
+    const QString shown = shownText();
+    if (shown == text()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    const int m = margin();
+    const QRect room = contentsRect().adjusted(m, m, -m, -m);
+    int flags = int(QStyle::visualAlignment(layoutDirection(), alignment()));
+    if (wordWrap())
+        flags |= Qt::TextWordWrap;
+    style()->drawItemText(&painter, room, flags, palette(), isEnabled(), shown, foregroundRole());
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    followElision();
+}
+
+QWidget *ElidedLabel::toolTipHolder()
+{
+    // A label that lets the mouse through to its button shows its tooltip there.
+    return testAttribute(Qt::WA_TransparentForMouseEvents) && parentWidget() ? parentWidget() : this;
+}
+
+void ElidedLabel::followElision()
+{
+    QWidget *holder = toolTipHolder();
+    // A tooltip of the caller's own stays as it is.
+    const bool ownToolTip = holder->toolTip().isEmpty() || holder->toolTip() == m_ownToolTip;
+    if (!ownToolTip)
+        return;
+    if (isElided()) {
+        setPlainToolTip(holder, text());
+        m_ownToolTip = holder->toolTip();
+    } else if (!m_ownToolTip.isEmpty()) {
+        holder->setToolTip(QString());
+        m_ownToolTip.clear();
+    }
+}
+
+} // namespace Halvora

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QLabel>
+
+namespace Halvora {
+
+// A plain-text label that shortens what does not fit instead of widening its layout, and
+// then carries its whole text as the tooltip. On one line the whole text gives way (in
+// the middle unless told otherwise); wrapping, only a piece too wide for a line does, such
+// as a long name without a blank. `text()` stays the whole text. A label that lets the
+// mouse through puts the tooltip on its parent, the button it sits in.
+class ElidedLabel : public QLabel {
+public:
+    explicit ElidedLabel(const QString &text = QString(), Qt::TextElideMode mode = Qt::ElideMiddle,
+                         QWidget *parent = nullptr);
+
+    // What the label draws at its present width.
+    QString shownText() const;
+    bool isElided() const { return shownText() != text(); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int extraWidth() const;
+    QWidget *toolTipHolder();
+    void followElision();
+
+    Qt::TextElideMode m_mode;
+    QString m_ownToolTip;
+};
+
+} // namespace Halvora
