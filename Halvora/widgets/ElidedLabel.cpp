@@ -43,11 +43,14 @@ int ElidedLabel::extraWidth() const
 
 QSize ElidedLabel::sizeHint() const
 {
-    QSize hint = QLabel::sizeHint();
-    // A wrapping label never asks for more than its longest lines would need.
-    if (wordWrap())
-        hint.setWidth(std::min(hint.width(), 80 * fontMetrics().averageCharWidth() + extraWidth()));
-    return hint;
+    if (!wordWrap())
+        return QLabel::sizeHint();
+    // A text with a piece too long for a line asks for a line that a shortened piece fills.
+    const int shortWidth = shortenedPieceWidth(fontMetrics());
+    if (fitUnbreakable(text(), shortWidth, fontMetrics()) == text())
+        return QLabel::sizeHint();
+    const int width = shortWidth + extraWidth();
+    return {width, heightForWidth(width)};
 }
 
 int ElidedLabel::heightForWidth(int width) const
@@ -97,10 +100,12 @@ void ElidedLabel::resizeEvent(QResizeEvent *event)
     followElision();
 }
 
-QWidget *ElidedLabel::toolTipHolder()
+QWidget *ElidedLabel::toolTipHolder() const
 {
-    // A label that lets the mouse through to its button shows its tooltip there.
-    return testAttribute(Qt::WA_TransparentForMouseEvents) && parentWidget() ? parentWidget() : this;
+    QWidget *holder = const_cast<ElidedLabel *>(this);
+    while (holder->testAttribute(Qt::WA_TransparentForMouseEvents) && holder->parentWidget())
+        holder = holder->parentWidget();
+    return holder;
 }
 
 void ElidedLabel::followElision()

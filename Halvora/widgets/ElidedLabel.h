@@ -7,8 +7,7 @@ namespace Halvora {
 // A plain-text label that shortens what does not fit instead of widening its layout, and
 // then carries its whole text as the tooltip. On one line the whole text gives way (in
 // the middle unless told otherwise); wrapping, only a piece too wide for a line does, such
-// as a long name without a blank. `text()` stays the whole text. A label that lets the
-// mouse through puts the tooltip on its parent, the button it sits in.
+// as a long name without a blank. `text()` stays the whole text.
 class ElidedLabel : public QLabel {
 public:
     explicit ElidedLabel(const QString &text = QString(), Qt::TextElideMode mode = Qt::ElideMiddle,
@@ -17,6 +16,9 @@ public:
     // What the label draws at its present width.
     QString shownText() const;
     bool isElided() const { return shownText() != text(); }
+    // Where the tooltip goes: the label, or the first widget around it that the mouse
+    // reaches when the label lets the mouse through to its button or row.
+    QWidget *toolTipHolder() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -28,7 +30,6 @@ protected:
 
 private:
     int extraWidth() const;
-    QWidget *toolTipHolder();
     void followElision();
 
     Qt::TextElideMode m_mode;

@@ -10,12 +10,7 @@ namespace Halvora {
 TextMeasure fontMeasure(const QFontMetrics &metrics)
 {
     return {[metrics](const QString &text) { return metrics.horizontalAdvance(text); },
-            [metrics](const QString &text, int width) {
-                // A line may break after an ellipsis; the word joiner keeps the shortened
-                // piece whole, so it takes the lines the whole piece would.
-                return metrics.elidedText(text, Qt::ElideMiddle, width)
-                    .replace(QChar(0x2026), QStringLiteral("\u2026\u2060"));
-            }};
+            [metrics](const QString &text, int width) { return metrics.elidedText(text, Qt::ElideMiddle, width); }};
 }
 
 QString fitUnbreakable(const QString &text, int width, int shortWidth, const TextMeasure &measure)

@@ -83,14 +83,19 @@ TEST(ElidedLabel, AWrappingLabelShortensOnlyAPieceWiderThanItsLine)
     EXPECT_TRUE(ordinary->toolTip().isEmpty());
 }
 
-TEST(ElidedLabel, ALabelThatLetsTheMouseThroughShowsItsTooltipOnItsButton)
+TEST(ElidedLabel, ALabelThatLetsTheMouseThroughShowsItsTooltipWhereTheMouseGoes)
 {
     QPushButton button;
     auto *row = new QHBoxLayout(&button);
+    auto *texts = new QWidget;
+    texts->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *stack = new QHBoxLayout(texts);
     QLabel *title = textLabel(QStringLiteral("Sammlung ") + longName(), QFont(), std::nullopt, TextFlow::wrapping);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addWidget(title);
+    stack->addWidget(title);
+    row->addWidget(texts);
     showAt(button, 250);
     EXPECT_TRUE(button.toolTip().contains(longName()));
     EXPECT_TRUE(title->toolTip().isEmpty());
+    EXPECT_TRUE(texts->toolTip().isEmpty());
 }

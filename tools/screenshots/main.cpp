@@ -63,11 +63,8 @@ QPalette darkPalette()
 // button it lets the mouse through to.
 bool showsWholeOnHover(const Halvora::ElidedLabel *label)
 {
-    const QWidget *holder = label->testAttribute(Qt::WA_TransparentForMouseEvents) && label->parentWidget()
-                                ? label->parentWidget()
-                                : label;
     QTextDocument shown;
-    shown.setHtml(holder->toolTip());
+    shown.setHtml(label->toolTipHolder()->toolTip());
     // The tooltip's markup folds runs of blanks into one.
     return shown.toPlainText().simplified().contains(label->text().simplified());
 }
