@@ -27,18 +27,17 @@ namespace Screenshots {
 
 namespace {
 
-const QString modelName = QStringLiteral("Wilhelmine-Augusta-V12");
+const QString wilhelmine = QStringLiteral("Wilhelmine-Augusta");
+const QString modelName = wilhelmine + QStringLiteral("-V12");
 
-QString finishedFolder()
+// The run of the person's twelfth model ended.
+void finishRun(PipelineRunner &pipeline, const QString &personName = wilhelmine)
 {
-    return ScreenFixture::userHome() + QStringLiteral("/Library/Application Support/Talvo_Trainer/work/") + modelName +
-           QStringLiteral("/model");
-}
-
-void finishRun(PipelineRunner &pipeline)
-{
-    PipelineRunnerProbe::set(pipeline, &PipelineState::finishedFolder, finishedFolder());
-    PipelineRunnerProbe::set(pipeline, &PipelineState::finishedModelName, modelName);
+    const QString model = ModelFolders::sanitizedName(personName) + QStringLiteral("-V12");
+    PipelineRunnerProbe::set(pipeline, &PipelineState::finishedFolder,
+                             ScreenFixture::userHome() + QStringLiteral("/Library/Application Support/Talvo_Trainer/work/") +
+                                 model + QStringLiteral("/model"));
+    PipelineRunnerProbe::set(pipeline, &PipelineState::finishedModelName, model);
 }
 
 QString macFolder(ScreenFixture &fixture)
@@ -60,15 +59,16 @@ ScreenPage placementPage(ScreenFixture &fixture, bool hasMacFolder, bool backup)
 }
 
 // A run that found hard words, proposed sentences and beat its predecessor on words.
-void fillResult(PipelineRunner &pipeline)
+void fillResult(PipelineRunner &pipeline, const QString &personName = wilhelmine)
 {
-    finishRun(pipeline);
+    finishRun(pipeline, personName);
+    const QString name = ModelFolders::sanitizedName(personName);
     PipelineRunnerProbe::set(pipeline, &PipelineState::finalErrorRate, 7.43);
     PipelineRunnerProbe::set(pipeline, &PipelineState::testWordsErrorRate, 8.5);
     PipelineRunnerProbe::set(pipeline, &PipelineState::testSentencesErrorRate, 6.25);
     ModelComparison comparison;
-    comparison.oldName = QStringLiteral("Wilhelmine-Augusta-V11");
-    comparison.newName = modelName;
+    comparison.oldName = name + QStringLiteral("-V11");
+    comparison.newName = name + QStringLiteral("-V12");
     comparison.count = 120;
     comparison.oldScores = {12.0, 9.1, 10.4};
     comparison.newScores = {8.5, 9.8, std::nullopt};
@@ -209,6 +209,10 @@ void addResultScreens(ScreenRegistry &registry)
 
     registry.add({QStringLiteral("result-finished"), [](ScreenFixture &fixture) {
                       fillResult(fixture.pipeline());
+                      return resultPage(fixture, true, true);
+                  }});
+    registry.add({QStringLiteral("result-finished-longname"), [](ScreenFixture &fixture) {
+                      fillResult(fixture.pipeline(), ScreenFixture::longName());
                       return resultPage(fixture, true, true);
                   }});
     registry.add({QStringLiteral("result-no-folder-failed"), [](ScreenFixture &fixture) {
