@@ -17,9 +17,7 @@ constexpr int shortestLine = 40;
 
 } // namespace
 
-ElidedLabel::ElidedLabel(const QString &text, Qt::TextElideMode mode, QWidget *parent)
-    : QLabel(parent),
-      m_mode(mode)
+ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
     setText(text);
@@ -32,7 +30,7 @@ QString ElidedLabel::shownText() const
         return fitUnbreakable(text(), room, fontMetrics());
     if (text().contains(QLatin1Char('\n')))
         return text();
-    return fontMetrics().elidedText(text(), m_mode, room);
+    return fontMetrics().elidedText(text(), Qt::ElideMiddle, room);
 }
 
 int ElidedLabel::extraWidth() const

@@ -5,13 +5,12 @@
 namespace Halvora {
 
 // A plain-text label that shortens what does not fit instead of widening its layout, and
-// then carries its whole text as the tooltip. On one line the whole text gives way (in
-// the middle unless told otherwise); wrapping, only a piece too wide for a line does, such
-// as a long name without a blank. `text()` stays the whole text.
+// then carries its whole text as the tooltip. On one line the whole text gives way in its
+// middle; wrapping, only a piece too wide for a line does, such as a long name without a
+// blank. `text()` stays the whole text.
 class ElidedLabel : public QLabel {
 public:
-    explicit ElidedLabel(const QString &text = QString(), Qt::TextElideMode mode = Qt::ElideMiddle,
-                         QWidget *parent = nullptr);
+    explicit ElidedLabel(const QString &text = QString(), QWidget *parent = nullptr);
 
     // What the label draws at its present width.
     QString shownText() const;
@@ -32,7 +31,6 @@ private:
     int extraWidth() const;
     void followElision();
 
-    Qt::TextElideMode m_mode;
     QString m_ownToolTip;
 };
 
