@@ -130,7 +130,7 @@ void SavedModelsList::rebuild()
         auto *row = rowLayout(12);
         auto *lines = new QVBoxLayout;
         lines->setSpacing(2);
-        lines->addWidget(textLabel(model.name, TextStyle::body, QFont::DemiBold, std::nullopt, TextFlow::line));
+        lines->addWidget(textLabel(model.name, TextStyle::body, QFont::DemiBold, std::nullopt, TextFlow::elided));
         lines->addWidget(noteLabel(savedModelStatus(model), TextStyle::caption, secondary));
         row->addLayout(lines, 1);
         QPushButton *button = nullptr;

@@ -33,29 +33,6 @@ QLabel *line(const QString &text, TextStyle style, const QColor &color)
     return textLabel(text, style, QFont::Normal, color, TextFlow::line);
 }
 
-// A name on one line, shortened in the middle when the row is too narrow.
-class MiddleElided : public QLabel {
-public:
-    explicit MiddleElided(const QString &text) : m_full(text)
-    {
-        setTextFormat(Qt::PlainText);
-        setText(text);
-        setToolTip(QString());
-        setMinimumWidth(40);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(m_full, Qt::ElideMiddle, width()));
-    }
-
-private:
-    QString m_full;
-};
-
 // A plain button as tall as the wrapped lines it holds.
 class ChoiceButton : public QPushButton {
 public:
@@ -149,9 +126,7 @@ CollectionRow::CollectionRow(const Collection &collection, bool isSelected, bool
         icon->setFixedWidth(16);
         icon->setAlignment(Qt::AlignCenter);
         row->addWidget(icon);
-        auto *name = new MiddleElided(shown.fileName);
-        name->setFont(styledFont(font(), TextStyle::caption));
-        row->addWidget(name, 1);
+        row->addWidget(textLabel(shown.fileName, TextStyle::caption, QFont::Normal, std::nullopt, TextFlow::elided), 1);
         row->addSpacing(8);
         const QColor secondary = secondaryColor(palette());
         if (shown.stats)
@@ -298,11 +273,8 @@ void TrainingDataList::refresh()
     if (const auto name = chosenFileLine(m_exportFile, m_selectedCollection, folders->mireldbFiles())) {
         auto *row = rowLayout(6);
         row->addWidget(symbolIcon(QStringLiteral("doc"), secondaryColor(palette()), 12));
-        m_chosenFile = new MiddleElided(*name);
-        m_chosenFile->setFont(styledFont(font(), TextStyle::caption));
-        QPalette palette = m_chosenFile->palette();
-        palette.setColor(QPalette::WindowText, secondaryColor(this->palette()));
-        m_chosenFile->setPalette(palette);
+        m_chosenFile =
+            textLabel(*name, TextStyle::caption, QFont::Normal, secondaryColor(palette()), TextFlow::elided);
         row->addWidget(m_chosenFile, 1);
         m_body->addLayout(row);
     }

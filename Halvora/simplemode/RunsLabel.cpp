@@ -1,5 +1,6 @@
 #include "RunsLabel.h"
 
+#include "widgets/ElidedText.h"
 #include "widgets/SymbolLabel.h"
 #include "widgets/TextStyle.h"
 
@@ -46,21 +47,72 @@ QString runsMarkup(const QList<TextRun> &runs)
     return markup;
 }
 
+QList<TextRun> fittedRuns(QList<TextRun> runs, int width)
+{
+    for (TextRun &run : runs) {
+        if (!run.unbroken)
+            run.text = fitUnbreakable(run.text, width, QFontMetrics(run.font));
+    }
+    return runs;
+}
+
+namespace {
+
+// The runs' markup for the label's width: a piece too wide for a line gives way in its
+// middle, and the whole text is the tooltip then.
+class FittingRunsLabel : public QLabel {
+public:
+    explicit FittingRunsLabel(const QList<TextRun> &runs) : m_runs(runs)
+    {
+        setTextFormat(Qt::RichText);
+        setWordWrap(true);
+        setTextInteractionFlags(Qt::NoTextInteraction);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        if (!runs.isEmpty())
+            setFont(runs.first().font);
+        m_markup = runsMarkup(runs);
+        setText(m_markup);
+        for (const TextRun &run : runs)
+            m_plain += run.text;
+        setAccessibleName(m_plain);
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        QSize hint = QLabel::minimumSizeHint();
+        hint.setWidth(std::min(hint.width(), unbreakableLimit(fontMetrics()) + extraWidth()));
+        return hint;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        const QString fitted = runsMarkup(fittedRuns(m_runs, contentsRect().width() - extraWidth()));
+        if (fitted == text())
+            return;
+        setText(fitted);
+        // A tooltip of the caller's own stays as it is.
+        if (!toolTip().isEmpty() && toolTip() != m_ownToolTip)
+            return;
+        setPlainToolTip(this, fitted == m_markup ? QString() : m_plain);
+        m_ownToolTip = toolTip();
+    }
+
+private:
+    int extraWidth() const { return 2 * margin(); }
+
+    QList<TextRun> m_runs;
+    QString m_markup;
+    QString m_plain;
+    QString m_ownToolTip;
+};
+
+} // namespace
+
 QLabel *runsLabel(const QList<TextRun> &runs)
 {
-    auto *label = new QLabel;
-    label->setTextFormat(Qt::RichText);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (!runs.isEmpty())
-        label->setFont(runs.first().font);
-    label->setText(runsMarkup(runs));
-    QString plain;
-    for (const TextRun &run : runs)
-        plain += run.text;
-    label->setAccessibleName(plain);
-    return label;
+    return new FittingRunsLabel(runs);
 }
 
 QWidget *symbolText(const QString &symbol, const QColor &symbolColor, const QString &text, const QFont &font,

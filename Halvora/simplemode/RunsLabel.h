@@ -24,8 +24,14 @@ struct TextRun {
 // The runs as markup, each escaped, so a name from the phone never becomes markup itself.
 QString runsMarkup(const QList<TextRun> &runs);
 
+// The runs with each piece that has no place to break and is wider than `width`
+// shortened in its middle; unbroken runs stay whole.
+QList<TextRun> fittedRuns(QList<TextRun> runs, int width);
+
 // A wrapping label of the runs: they wrap as one text, so a second run follows the first
-// where it ends instead of standing apart in a column of its own.
+// where it ends instead of standing apart in a column of its own. A piece too wide for
+// the label, such as a long name, gives way in its middle, and the whole text is the
+// label's tooltip then.
 QLabel *runsLabel(const QList<TextRun> &runs);
 
 // A symbol before a wrapping text in `font`, the symbol on the text's first line.

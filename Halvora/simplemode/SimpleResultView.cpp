@@ -221,8 +221,9 @@ QWidget *SimpleResultView::summaryFace()
         for (const Bar &bar : c.bars) {
             auto *row = rowLayout(10);
             const QFont nameFont = systemFont(font(), 15, bar.isNew ? QFont::DemiBold : QFont::Normal);
-            // A long name ends in "…" within its column; the tooltip has it whole.
-            QLabel *name = textLabel(QFontMetrics(nameFont).elidedText(bar.model, Qt::ElideRight, 100), nameFont);
+            // A long name gives way in its middle, keeping the version that tells the bars
+            // apart; the tooltip has it whole.
+            QLabel *name = textLabel(bar.model, nameFont, std::nullopt, TextFlow::elided);
             name->setFixedWidth(100);
             setPlainToolTip(name, bar.model);
             row->addWidget(name);

@@ -10,6 +10,7 @@
 #include "theme/SymbolImage.h"
 #include "theme/SystemColors.h"
 #include "widgets/BoxLayouts.h"
+#include "widgets/ElidedText.h"
 #include "widgets/LinearProgress.h"
 #include "widgets/RoundedBox.h"
 #include "widgets/StyledButton.h"
@@ -71,39 +72,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), separatorColor(palette())); }
-};
-
-// A path on one line, shortened in the middle when the room is too narrow.
-class MiddleElidedLabel : public QLabel {
-public:
-    MiddleElidedLabel(const QString &text, const QFont &font, const QColor &color)
-    {
-        setFont(font);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, color);
-        setPalette(palette);
-        setTextFormat(Qt::PlainText);
-        setText(text);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setMinimumWidth(40);
-    }
-
-    // Any width will do: the text gives way in the middle.
-    QSize sizeHint() const override { return minimumSizeHint(); }
-    QSize minimumSizeHint() const override
-    {
-        const QMargins margins = contentsMargins();
-        return {40, fontMetrics().height() + margins.top() + margins.bottom()};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width()));
-    }
 };
 
 // A row that is clickable over its whole rectangle.
@@ -456,6 +424,11 @@ QWidget *SimpleSetupView::folderPage()
     if (m_values.backLabel) {
         QPushButton *back = styledButton(*m_values.backLabel, ButtonStyle::link, Color::accent.resolved(this));
         back->setFont(systemFont(m_base, 15));
+        // The label names a person: a long name gives way in its middle, whole in the tooltip.
+        const QFontMetrics metrics = back->fontMetrics();
+        back->setText(metrics.elidedText(*m_values.backLabel, Qt::ElideMiddle, shortenedPieceWidth(metrics)));
+        if (back->text() != *m_values.backLabel)
+            setPlainToolTip(back, *m_values.backLabel);
         const int side = back->fontMetrics().height() - 4;
         back->setIcon(QIcon(symbolImage(QStringLiteral("chevron.left"), Color::accent.resolved(this), side,
                                         back->devicePixelRatioF())));
@@ -496,8 +469,10 @@ QWidget *SimpleSetupView::folderRow() const
         auto *field = new RoundedBox(8, [](const QWidget *widget) { return quaternaryLabelColor(widget->palette()); },
                                      0.15);
         field->stack()->setContentsMargins(12, 8, 12, 8);
-        auto *path = new MiddleElidedLabel(*m_values.folderPath,
-                                           systemFont(m_base, 13, QFont::Normal, FontDesign::monospaced), secondary);
+        QLabel *path = textLabel(*m_values.folderPath, systemFont(m_base, 13, QFont::Normal, FontDesign::monospaced),
+                                 secondary, TextFlow::elided);
+        // Any width will do: the path gives way in the middle.
+        path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         path->setObjectName(QStringLiteral("folderPath"));
         setPlainToolTip(path, *m_values.folderPath);
         field->stack()->addWidget(path);

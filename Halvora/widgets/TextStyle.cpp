@@ -1,5 +1,7 @@
 #include "TextStyle.h"
 
+#include "ElidedLabel.h"
+
 #include <QFontDatabase>
 #include <QLabel>
 #include <QTextDocument>
@@ -9,8 +11,10 @@ namespace Halvora {
 
 namespace {
 
-QLabel *plainLabel(const QString &text)
+QLabel *plainLabel(const QString &text, TextFlow flow)
 {
+    if (flow != TextFlow::line)
+        return new ElidedLabel(text);
     auto *label = new QLabel;
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
@@ -20,7 +24,7 @@ QLabel *plainLabel(const QString &text)
 // After the font, which makes a wrapping label work out its height for its width again.
 void applyFlow(QLabel *label, TextFlow flow, std::optional<QColor> color)
 {
-    label->setWordWrap(flow != TextFlow::line);
+    label->setWordWrap(flow == TextFlow::wrapping || flow == TextFlow::paragraph);
     if (flow == TextFlow::paragraph) {
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         // Replaces the height-for-width that wrapping turns on; the paragraph layouts
@@ -104,7 +108,7 @@ void setPlainToolTip(QWidget *widget, const QString &text)
 
 QLabel *textLabel(const QString &text, const QFont &font, std::optional<QColor> color, TextFlow flow)
 {
-    QLabel *label = plainLabel(text);
+    QLabel *label = plainLabel(text, flow);
     label->setFont(font);
     applyFlow(label, flow, color);
     return label;
@@ -112,7 +116,7 @@ QLabel *textLabel(const QString &text, const QFont &font, std::optional<QColor> 
 
 QLabel *textLabel(const QString &text, TextStyle style, QFont::Weight weight, std::optional<QColor> color, TextFlow flow)
 {
-    QLabel *label = plainLabel(text);
+    QLabel *label = plainLabel(text, flow);
     label->setFont(styledFont(label->font(), style, weight));
     applyFlow(label, flow, color);
     return label;

@@ -29,14 +29,17 @@ enum class FontDesign { standard, rounded, monospaced };
 QFont systemFont(const QFont &base, double points, QFont::Weight weight = QFont::Normal,
                  FontDesign design = FontDesign::standard);
 
-// How a label's text fills its room.
+// How a label's text fills its room. The wrapping flows shorten a piece without a place
+// to break (a long name) when it is wider than the label, instead of widening the layout.
 enum class TextFlow {
     line,      // one line
+    elided,    // one line, shortened in the middle when the room is narrower
     wrapping,  // wraps at the label's width
     paragraph, // wraps, keeps to the top left when given more height and never gets shorter
 };
 
 // A label that shows `text` as plain text: names from the phone never become markup.
+// Whatever a label shortens, its tooltip shows whole.
 QLabel *textLabel(const QString &text, const QFont &font, std::optional<QColor> color = std::nullopt,
                   TextFlow flow = TextFlow::line);
 // The same in a text style over the label's standard font.

@@ -7,8 +7,11 @@
 #include "ManagerUnderTest.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace Halvora;
@@ -86,4 +89,52 @@ TEST_F(TrainingDataListTest, NothingReactsWhileATrainingRuns)
         }
     }
     EXPECT_FALSE(list.collectionRows().first()->expandButton()->isEnabled());
+}
+
+TEST_F(TrainingDataListTest, ALongNameKeepsEveryRowInsideANarrowWindow)
+{
+    // A hundred "Ö": 200 bytes, the longest name the phone sends, with no place to break.
+    const QString name(100, QChar(0x00D6));
+    Collection person;
+    person.key = name.toLower();
+    person.label = name;
+    person.packages = {{path(name + QStringLiteral("-ModellTraining.mireldx")), name + QStringLiteral("-ModellTraining"),
+                        2.5, {}}};
+    const MireldbFile single{path(name + QStringLiteral(".mireldb")), name, 1.5, {}};
+    m_folders->setCollections({person});
+    m_folders->setMireldbFiles({person.packages[0], single});
+    m_folders->setSingleFiles({single});
+
+    // Inside a page that scrolls as the window's does, at the window's narrowest.
+    QScrollArea page;
+    page.setWidgetResizable(true);
+    auto *list = new TrainingDataList(m_folders.get(), actions());
+    list->collectionRows().first()->expandButton()->click();
+    page.setWidget(list);
+    page.resize(700, 600);
+    page.show();
+    QApplication::processEvents();
+
+    EXPECT_EQ(page.horizontalScrollBar()->maximum(), 0) << "nothing scrolls sideways";
+    const QRect viewport = page.viewport()->rect();
+    CollectionRow *row = list->collectionRows().first();
+    QList<QWidget *> mustShow{row->expandButton(), row->selectButton()};
+    for (QPushButton *button : list->findChildren<QPushButton *>()) {
+        if (button->isVisibleTo(list))
+            mustShow.append(button);
+    }
+    for (const QWidget *widget : mustShow) {
+        SCOPED_TRACE(widget->accessibleName().left(20).toStdString() + widget->metaObject()->className());
+        const QRect shown(widget->mapTo(page.viewport(), QPoint(0, 0)), widget->size());
+        EXPECT_TRUE(viewport.contains(shown)) << "right edge at " << shown.right() << " of " << viewport.width();
+    }
+    EXPECT_TRUE(row->selectButton()->toolTip().contains(name)) << "the shortened name shows whole on hover";
+    int packageNames = 0;
+    for (QLabel *label : row->packageList()->findChildren<QLabel *>()) {
+        if (!label->text().startsWith(name))
+            continue;
+        ++packageNames;
+        EXPECT_TRUE(label->toolTip().contains(name));
+    }
+    EXPECT_EQ(packageNames, 1);
 }

@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 
+#include <QFontMetrics>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -55,4 +56,20 @@ TEST(RunsLabel, RunsAreEscapedAndKeepTheirBlanks)
 {
     const QString markup = runsMarkup({{QStringLiteral("<b>Zoë</b>  da"), QFont(), std::nullopt}});
     EXPECT_TRUE(markup.contains(QStringLiteral("&lt;b&gt;Zoë&lt;/b&gt;&nbsp; da")));
+}
+
+TEST(RunsLabel, OnlyAPieceTooWideForTheLineGivesWayAndUnbrokenRunsStayWhole)
+{
+    const QString name(100, QChar(0x00D6));
+    QFont font;
+    const QList<TextRun> runs{{name, font, std::nullopt},
+                              {QStringLiteral(" (aktuelles Modell vom 3. Mai 2024)"), font, std::nullopt, true},
+                              {QStringLiteral(" Ilse"), font, std::nullopt}};
+    const QList<TextRun> fitted = fittedRuns(runs, 200);
+    ASSERT_EQ(fitted.size(), 3);
+    EXPECT_TRUE(fitted[0].text.contains(QChar(0x2026)));
+    EXPECT_LE(QFontMetrics(font).horizontalAdvance(fitted[0].text), 200);
+    EXPECT_EQ(fitted[1].text, runs[1].text);
+    EXPECT_EQ(fitted[2].text, runs[2].text);
+    EXPECT_EQ(fittedRuns(runs, 100000)[0].text, name) << "with room enough the name shows whole";
 }

@@ -239,3 +239,31 @@ TEST_F(SimpleSetupViewTest, TheClosingPageFinishesWithoutABackLink)
     view.button(QStringLiteral("Zum Training"))->click();
     EXPECT_EQ(m_recorder.calls, QStringList{QStringLiteral("finish")});
 }
+
+TEST_F(SimpleSetupViewTest, ALongNameNeitherWidensTheFolderPageNorGoesUnsaid)
+{
+    // A hundred "Ö", the longest name the phone sends, with no place to break.
+    const QString name(100, QChar(0x00D6));
+    Values values = folderValues();
+    values.people.append({name.toLower(), name, QStringLiteral("1 Paket"), false});
+    values.backLabel = QStringLiteral("Zurück zu ") + name;
+    SimpleSetupView view(values, m_recorder.actions());
+    EXPECT_LE(view.minimumSizeHint().width(), 700) << "the narrowest window still holds the page";
+    EXPECT_LE(view.sizeHint().width(), 860);
+    view.resize(700, 900);
+    view.show();
+    QCoreApplication::processEvents();
+    QPushButton *back = nullptr;
+    for (QPushButton *button : view.findChildren<QPushButton *>()) {
+        if (button->text().startsWith(QStringLiteral("Zurück zu ")))
+            back = button;
+    }
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->text().contains(QChar(0x2026)));
+    EXPECT_TRUE(back->toolTip().contains(name));
+    QWidget *row = view.findChild<QWidget *>(QStringLiteral("person:") + name.toLower());
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->toolTip().contains(name)) << "the row the mouse reaches tells the whole name";
+    back->click();
+    EXPECT_EQ(m_recorder.calls, QStringList{QStringLiteral("back")});
+}

@@ -91,6 +91,7 @@ TEST(TextStyle, TheFlowDecidesWrappingAndWhereExtraHeightGoes)
     };
     const Case cases[] = {
         {TextFlow::line, false, Qt::AlignLeft | Qt::AlignVCenter, QSizePolicy::Preferred},
+        {TextFlow::elided, false, Qt::AlignLeft | Qt::AlignVCenter, QSizePolicy::Preferred},
         {TextFlow::wrapping, true, Qt::AlignLeft | Qt::AlignVCenter, QSizePolicy::Preferred},
         {TextFlow::paragraph, true, Qt::AlignLeft | Qt::AlignTop, QSizePolicy::Minimum},
     };

@@ -22,6 +22,7 @@
 #include "mainwindow/TrainingDataList.h"
 #include "sharedfolder/PackageStatistics.h"
 #include "pipeline/PipelineRunner.h"
+#include "records/ModelFolders.h"
 #include "widgets/BoxLayouts.h"
 #include "widgets/LogView.h"
 #include "widgets/Popover.h"
@@ -121,8 +122,9 @@ ScreenPage folderPage(ScreenFixture &fixture)
     return {page, {}};
 }
 
-// Two people's collections, one with new packages whose counts are read, one long name,
-// and two single exports, in an iCloud folder.
+// Three people's collections, one with new packages whose counts are read, two with long
+// names (one of them without any place to break), and three single exports, in an iCloud
+// folder.
 void fillTrainingData(ScreenFixture &fixture)
 {
     HalvoraTest::ManagerUnderTest &folders = fixture.sharedFolder();
@@ -149,11 +151,20 @@ void fillTrainingData(ScreenFixture &fixture)
     long_.packages = {file(QStringLiteral("Wilhelmine-Augusta-ModellTraining-20240420-081500.mireldx"), 120.5, -13)};
     long_.importedFileNames = {long_.packages[0].path.section(QLatin1Char('/'), -1)};
     long_.sampleCount = 320;
+    const QString longName = ScreenFixture::longName();
+    Collection unbroken;
+    unbroken.key = longName.toLower();
+    unbroken.label = longName;
+    unbroken.personName = longName;
+    unbroken.packages = {file(longName + QStringLiteral("-ModellTraining-20240501-101500.mireldx"), 8.5, -2)};
+    unbroken.sampleCount = 57;
+    unbroken.newPackageCount = 1;
     const QList<MireldbFile> singles{file(QStringLiteral("Jo-ModellTraining.mireldb"), 12.34, 2),
-                                     file(QStringLiteral("Bertold.mireldb"), 230.0, 5)};
-    folders.setCollections({ilse, long_});
+                                     file(QStringLiteral("Bertold.mireldb"), 230.0, 5),
+                                     file(longName + QStringLiteral(".mireldb"), 1.5, 6)};
+    folders.setCollections({ilse, long_, unbroken});
     folders.setSingleFiles(singles);
-    folders.setMireldbFiles(ilse.packages + long_.packages + singles);
+    folders.setMireldbFiles(ilse.packages + long_.packages + unbroken.packages + singles);
     PackageStats stats;
     stats.sentences = 84;
     stats.words = 312;
@@ -224,24 +235,40 @@ ScreenPage windowContent(ScreenFixture &fixture, const std::function<void(MainVi
     return {host, {}};
 }
 
-// Ilse's collection chosen, her model named, on a Mac with data.
-void chooseIlse(ScreenFixture &fixture, MainViewModel &model)
+// One person's collection chosen and the model named, on a Mac with data.
+void choosePerson(ScreenFixture &fixture, MainViewModel &model, const QString &key, const QString &modelName)
 {
     fillTrainingData(fixture);
     fixture.sharedFolder().setFolderPath(iCloudFolder(QStringLiteral("Talvo-Familie")));
-    model.selectCollection(QStringLiteral("ilse"));
-    model.setModelName(QStringLiteral("Ilse-V4"));
+    model.selectCollection(key);
+    model.setModelName(modelName);
     model.setModelSize(ModelSize::small);
 }
 
-// The simple page while Ilse's model is converted for the phone; `details` opened by a click.
-ScreenPage simpleRunning(ScreenFixture &fixture, bool details)
+void chooseIlse(ScreenFixture &fixture, MainViewModel &model)
+{
+    choosePerson(fixture, model, QStringLiteral("ilse"), QStringLiteral("Ilse-V4"));
+}
+
+// The person whose name has no place to break.
+void chooseLongName(ScreenFixture &fixture, MainViewModel &model)
+{
+    const QString name = ScreenFixture::longName();
+    choosePerson(fixture, model, name.toLower(), ModelFolders::sanitizedName(name) + QStringLiteral("-V1"));
+}
+
+// The simple page while Ilse's model (or the long name's) is converted for the phone;
+// `details` opened by a click.
+ScreenPage simpleRunning(ScreenFixture &fixture, bool details, bool longName = false)
 {
     fixture.setSetupReady(true);
     ScreenPage page = windowContent(
         fixture,
-        [&fixture](MainViewModel &model) {
-            chooseIlse(fixture, model);
+        [&fixture, longName](MainViewModel &model) {
+            if (longName)
+                chooseLongName(fixture, model);
+            else
+                chooseIlse(fixture, model);
             PipelineRunner &pipeline = fixture.pipeline();
             PipelineRunnerProbe::set(pipeline, &PipelineState::isRunning, true);
             PipelineRunnerProbe::set(pipeline, &PipelineState::currentStage, PipelineStage::convertToDevice);
@@ -289,6 +316,38 @@ void addWindowScreens(ScreenRegistry &registry)
     registry.add({QStringLiteral("window-expert-ready"), [](ScreenFixture &fixture) {
                       fixture.setSetupReady(true);
                       return windowContent(fixture, [&fixture](MainViewModel &model) { chooseIlse(fixture, model); });
+                  }});
+    registry.add({QStringLiteral("window-simple-start-longname"), [](ScreenFixture &fixture) {
+                      fixture.setSetupReady(true);
+                      return windowContent(
+                          fixture, [&fixture](MainViewModel &model) { chooseLongName(fixture, model); }, true);
+                  }});
+    registry.add({QStringLiteral("window-simple-running-longname"), [](ScreenFixture &fixture) {
+                      return simpleRunning(fixture, true, true);
+                  }});
+    registry.add({QStringLiteral("window-expert-ready-longname"), [](ScreenFixture &fixture) {
+                      fixture.setSetupReady(true);
+                      ScreenPage page = windowContent(
+                          fixture, [&fixture](MainViewModel &model) { chooseLongName(fixture, model); });
+                      // The long name's packages opened, as after a click on its chevron.
+                      page.afterShown = [](QWidget *shown) {
+                          shown->findChild<TrainingDataList *>()->collectionRows().last()->expandButton()->click();
+                      };
+                      return page;
+                  }});
+    registry.add({QStringLiteral("window-expert-finished-longname"), [](ScreenFixture &fixture) {
+                      fixture.setSetupReady(true);
+                      return windowContent(fixture, [&fixture](MainViewModel &model) {
+                          chooseLongName(fixture, model);
+                          const QString modelName =
+                              ModelFolders::sanitizedName(ScreenFixture::longName()) + QStringLiteral("-V1");
+                          PipelineRunner &pipeline = fixture.pipeline();
+                          PipelineRunnerProbe::set(pipeline, &PipelineState::trainProgress, 1.0);
+                          PipelineRunnerProbe::set(pipeline, &PipelineState::finishedFolder,
+                                                   fixture.home() + QStringLiteral("/work/") + modelName +
+                                                       QStringLiteral("/coreml"));
+                          PipelineRunnerProbe::set(pipeline, &PipelineState::finishedModelName, modelName);
+                      });
                   }});
     registry.add({QStringLiteral("window-expert-running"), [](ScreenFixture &fixture) {
                       fixture.setSetupReady(true);

@@ -27,18 +27,17 @@ namespace Screenshots {
 
 namespace {
 
-const QString modelName = QStringLiteral("Wilhelmine-Augusta-V12");
+const QString wilhelmine = QStringLiteral("Wilhelmine-Augusta");
+const QString modelName = wilhelmine + QStringLiteral("-V12");
 
-QString finishedFolder()
+// The run of the person's twelfth model ended.
+void finishRun(PipelineRunner &pipeline, const QString &personName = wilhelmine)
 {
-    return ScreenFixture::userHome() + QStringLiteral("/Library/Application Support/Talvo_Trainer/work/") + modelName +
-           QStringLiteral("/model");
-}
-
-void finishRun(PipelineRunner &pipeline)
-{
-    PipelineRunnerProbe::set(pipeline, &PipelineState::finishedFolder, finishedFolder());
-    PipelineRunnerProbe::set(pipeline, &PipelineState::finishedModelName, modelName);
+    const QString model = ModelFolders::sanitizedName(personName) + QStringLiteral("-V12");
+    PipelineRunnerProbe::set(pipeline, &PipelineState::finishedFolder,
+                             ScreenFixture::userHome() + QStringLiteral("/Library/Application Support/Talvo_Trainer/work/") +
+                                 model + QStringLiteral("/model"));
+    PipelineRunnerProbe::set(pipeline, &PipelineState::finishedModelName, model);
 }
 
 QString macFolder(ScreenFixture &fixture)
@@ -60,15 +59,16 @@ ScreenPage placementPage(ScreenFixture &fixture, bool hasMacFolder, bool backup)
 }
 
 // A run that found hard words, proposed sentences and beat its predecessor on words.
-void fillResult(PipelineRunner &pipeline)
+void fillResult(PipelineRunner &pipeline, const QString &personName = wilhelmine)
 {
-    finishRun(pipeline);
+    finishRun(pipeline, personName);
+    const QString name = ModelFolders::sanitizedName(personName);
     PipelineRunnerProbe::set(pipeline, &PipelineState::finalErrorRate, 7.43);
     PipelineRunnerProbe::set(pipeline, &PipelineState::testWordsErrorRate, 8.5);
     PipelineRunnerProbe::set(pipeline, &PipelineState::testSentencesErrorRate, 6.25);
     ModelComparison comparison;
-    comparison.oldName = QStringLiteral("Wilhelmine-Augusta-V11");
-    comparison.newName = modelName;
+    comparison.oldName = name + QStringLiteral("-V11");
+    comparison.newName = name + QStringLiteral("-V12");
     comparison.count = 120;
     comparison.oldScores = {12.0, 9.1, 10.4};
     comparison.newScores = {8.5, 9.8, std::nullopt};
@@ -119,38 +119,44 @@ void writeFile(const QString &path, const QByteArray &contents)
         file.write(contents);
 }
 
-// Backups of V9 and V10, V10 in the Mac folder, and a trained but unconverted V11.
-SavedModelsList *savedModels(ScreenFixture &fixture)
+// The person's backups of V9 and V10, V10 in the Mac folder, and a trained but unconverted V11.
+SavedModelsList *savedModels(ScreenFixture &fixture, const QString &personName)
 {
     const QString data = fixture.home() + QStringLiteral("/data");
-    const QString person = QStringLiteral("Wilhelmine-Augusta");
-    for (const char *name : {"Wilhelmine-Augusta-V9", "Wilhelmine-Augusta-V10"}) {
-        const QString folder = data + QStringLiteral("/Sicherung/") + person + QLatin1Char('/') + QString::fromUtf8(name);
+    // Folders and models carry the name as a file name may, cut to its room.
+    const QString person = ModelFolders::sanitizedName(personName);
+    for (const char *version : {"-V9", "-V10"}) {
+        const QString folder = data + QStringLiteral("/Sicherung/") + person + QLatin1Char('/') + person +
+                               QString::fromUtf8(version);
         for (const QString &file : ModelFolders::requiredFiles())
             writeFile(folder + QLatin1Char('/') + file, "x");
     }
-    writeFile(data + QStringLiteral("/work/Wilhelmine-Augusta-V11/model/model.safetensors"), "w");
-    writeFile(data + QStringLiteral("/work/Wilhelmine-Augusta-V11/model/config.json"), R"({"d_model": 768})");
+    const QString unconverted = data + QStringLiteral("/work/") + person + QStringLiteral("-V11/model/");
+    writeFile(unconverted + QStringLiteral("model.safetensors"), "w");
+    writeFile(unconverted + QStringLiteral("config.json"), R"({"d_model": 768})");
     const QString mac = macFolder(fixture);
     for (const QString &file : ModelFolders::requiredFiles())
-        writeFile(mac + QStringLiteral("/WhisperModelle/") + person + QStringLiteral("/Wilhelmine-Augusta-V10/") + file, "x");
+        writeFile(mac + QStringLiteral("/WhisperModelle/") + person + QLatin1Char('/') + person + QStringLiteral("-V10/") +
+                      file,
+                  "x");
 
     auto *list = new SavedModelsList(&fixture.pipeline(), &fixture.modelCopies(), {});
-    list->setInputs({data, person, mac, mac});
+    list->setInputs({data, personName, mac, mac});
     while (list->isScanning())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return list;
 }
 
 // The expert page's training section with a small training card.
-ScreenPage sectionPage(ScreenFixture &fixture, const QStringList &problems, bool withSavedModels = false)
+// `savedModelsOf` names the person whose saved models are listed below it.
+ScreenPage sectionPage(ScreenFixture &fixture, const QStringList &problems, const QString &savedModelsOf = {})
 {
     auto *card = new TrainingCard(nullptr, {});
-    card->setModelName(modelName);
+    card->setModelName(savedModelsOf.isEmpty() ? modelName : savedModelsOf + QStringLiteral("-V12"));
     TrainingSection::Parts parts;
     parts.trainingCard = card;
-    if (withSavedModels)
-        parts.savedModels = savedModels(fixture);
+    if (!savedModelsOf.isEmpty())
+        parts.savedModels = savedModels(fixture, savedModelsOf);
     TrainingSection::Actions actions;
     actions.startProblems = [problems] { return problems; };
     const QString mac = macFolder(fixture);
@@ -205,6 +211,10 @@ void addResultScreens(ScreenRegistry &registry)
                       fillResult(fixture.pipeline());
                       return resultPage(fixture, true, true);
                   }});
+    registry.add({QStringLiteral("result-finished-longname"), [](ScreenFixture &fixture) {
+                      fillResult(fixture.pipeline(), ScreenFixture::longName());
+                      return resultPage(fixture, true, true);
+                  }});
     registry.add({QStringLiteral("result-no-folder-failed"), [](ScreenFixture &fixture) {
                       finishRun(fixture.pipeline());
                       PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::finalErrorRate, 11.04);
@@ -241,7 +251,10 @@ void addResultScreens(ScreenRegistry &registry)
     registry.add({QStringLiteral("section-saved-models"), [](ScreenFixture &fixture) {
                       PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::saveError, QStringLiteral(
                           "Das Modell ist unvollständig – es fehlen: tokenizer.json"));
-                      return sectionPage(fixture, {}, true);
+                      return sectionPage(fixture, {}, QStringLiteral("Wilhelmine-Augusta"));
+                  }});
+    registry.add({QStringLiteral("section-saved-models-longname"), [](ScreenFixture &fixture) {
+                      return sectionPage(fixture, {}, ScreenFixture::longName());
                   }});
     registry.add({QStringLiteral("section-running"), [](ScreenFixture &fixture) {
                       PipelineRunnerProbe::set(fixture.pipeline(), &PipelineState::isRunning, true);

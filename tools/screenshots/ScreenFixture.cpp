@@ -34,6 +34,11 @@ QString ScreenFixture::userHome()
     return QDir::homePath();
 }
 
+QString ScreenFixture::longName()
+{
+    return QString(100, QChar(0x00D6));
+}
+
 void ScreenFixture::setSetupReady(bool ready)
 {
     for (Requirement *requirement : m_setup->requirements())

@@ -31,6 +31,9 @@ public:
     QString home() const { return m_home.path(); }
     // The home folder the readable paths start from: the executable's own temporary one.
     static QString userHome();
+    // A person's name as long as the phone lets one be: a hundred "Ö", 200 bytes and no
+    // place to break a line.
+    static QString longName();
 
     Halvora::SetupManager &setup() const { return *m_setup; }
     HalvoraTest::ManagerUnderTest &sharedFolder() const { return *m_sharedFolder; }

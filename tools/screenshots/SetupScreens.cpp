@@ -1,4 +1,5 @@
 // The setup wizard's pages and the preview gallery.
+#include "ScreenFixture.h"
 #include "ScreenPages.h"
 #include "ScreenRegistry.h"
 
@@ -143,7 +144,11 @@ void addSetupScreens(ScreenRegistry &registry)
                                         QStringLiteral("Maximiliane Alexandra von Hohenzollern-Sigmaringen"),
                                         QStringLiteral("12 Pakete, 23.456 Aufnahmen"), true},
                                        {QStringLiteral("zoe"), QStringLiteral("<b>Zoë</b>"), QStringLiteral("0 Pakete"),
-                                        false}};
+                                        false},
+                                       {ScreenFixture::longName().toLower(), ScreenFixture::longName(),
+                                        QStringLiteral("1 Paket, 57 Aufnahmen"), false}};
+                      values.backLabel = QStringLiteral("Zurück zu ") + ScreenFixture::longName();
+                      values.folderPath = QStringLiteral("iCloud Drive › Talvo › ") + ScreenFixture::longName();
                       return wizardPage(values);
                   }});
     registry.add({QStringLiteral("setup-done"), [](ScreenFixture &) {

@@ -93,6 +93,9 @@ QList<PeoplePicker::Entry> people(int count)
                QDateTime(QDate(2025, 1, 2), QTime(8, 0))),
         person(QStringLiteral("<b>Zoë</b>"), QStringLiteral("Schreibtisch › Zoë"),
                QStringLiteral("noch kein Modell · 12 Aufnahmen · neue Trainingsdaten da"), true, std::nullopt),
+        person(ScreenFixture::longName(), QStringLiteral("iCloud Drive › Talvo › ") + ScreenFixture::longName(),
+               ScreenFixture::longName() + QStringLiteral("-V2 · 57 Aufnahmen · neue Trainingsdaten da"), true,
+               QDateTime(QDate(2025, 3, 4), QTime(8, 0))),
     };
     return all.mid(0, count);
 }
@@ -183,6 +186,25 @@ SimpleStartInputs twoPhones()
     };
     in.currentModel = CurrentModel{QStringLiteral("Ilse-V3"), 1234, std::nullopt};
     in.modelName = QStringLiteral("Ilse-V4");
+    return in;
+}
+
+// Everything named after a person whose name has no place to break, with two such people
+// in the folder and a phone named the same way.
+SimpleStartInputs longNames()
+{
+    const QString name = ScreenFixture::longName();
+    SimpleStartInputs in = withModel();
+    in.people = {{name.toLower(), name, std::nullopt}, {QStringLiteral("ilse"), QStringLiteral("Ilse"), std::nullopt}};
+    in.selectedKey = name.toLower();
+    in.personName = name;
+    in.devices = {phone(QStringLiteral("A1B2"), name, QStringLiteral("A15"), 5.5, ModelSize::turbo)};
+    in.syncDevices = {{QStringLiteral("A1B2"), name + QStringLiteral(" · zuletzt abgeglichen heute 09:05"), false}};
+    in.waitingDeviceNames = {name};
+    in.currentModel = CurrentModel{name + QStringLiteral("-V3"), 1234, 95.5};
+    in.modelName = name + QStringLiteral("-V4");
+    in.folderName = name;
+    in.folderReadable = QStringLiteral("iCloud Drive › ") + name;
     return in;
 }
 
@@ -287,10 +309,26 @@ SimpleResult::Content resultContent(int kind)
     return c;
 }
 
-ScreenPage resultPage(ScreenFixture &fixture, int kind, bool placed, bool details = false)
+// The result of a model named after a person whose name has no place to break.
+SimpleResult::Content longNameContent()
+{
+    const QString name = ScreenFixture::longName();
+    SimpleResult::Content c = resultContent(1);
+    c.modelName = name + QStringLiteral("-V4");
+    c.practiceTitle = QStringLiteral("Übungssätze für ") + name;
+    c.words->versus = name + QStringLiteral("-V3");
+    c.sentences->versus = name + QStringLiteral("-V3");
+    c.verdict = name + QStringLiteral("-V4 ist das beste Modell bisher.");
+    c.bars = {{name + QStringLiteral("-V3"), 86, false, false}, {name + QStringLiteral("-V4"), 89.5, true, true}};
+    c.steps[2] = QStringLiteral("Mit ") + name + QStringLiteral("-V3 verglichen");
+    c.comparedTo = name + QStringLiteral("-V3");
+    return c;
+}
+
+ScreenPage resultPage(ScreenFixture &fixture, const SimpleResult::Content &content, bool placed, bool details = false)
 {
     auto *practice = new QLabel(QStringLiteral("Der Zwiebelkuchen steht auf dem Tisch."));
-    auto *view = new SimpleResultView({resultContent(kind), [] {}, [] {}}, placementRows(fixture, placed), practice);
+    auto *view = new SimpleResultView({content, [] {}, [] {}}, placementRows(fixture, placed), practice);
     if (details)
         view->leftButton()->click();
     return {windowPage(nullptr, {view}), {}};
@@ -298,15 +336,16 @@ ScreenPage resultPage(ScreenFixture &fixture, int kind, bool placed, bool detail
 
 // --- Error screen ---
 
-ScreenPage errorPage(SimpleError::Case kind, bool cancelled = false)
+// `person` names the models and the folder.
+ScreenPage errorPage(SimpleError::Case kind, bool cancelled = false, const QString &person = QStringLiteral("Ilse"))
 {
     using namespace SimpleError;
     Facts facts;
     facts.errorMessage = QStringLiteral("Das Training ist abgebrochen: Python meldet einen Fehler in Zeile 212.");
     facts.failedSize = ModelSize::turbo;
-    facts.lastModelName = QStringLiteral("Ilse-V4");
-    facts.folderName = QStringLiteral("Talvo");
-    facts.previousModel = QStringLiteral("Ilse-V3");
+    facts.lastModelName = person + QStringLiteral("-V4");
+    facts.folderName = person == QStringLiteral("Ilse") ? QStringLiteral("Talvo") : person;
+    facts.previousModel = person + QStringLiteral("-V3");
     facts.reasonFor = [](ModelSize) -> std::optional<QString> { return std::nullopt; };
     switch (kind) {
     case Case::conversion:
@@ -362,21 +401,34 @@ void addSimpleScreens(ScreenRegistry &registry)
                       in.isCancelling = true;
                       return runningPage(in, true);
                   }});
-    registry.add({QStringLiteral("simple-result-first"), [](ScreenFixture &f) { return resultPage(f, 0, false); }});
-    registry.add({QStringLiteral("simple-result-better"), [](ScreenFixture &f) { return resultPage(f, 1, true); }});
-    registry.add({QStringLiteral("simple-result-better-details"), [](ScreenFixture &f) { return resultPage(f, 1, true, true); }});
-    registry.add({QStringLiteral("simple-result-worse"), [](ScreenFixture &f) { return resultPage(f, 2, false); }});
-    registry.add({QStringLiteral("simple-result-worse-details"), [](ScreenFixture &f) { return resultPage(f, 2, false, true); }});
+    registry.add({QStringLiteral("simple-running-longname"), [](ScreenFixture &) {
+                      SimpleRunningInputs in = running(PipelineStage::train);
+                      in.personName = ScreenFixture::longName();
+                      in.subtitle = ScreenFixture::longName() + QStringLiteral("-V4 · Small · 1.051 Aufnahmen");
+                      return runningPage(in, true);
+                  }});
+    registry.add({QStringLiteral("simple-result-first"), [](ScreenFixture &f) { return resultPage(f, resultContent(0), false); }});
+    registry.add({QStringLiteral("simple-result-better"), [](ScreenFixture &f) { return resultPage(f, resultContent(1), true); }});
+    registry.add({QStringLiteral("simple-result-better-details"), [](ScreenFixture &f) { return resultPage(f, resultContent(1), true, true); }});
+    registry.add({QStringLiteral("simple-result-worse"), [](ScreenFixture &f) { return resultPage(f, resultContent(2), false); }});
+    registry.add({QStringLiteral("simple-result-worse-details"), [](ScreenFixture &f) { return resultPage(f, resultContent(2), false, true); }});
+    registry.add({QStringLiteral("simple-result-longname"), [](ScreenFixture &f) {
+                      return resultPage(f, longNameContent(), true, true);
+                  }});
+    registry.add({QStringLiteral("simple-error-longname"), [](ScreenFixture &) {
+                      return errorPage(Case::conversion, false, ScreenFixture::longName());
+                  }});
     registry.add({QStringLiteral("simple-error-conversion"), [](ScreenFixture &) { return errorPage(Case::conversion); }});
     registry.add({QStringLiteral("simple-error-offline"), [](ScreenFixture &) { return errorPage(Case::offline); }});
     registry.add({QStringLiteral("simple-error-memory"), [](ScreenFixture &) { return errorPage(Case::memory); }});
     registry.add({QStringLiteral("simple-error-other"), [](ScreenFixture &) { return errorPage(Case::other, true); }});
     registry.add({QStringLiteral("simple-people-one"), [](ScreenFixture &) { return pickerPage(1); }});
     registry.add({QStringLiteral("simple-people-two"), [](ScreenFixture &) { return pickerPage(2); }});
-    registry.add({QStringLiteral("simple-people-many"), [](ScreenFixture &) { return pickerPage(5); }});
+    registry.add({QStringLiteral("simple-people-many"), [](ScreenFixture &) { return pickerPage(6); }});
     registry.add({QStringLiteral("simple-start-new-person"), [](ScreenFixture &) { return startPage(newPerson()); }});
     registry.add({QStringLiteral("simple-start-model"), [](ScreenFixture &) { return startPage(withModel()); }});
     registry.add({QStringLiteral("simple-start-two-phones"), [](ScreenFixture &) { return startPage(twoPhones()); }});
+    registry.add({QStringLiteral("simple-start-longname"), [](ScreenFixture &) { return startPage(longNames()); }});
     registry.add({QStringLiteral("simple-start-footer-disabled"), [](ScreenFixture &) {
                       SimpleStartInputs in = twoPhones();
                       in.runBoth = false;

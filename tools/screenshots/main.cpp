@@ -2,20 +2,23 @@
 // at the window's default, minimum and a wide size, with every animation held still:
 //   halvora_screenshots [output folder] [name filter]
 // Runs over a temporary home, so no real path can show. Labels too small for their text
-// are listed on stderr.
+// (or shortened without a tooltip) and pages wider than their window are listed on stderr.
 #include "ScreenFixture.h"
 #include "ScreenRegistry.h"
 
 #include "platform/AppIdentity.h"
 #include "platform/AppLocale.h"
+#include "widgets/ElidedLabel.h"
 #include "widgets/StillPictures.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <cstdio>
 
@@ -56,19 +59,46 @@ QPalette darkPalette()
     return palette;
 }
 
-// Labels that show less than their text.
+// Whether a shortened label carries its whole text as a tooltip, on itself or on the
+// button it lets the mouse through to.
+bool showsWholeOnHover(const Halvora::ElidedLabel *label)
+{
+    QTextDocument shown;
+    shown.setHtml(label->toolTipHolder()->toolTip());
+    // The tooltip's markup folds runs of blanks into one.
+    return shown.toPlainText().simplified().contains(label->text().simplified());
+}
+
+// Labels that show less than their text without saying it in a tooltip.
 QStringList clippedLabels(const QWidget *page)
 {
     QStringList clipped;
     for (const QLabel *label : page->findChildren<QLabel *>()) {
         if (!label->isVisibleTo(page) || label->text().isEmpty())
             continue;
+        if (const auto *elided = dynamic_cast<const Halvora::ElidedLabel *>(label)) {
+            if (elided->isElided() && !showsWholeOnHover(elided))
+                clipped.append(label->text().left(40) + QStringLiteral(" (no tooltip)"));
+            if (!elided->wordWrap())
+                continue;
+        }
         const bool tooNarrow = !label->wordWrap() && label->width() < label->sizeHint().width();
         const bool tooShort = label->wordWrap() && label->height() < label->heightForWidth(label->width());
         if (tooNarrow || tooShort)
             clipped.append(label->text().left(40));
     }
     return clipped;
+}
+
+// Pages whose content is wider than their window: they scroll sideways, or would if they
+// were let to.
+bool scrollsSideways(const QWidget *page)
+{
+    for (const QScrollArea *scroll : page->findChildren<QScrollArea *>()) {
+        if (scroll->isVisibleTo(page) && scroll->widget() && scroll->widget()->width() > scroll->viewport()->width())
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -132,6 +162,8 @@ int main(int argc, char **argv)
                                          .arg(size.height());
                 for (const QString &label : clippedLabels(page))
                     std::fprintf(stderr, "%s: clipped label \"%s\"\n", qPrintable(name), qPrintable(label));
+                if (scrollsSideways(page))
+                    std::fprintf(stderr, "%s: content wider than the window\n", qPrintable(name));
                 if (picture.save(QDir(output).filePath(name)))
                     ++written;
                 else
