@@ -369,7 +369,8 @@ void firstFrame(benchmark::State &state)
 // The child: the set-up Mac with the large folder chosen. Watches the event loop from the
 // end of start() until the people picker shows and every package's statistics are in, then
 // writes one line: "done <make ms> <longest stall ms> <its CPU ms> <stalls over 16 ms>
-// <stalls over 50 ms> <picker ms> <statistics ms>", times from the start of the app.
+// <stalls over 50 ms> <picker ms> <statistics ms> <end of the longest stall ms>", times
+// from the start of the app.
 int largeFolderChild(int argc, char **argv)
 {
     QApplication application(argc, argv);
@@ -406,8 +407,9 @@ int largeFolderChild(int argc, char **argv)
         poll.stop();
         watch.stop();
         const MainThreadWatch::Figures &f = watch.figures();
-        std::printf("done %.1f %lld %.1f %d %d %.1f %.1f\n", makeMs, static_cast<long long>(f.longestStallMs),
-                    f.longestStallProcessorMs, f.stallsOver16Ms, f.stallsOver50Ms, pickerMs, statsMs);
+        std::printf("done %.1f %lld %.1f %d %d %.1f %.1f %.1f\n", makeMs, static_cast<long long>(f.longestStallMs),
+                    f.longestStallProcessorMs, f.stallsOver16Ms, f.stallsOver50Ms, pickerMs, statsMs,
+                    makeMs + double(f.longestStallEndMs));
         std::fflush(stdout);
         QCoreApplication::exit(0);
     });
@@ -437,6 +439,7 @@ void startWithLargeFolder(benchmark::State &state)
     double stallCpu = 0;
     double picker = 0;
     double stats = 0;
+    double stallEnd = 0;
     qint64 longest = 0;
     int over16 = 0;
     int over50 = 0;
@@ -454,7 +457,7 @@ void startWithLargeFolder(benchmark::State &state)
         const QByteArray line = child.readLine().trimmed();
         child.waitForFinished(10'000);
         const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() != 8 || fields.first() != "done") {
+        if (fields.size() != 9 || fields.first() != "done") {
             child.kill();
             child.waitForFinished(-1);
             state.SkipWithError("the child never showed the people picker with all statistics");
@@ -469,6 +472,7 @@ void startWithLargeFolder(benchmark::State &state)
         over50 += fields[5].toInt();
         picker += fields[6].toDouble();
         stats += fields[7].toDouble();
+        stallEnd += fields[8].toDouble();
     }
     const double n = double(state.iterations());
     state.counters["make_ms"] = make / n;
@@ -478,6 +482,7 @@ void startWithLargeFolder(benchmark::State &state)
     state.counters["stallsOver50"] = double(over50) / n;
     state.counters["picker_ms"] = picker / n;
     state.counters["allStats_ms"] = stats / n;
+    state.counters["longestStallEnd_ms"] = stallEnd / n;
 }
 
 BENCHMARK_CAPTURE(requirementCheck, clt, "clt")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
