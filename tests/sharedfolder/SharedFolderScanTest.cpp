@@ -196,6 +196,8 @@ TEST_F(SharedFolderScanTest, AFolderInsideModellTrainingGivesNoPhonesItsPath)
     EXPECT_TRUE(manager->deviceNames().isEmpty());
     // Its own "ModellTraining" doesn't exist.
     EXPECT_TRUE(manager->mireldbFiles().isEmpty());
+    // The phone data of the Mac-Ordner above counts for it; it is no Mac-Ordner itself.
+    EXPECT_EQ(manager->folderFacts(), (SharedFolder::FolderFacts{inside, true, false}));
 }
 
 TEST_F(SharedFolderScanTest, WithoutAFolderThePackagesComeFromEingang)
