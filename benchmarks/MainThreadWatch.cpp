@@ -150,6 +150,7 @@ MainThreadWatch::MainThreadWatch()
         const std::pair<double, double> now = schedulerFigures(m_thread);
         if (late > m_figures.longestStallMs) {
             m_figures.longestStallMs = late;
+            m_figures.longestStallEndMs = m_sinceStart.elapsed();
             m_figures.longestStallProcessorMs = now.first - m_atTick.first;
             m_figures.longestStallRunDelayMs = now.second - m_atTick.second;
         }
@@ -170,6 +171,7 @@ void MainThreadWatch::start()
     m_atTick = schedulerFigures(m_thread);
     std::tie(m_processorBefore, m_runDelayBefore) = m_atTick;
     m_sinceTick.start();
+    m_sinceStart.start();
     m_ticker.start();
     m_sampling = true;
     m_sampler = std::thread([this] {

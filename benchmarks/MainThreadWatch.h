@@ -20,6 +20,7 @@ class MainThreadWatch {
 public:
     struct Figures {
         qint64 longestStallMs = 0;
+        qint64 longestStallEndMs = 0; // since start()
         // Of the longest stall: the thread's own processor time and its wait for a core.
         double longestStallProcessorMs = 0;
         double longestStallRunDelayMs = 0;
@@ -48,6 +49,7 @@ private:
     pid_t m_thread;
     QTimer m_ticker;
     QElapsedTimer m_sinceTick;
+    QElapsedTimer m_sinceStart;
     std::pair<double, double> m_atTick; // processor time and run delay at the last tick
     std::atomic<bool> m_sampling{false};
     std::thread m_sampler;

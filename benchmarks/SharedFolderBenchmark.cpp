@@ -7,6 +7,7 @@
 #include "SharedFolderFixture.h"
 
 #include "BenchmarkMain.h"
+#include "LargeSharedFolder.h"
 #include "sharedfolder/PackageStatistics.h"
 #include "platform/Settings.h"
 #include "sharedfolder/SharedFolderManager.h"
@@ -28,10 +29,8 @@ namespace {
 
 using Halvora::SharedFolderManager;
 using HalvoraTest::PackageContent;
-using HalvoraTest::Phone;
 using HalvoraTest::SharedFolderFixture;
 
-constexpr int kPersons = 5;
 constexpr qint64 kLargePackageBytes = 50'000'000;
 
 struct Tree {
@@ -50,23 +49,7 @@ Tree &tree(int packages)
         t->macFolder = t->dir.filePath(QStringLiteral("Talvo"));
         t->settings = std::make_unique<Halvora::Settings>(t->dir.filePath(QStringLiteral("settings.ini")));
         t->settings->setSharedFolderPath(t->macFolder);
-        SharedFolderFixture folder(t->macFolder);
-        const QStringList persons{QStringLiteral("Ilse"), QStringLiteral("Bertold"), QStringLiteral("Zoe"),
-                                  QStringLiteral("Anna"), QStringLiteral("Jörg")};
-        const QDateTime start(QDate(2024, 1, 1), QTime(8, 0), Qt::UTC);
-        for (int p = 0; p < kPersons; ++p) {
-            const Phone phone{persons.at(p), QStringLiteral("AB%1").arg(p, 2, 10, QLatin1Char('0'))};
-            folder.addDeviceFile(phone);
-            folder.addDeviceItem(phone);
-            for (int i = 0; i < packages / kPersons; ++i) {
-                PackageContent content;
-                content.sentences = 1 + i % 4;
-                content.words = 2;
-                content.testItems = 0;
-                content.audioBytes = 48;
-                folder.addPackage(phone, start.addSecs(qint64(i) * 3600 + p), content);
-            }
-        }
+        buildLargeSharedFolder(t->macFolder, packages);
         slot = std::move(t);
     }
     return *slot;

@@ -2,10 +2,14 @@
 // installed by the setup itself, the base model fetched, and a Mac-Ordner with one person.
 // Times each start-up check alone, the whole start-up task (until the page the user needs
 // and until its end), and, in processes of their own, the first frame of the app's window
-// next to a bare Qt window of the same size and the page that follows it.
+// next to a bare Qt window of the same size and the page that follows it. And the start
+// with a Mac-Ordner of 10,000 packages: how long the main thread stayed away from its event
+// loop until the people picker is shown and every package's statistics are in.
 #include "SharedFolderFixture.h"
 
 #include "BenchmarkMain.h"
+#include "LargeSharedFolder.h"
+#include "MainThreadWatch.h"
 #include "app/AppWindow.h"
 #include "app/HalvoraApp.h"
 #include "environment/DataFolderManager.h"
@@ -16,6 +20,7 @@
 #include "platform/MacLocation.h"
 #include "platform/Settings.h"
 #include "sharedfolder/SharedFolderManager.h"
+#include "simplemode/PeoplePickerView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +37,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -44,6 +50,8 @@ using Halvora::HalvoraApp;
 using Halvora::SetupManager;
 
 const char *const kChildFlag = "--first-frame";
+const char *const kLargeChildFlag = "--large-folder";
+constexpr int kLargeFolderPackages = 10'000;
 
 // The set-up Mac, made once: the platform root, the data folder and the Mac-Ordner.
 struct SetUpMac {
@@ -51,6 +59,9 @@ struct SetUpMac {
     QString root() const { return dir.filePath(QStringLiteral("root")); }
     QString data() const { return dir.filePath(QStringLiteral("data")); }
     QString macFolder() const { return dir.filePath(QStringLiteral("Talvo")); }
+    // The large Mac-Ordner, and the settings of a start with it, beside the set-up Mac's.
+    QString largeFolder() const { return dir.filePath(QStringLiteral("Talvo-Familie")); }
+    QString largeConfig() const { return dir.filePath(QStringLiteral("config-familie")); }
 };
 
 SetUpMac &setUpMac()
@@ -353,6 +364,127 @@ void firstFrame(benchmark::State &state)
     state.counters["pageAfterFrame_ms"] = page / n;
 }
 
+// --- The start with a large Mac-Ordner, in a process of its own ---
+
+// The child: the set-up Mac with the large folder chosen. Watches the event loop from the
+// end of start() until the people picker shows and every package's statistics are in, then
+// writes one line: "done <make ms> <longest stall ms> <its CPU ms> <stalls over 16 ms>
+// <stalls over 50 ms> <picker ms> <statistics ms> <end of the longest stall ms>", times
+// from the start of the app.
+int largeFolderChild(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    Halvora::applyAppIdentity();
+    Halvora::setStandInPlatformRoot(QString::fromLocal8Bit(argv[2]));
+    Halvora::Settings().setSharedFolderPath(QString::fromLocal8Bit(argv[3]));
+    const int packages = QString::fromLocal8Bit(argv[4]).toInt();
+
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    HalvoraApp app;
+    app.start();
+    const double makeMs = elapsedMs(sinceStart);
+    MainThreadWatch watch;
+    watch.start();
+
+    double pickerMs = -1;
+    double statsMs = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        const Halvora::SharedFolderManager &folders = app.sharedFolderManager();
+        if (pickerMs < 0) {
+            for (const QWidget *window : QApplication::topLevelWidgets()) {
+                const auto *view = window->findChild<Halvora::PeoplePickerView *>();
+                if (view && view->isVisible())
+                    pickerMs = elapsedMs(sinceStart);
+            }
+        }
+        if (statsMs < 0 && !folders.isScanning() && folders.statsInProgress().isEmpty()
+            && folders.packageStats().size() >= packages)
+            statsMs = elapsedMs(sinceStart);
+        if (pickerMs < 0 || statsMs < 0)
+            return;
+        poll.stop();
+        watch.stop();
+        const MainThreadWatch::Figures &f = watch.figures();
+        std::printf("done %.1f %lld %.1f %d %d %.1f %.1f %.1f\n", makeMs, static_cast<long long>(f.longestStallMs),
+                    f.longestStallProcessorMs, f.stallsOver16Ms, f.stallsOver50Ms, pickerMs, statsMs,
+                    makeMs + double(f.longestStallEndMs));
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+    poll.start(20);
+    return application.exec();
+}
+
+// Builds the large folder once, with a copy of the set-up Mac's settings for its start.
+void prepareLargeFolder()
+{
+    static bool built = false;
+    if (std::exchange(built, true))
+        return;
+    const SetUpMac &mac = setUpMac();
+    buildLargeSharedFolder(mac.largeFolder(), kLargeFolderPackages);
+    if (!Halvora::Files::copyItem(qEnvironmentVariable("XDG_CONFIG_HOME"), mac.largeConfig()))
+        qFatal("the settings could not be copied");
+}
+
+// The start with 10,000 packages in 5 persons' folders; the time is the longest stretch
+// the main thread stayed away from its event loop, which the window can't answer in.
+void startWithLargeFolder(benchmark::State &state)
+{
+    prepareLargeFolder();
+    const SetUpMac &mac = setUpMac();
+    double make = 0;
+    double stallCpu = 0;
+    double picker = 0;
+    double stats = 0;
+    double stallEnd = 0;
+    qint64 longest = 0;
+    int over16 = 0;
+    int over50 = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), mac.largeConfig());
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(kLargeChildFlag), mac.root(), mac.largeFolder(),
+                     QString::number(kLargeFolderPackages)});
+        while (!child.canReadLine() && child.waitForReadyRead(120'000)) {
+        }
+        const QByteArray line = child.readLine().trimmed();
+        child.waitForFinished(10'000);
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() != 9 || fields.first() != "done") {
+            child.kill();
+            child.waitForFinished(-1);
+            state.SkipWithError("the child never showed the people picker with all statistics");
+            break;
+        }
+        const qint64 stall = fields[2].toLongLong();
+        state.SetIterationTime(double(stall) / 1000.0);
+        make += fields[1].toDouble();
+        longest = std::max(longest, stall);
+        stallCpu += fields[3].toDouble();
+        over16 += fields[4].toInt();
+        over50 += fields[5].toInt();
+        picker += fields[6].toDouble();
+        stats += fields[7].toDouble();
+        stallEnd += fields[8].toDouble();
+    }
+    const double n = double(state.iterations());
+    state.counters["make_ms"] = make / n;
+    state.counters["longestStallMost_ms"] = double(longest);
+    state.counters["stallCpu_ms"] = stallCpu / n;
+    state.counters["stallsOver16"] = double(over16) / n;
+    state.counters["stallsOver50"] = double(over50) / n;
+    state.counters["picker_ms"] = picker / n;
+    state.counters["allStats_ms"] = stats / n;
+    state.counters["longestStallEnd_ms"] = stallEnd / n;
+}
+
 BENCHMARK_CAPTURE(requirementCheck, clt, "clt")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK_CAPTURE(requirementCheck, brew, "brew")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.2);
 BENCHMARK_CAPTURE(requirementCheck, ffmpeg, "ffmpeg")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.2);
@@ -365,6 +497,7 @@ BENCHMARK(dataFolderStart)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTim
 BENCHMARK(checksTogether)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 BENCHMARK(startupTask)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(firstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(startWithLargeFolder)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
 
@@ -372,5 +505,7 @@ int main(int argc, char **argv)
 {
     if (argc >= 3 && qstrcmp(argv[1], kChildFlag) == 0)
         return firstFrameChild(argc, argv);
+    if (argc >= 5 && qstrcmp(argv[1], kLargeChildFlag) == 0)
+        return largeFolderChild(argc, argv);
     return runWidgetBenchmarks(argc, argv, prepareSetUpMac);
 }

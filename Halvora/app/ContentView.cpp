@@ -7,7 +7,6 @@
 #include "mainwindow/ExpertHeader.h"
 #include "mainwindow/FolderCardContent.h"
 #include "mainwindow/PrerequisitesContent.h"
-#include "sharedfolder/FolderChecks.h"
 #include "sharedfolder/SharedFolderPaths.h"
 #include "sharedfolder/views/AddProfileSheet.h"
 #include "simplemode/PreviewGallery.h"
@@ -364,10 +363,10 @@ SimpleSetup::Values ContentView::setupValues() const
     const std::optional<QString> folder = folders.folderPath();
     values.folderPath = ContentRules::setupFolderPath(
         folder ? std::optional<QString>(SharedFolder::readablePath(*folder)) : std::nullopt,
-        folder && SharedFolder::looksLikeMacFolder(*folder));
+        folders.currentFolderLooksShared());
     values.noFolderMode = folders.noFolderMode();
     values.folderSearch = m_model.folderSearch();
-    values.folderElsewhere = currentFolderIsEmpty(folder, folder && SharedFolder::hasPhoneData(*folder))
+    values.folderElsewhere = currentFolderIsEmpty(folder, folders.currentFolderHasPhoneData())
         && !m_model.folderSearch()->otherFolders(folder).isEmpty();
     values.folderNote = folders.correctionNote();
     for (const Collection &collection : folders.collections())

@@ -67,6 +67,7 @@ ExpertPage::ExpertPage(MainViewModel &model, MainViewActions &actions, QWidget *
     connect(folders, &SharedFolderManager::deviceFoldersChanged, this, &ExpertPage::followPeoplePicker);
     connect(folders, &SharedFolderManager::deviceNamesChanged, this, &ExpertPage::followPeoplePicker);
     connect(folders, &SharedFolderManager::folderPathChanged, this, &ExpertPage::followPeoplePicker);
+    connect(folders, &SharedFolderManager::importSummariesChanged, this, &ExpertPage::followPeoplePicker);
     refresh();
 }
 

@@ -3,7 +3,6 @@
 #include "MainViewData.h"
 #include "platform/PropertyHelpers.h"
 #include "records/ModelFolders.h"
-#include "sharedfolder/LibraryRecords.h"
 #include "sharedfolder/ModelLookups.h"
 #include "sharedfolder/SharedFolderPaths.h"
 
@@ -335,7 +334,7 @@ QList<PeoplePicker::Entry> MainViewModel::peopleEntries() const
     QList<PeoplePicker::Entry> entries;
     for (const KnownPerson &person : m_sharedFolder.knownPeople()) {
         MainViewData::PersonFacts facts{person,
-                                        SharedFolder::importSummary(person),
+                                        m_sharedFolder.importSummary(person),
                                         SharedFolder::latestModelName(person),
                                         SharedFolder::currentModelDate(person),
                                         SharedFolder::readablePath(person.folder),
@@ -364,7 +363,7 @@ QList<KnownPerson> MainViewModel::otherPeopleWithData() const
     for (const KnownPerson &person : m_sharedFolder.knownPeople()) {
         if (isOpenFolder(m_sharedFolder.folderPath(), person))
             continue;
-        if (MainViewData::hasData(SharedFolder::importSummary(person)))
+        if (MainViewData::hasData(m_sharedFolder.importSummary(person)))
             others.append(person);
     }
     return others;

@@ -9,7 +9,6 @@
 #include "records/TrainingHistory.h"
 
 #include <QFileInfo>
-#include "sharedfolder/FolderChecks.h"
 #include "sharedfolder/SharedFolderManager.h"
 #include "sharedfolder/SharedFolderPaths.h"
 #include "sharedfolder/views/FolderNoticesContent.h"
@@ -88,7 +87,7 @@ SimpleStartInputs startInputs(MainViewModel &model, MainViewActions &actions)
     if (macFolder) {
         in.folderPath = *macFolder;
         in.folderReadable = SharedFolder::readablePath(*macFolder);
-        in.folderShared = SharedFolder::looksLikeMacFolder(*macFolder);
+        in.folderShared = folders.currentFolderLooksShared();
     }
     const QDateTime now = GermanDates::systemNow();
     for (const DeviceReport &report : folders.currentFolderReports())

@@ -1,6 +1,5 @@
 #include "FolderCard.h"
 
-#include "sharedfolder/FolderChecks.h"
 #include "sharedfolder/SharedFolderManager.h"
 #include "sharedfolder/SharedFolderPaths.h"
 #include "sharedfolder/views/FolderSearchButtons.h"
@@ -63,6 +62,7 @@ FolderCard::FolderCard(SharedFolderManager *folders, FolderSearch *search, Actio
         connect(folders, &SharedFolderManager::folderPathChanged, this, &FolderCard::refresh);
         connect(folders, &SharedFolderManager::noFolderModeChanged, this, &FolderCard::refresh);
         connect(folders, &SharedFolderManager::correctionNoteChanged, this, &FolderCard::refresh);
+        connect(folders, &SharedFolderManager::folderFactsChanged, this, &FolderCard::refresh);
         // A scan may find phone data or device folders that point into subfolders.
         connect(folders, &SharedFolderManager::collectionsChanged, this, &FolderCard::refresh);
     }
@@ -78,7 +78,7 @@ void FolderCard::refresh()
         return;
     const std::optional<QString> folder = m_folders->folderPath();
     m_pathFace = folderPathFace(folder, folder ? SharedFolder::readablePath(*folder) : QString(),
-                                folder && SharedFolder::looksLikeMacFolder(*folder));
+                                m_folders->currentFolderLooksShared());
     m_rows->addWidget(buildPathRow());
     if (!folder) {
         m_rows->addWidget(new FolderSearchButtons(
@@ -104,7 +104,7 @@ void FolderCard::refresh()
         m_rows->addWidget(m_warning);
     const std::optional<QString> current = searchPanelCurrent(m_folders->noFolderMode(), folder);
     m_panel->setCurrent(
-        {.path = current, .isEmpty = currentFolderIsEmpty(folder, folder && SharedFolder::hasPhoneData(*folder))});
+        {.path = current, .isEmpty = currentFolderIsEmpty(folder, m_folders->currentFolderHasPhoneData())});
 }
 
 QWidget *FolderCard::buildPathRow()

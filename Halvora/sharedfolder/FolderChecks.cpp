@@ -27,6 +27,15 @@ std::optional<QString> generalPlace(const QStringList &rel)
     return std::nullopt;
 }
 
+bool isCloudPlace(const QString &folder)
+{
+    const QString standard = Files::standardizedPath(folder);
+    if (standard.contains(QLatin1String("/Library/Mobile Documents/"))
+        || standard.contains(QLatin1String("/Library/CloudStorage/")))
+        return true;
+    return isUbiquitous(folder);
+}
+
 } // namespace
 
 std::optional<QString> sharingFolderWarning(const QString &folder)
@@ -73,15 +82,14 @@ bool hasPhoneData(const QString &folder)
 
 bool looksLikeMacFolder(const QString &folder)
 {
-    const QString standard = Files::standardizedPath(folder);
-    if (standard.contains(QLatin1String("/Library/Mobile Documents/"))
-        || standard.contains(QLatin1String("/Library/CloudStorage/")))
+    return isCloudPlace(folder) || looksLikeMacFolder(folder, !scanDeviceNames(folder).isEmpty());
+}
+
+bool looksLikeMacFolder(const QString &folder, bool holdsPhoneItems)
+{
+    if (isCloudPlace(folder))
         return true;
-    if (isUbiquitous(folder))
-        return true;
-    if (scanDeviceNames(folder).isEmpty())
-        return false;
-    return Files::itemExists(folder + QLatin1Char('/') + SharedFolderNames::phoneExchange);
+    return holdsPhoneItems && Files::itemExists(folder + QLatin1Char('/') + SharedFolderNames::phoneExchange);
 }
 
 } // namespace Halvora::SharedFolder

@@ -17,5 +17,17 @@ std::optional<QString> wrongFolderHint(const QString &folder, const QString &hom
 bool hasPhoneData(const QString &folder);
 // In a cloud place, or a local folder with a phone's items and "TelefonAustausch".
 bool looksLikeMacFolder(const QString &folder);
+// The same, with whether the folder itself holds a phone's items already known.
+bool looksLikeMacFolder(const QString &folder, bool holdsPhoneItems);
+
+// What the views show of the folder in use, as a scan or a folder choice found it, so
+// they never list the folder themselves.
+struct FolderFacts {
+    QString folder; // the folder in use they were found for
+    bool hasPhoneData = false;
+    bool looksLikeMacFolder = false;
+
+    friend bool operator==(const FolderFacts &, const FolderFacts &) = default;
+};
 
 } // namespace Halvora::SharedFolder

@@ -68,6 +68,8 @@ SharedFolderManager::FolderChange SharedFolderManager::chooseFolder(const QStrin
         adoptDeviceFolder(it.key(), folder);
     storeDeviceFolders();
 
+    // The folder is normalized: it is its own Mac-Ordner.
+    setFolderFacts(FolderFacts{folder, !phones.isEmpty(), looksLikeMacFolder(folder, !phones.isEmpty())});
     setFolderPath(folder);
     setNoFolderMode(false);
     storeNoFolderMode();

@@ -7,16 +7,18 @@
 
 namespace Halvora {
 
-QList<SharedFolderManager::KnownPerson> SharedFolderManager::knownPeople() const
+namespace SharedFolder {
+
+QList<KnownPerson> knownPeople(const TextMap &deviceFolders, const TextMap &deviceNames)
 {
     QList<KnownPerson> people;
     QHash<QString, qsizetype> indexOfKey;
-    for (auto it = m_deviceFolders.cbegin(); it != m_deviceFolders.cend(); ++it) {
+    for (auto it = deviceFolders.cbegin(); it != deviceFolders.cend(); ++it) {
         const QString &code = it.key();
         const QString &path = it.value();
         if (path == localOnly() || !Files::itemExists(path))
             continue;
-        const QString name = m_deviceNames.value(code, code);
+        const QString name = deviceNames.value(code, code);
         const QString key = name.toLower() + QLatin1Char('|') + Files::standardizedPath(path);
         const auto known = indexOfKey.constFind(key);
         if (known == indexOfKey.cend()) {
@@ -36,6 +38,13 @@ QList<SharedFolderManager::KnownPerson> SharedFolderManager::knownPeople() const
         return plainTextLess(a.folder, b.folder);
     });
     return people;
+}
+
+} // namespace SharedFolder
+
+QList<SharedFolderManager::KnownPerson> SharedFolderManager::knownPeople() const
+{
+    return SharedFolder::knownPeople(m_deviceFolders, m_deviceNames);
 }
 
 SharedFolderManager::TextMap SharedFolderManager::personDeviceFolders(const QString &name) const

@@ -9,6 +9,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 
 namespace Halvora::SharedFolder {
 
@@ -96,37 +97,62 @@ QHash<QString, ImportEntry> readLibraryImports(const QString &code)
 
 ImportSummary importSummary(const KnownPerson &person)
 {
-    const QString dataFolder = dataFolderPath();
-    QHash<QString, LibraryInfo> infos;
-    ImportSummary summary;
-    for (const QString &code : person.deviceIDs) {
-        if (infos.contains(code))
-            continue;
-        const LibraryInfo info = readLibraryInfo(dataFolder, code);
-        infos.insert(code, info);
-        summary.sampleCount += info.count;
+    FolderListings listings;
+    return importSummaries({person}, dataFolderPath(), listings).value(person.id());
+}
+
+QHash<QString, ImportSummary> importSummaries(const QList<KnownPerson> &people, const QString &dataFolder,
+                                              FolderListings &listings)
+{
+    struct Person {
+        QString id;
+        ImportSummary summary;
+        QHash<QString, LibraryInfo> infos; // by device code
+    };
+    QList<Person> persons;
+    // Folder → the persons in it (by index) and their phones' codes → the person.
+    QMap<QString, std::pair<QString, QHash<QString, qsizetype>>> folders;
+    for (const KnownPerson &person : people) {
+        Person read{person.id(), {}, {}};
+        for (const QString &code : person.deviceIDs) {
+            if (read.infos.contains(code))
+                continue;
+            const LibraryInfo info = readLibraryInfo(dataFolder, code);
+            read.infos.insert(code, info);
+            read.summary.sampleCount += info.count;
+        }
+        auto &folder = folders[Files::standardizedPath(person.folder)];
+        folder.first = person.folder;
+        for (const QString &code : std::as_const(read.infos).keys())
+            folder.second.insert(code, persons.size());
+        persons.append(std::move(read));
     }
 
-    // Only packages in the person subfolders of "ModellTraining" are looked at.
-    for (const QString &entry : listEntries(person.folder + QLatin1Char('/') + SharedFolderNames::modelTraining, HiddenEntries::skip)) {
-        for (const QString &item : listEntries(entry, HiddenEntries::skip)) {
-            if (pathExtension(item) != QLatin1String("mireldb"))
-                continue;
-            const std::optional<QString> code = deviceIDFromExportName(baseName(item));
-            if (!code)
-                continue;
-            const auto info = infos.constFind(*code);
-            if (info == infos.cend())
-                continue; // another phone's package
-            const qint64 size = fileSize(item).value_or(0);
-            const auto imported = info->imported.constFind(lastComponent(item));
-            if (imported == info->imported.cend() || *imported != size) {
-                summary.newDataWaits = true;
-                return summary;
+    for (const auto &[folder, owners] : std::as_const(folders)) {
+        // Only packages in the person subfolders of "ModellTraining" are looked at.
+        for (const Entry &entry : listings.visibleEntries(folder + QLatin1Char('/') + SharedFolderNames::modelTraining)) {
+            for (const Entry &item : listings.visibleEntries(entry.path)) {
+                if (pathExtensionView(item.path) != QLatin1String("mireldb"))
+                    continue;
+                const std::optional<QString> code = deviceIDFromExportName(baseName(item.path));
+                const auto owner = code ? owners.constFind(*code) : owners.cend();
+                if (owner == owners.cend())
+                    continue; // no phone of these persons
+                Person &person = persons[*owner];
+                if (person.summary.newDataWaits)
+                    continue;
+                const qint64 size = item.facts ? item.facts->size : 0;
+                const LibraryInfo &info = *person.infos.constFind(*code);
+                const auto imported = info.imported.constFind(lastComponent(item.path));
+                person.summary.newDataWaits = imported == info.imported.cend() || *imported != size;
             }
         }
     }
-    return summary;
+
+    QHash<QString, ImportSummary> summaries;
+    for (const Person &person : std::as_const(persons))
+        summaries.insert(person.id, person.summary);
+    return summaries;
 }
 
 } // namespace Halvora::SharedFolder

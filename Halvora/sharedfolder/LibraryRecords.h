@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sharedfolder/SharedFolderFiles.h"
 #include "sharedfolder/SharedFolderRecords.h"
 
 #include <QHash>
@@ -35,5 +36,9 @@ QHash<QString, ImportEntry> readLibraryImports(const QString &code);
 // The samples imported from the person's phones, and whether a package in the person
 // folders of the person's "ModellTraining" waits to be imported.
 ImportSummary importSummary(const KnownPerson &person);
+// The same of each person, by KnownPerson::id(); the packages of a folder are read once
+// for every person in it.
+QHash<QString, ImportSummary> importSummaries(const QList<KnownPerson> &people, const QString &dataFolder,
+                                              SharedFolderFiles::FolderListings &listings);
 
 } // namespace Halvora::SharedFolder

@@ -264,6 +264,16 @@ void SharedFolderManager::setDeviceReports(const QList<DeviceReport> &reports)
     announce(&SharedFolderManager::deviceReportsChanged, Field::deviceReports);
 }
 
+void SharedFolderManager::setFolderFacts(const OptionalFolderFacts &facts)
+{
+    assign(m_folderFacts, facts, &SharedFolderManager::folderFactsChanged, Field::folderFacts);
+}
+
+void SharedFolderManager::setImportSummaries(const ImportSummaries &summaries)
+{
+    assign(m_importSummaries, summaries, &SharedFolderManager::importSummariesChanged, Field::importSummaries);
+}
+
 void SharedFolderManager::setDeviceFolder(const QString &code, const QString &path)
 {
     m_deviceFolders.insert(code, path);
@@ -369,6 +379,25 @@ QStringList SharedFolderManager::foldersForDevices(const QStringList &deviceIDs)
     return folders;
 }
 
+bool SharedFolderManager::currentFolderHasPhoneData() const
+{
+    if (!m_folderPath)
+        return false;
+    return !m_folderFacts || m_folderFacts->folder != *m_folderPath || m_folderFacts->hasPhoneData;
+}
+
+bool SharedFolderManager::currentFolderLooksShared() const
+{
+    if (!m_folderPath)
+        return false;
+    return !m_folderFacts || m_folderFacts->folder != *m_folderPath || m_folderFacts->looksLikeMacFolder;
+}
+
+SharedFolderManager::ImportSummary SharedFolderManager::importSummary(const KnownPerson &person) const
+{
+    return m_importSummaries.value(person.id());
+}
+
 std::optional<PackageStats> SharedFolderManager::statsForFile(const MireldbFile &file) const
 {
     const auto found = m_packageStats.constFind(SharedFolder::statsKey(file));
@@ -444,6 +473,9 @@ void SharedFolderManager::applyScan(const SharedFolder::ScanResult &result)
                                                 QList<Collection>>>(m_deviceReports, m_mireldbFiles, m_singleFiles,
                                                                     m_collections);
     ChangeBatch batch(*this);
+    // Facts about a folder no longer in use would overwrite those its choice found.
+    if (result.folderFacts ? m_folderPath == result.folderFacts->folder : !m_folderPath)
+        setFolderFacts(result.folderFacts);
     setDeviceReports(result.deviceReports);
     // On top of what the main thread changed while the scan ran.
     setDeviceFolders(merged(m_deviceFolders, m_scanFoldersBefore, result.deviceFolders));
@@ -466,6 +498,7 @@ void SharedFolderManager::applyScan(const SharedFolder::ScanResult &result)
     setMireldbFiles(result.mireldbFiles);
     setSingleFiles(result.singleFiles);
     setCollections(result.collections);
+    setImportSummaries(result.importSummaries);
     // The clean-up's notice is what the user should read after its scan.
     if (const std::optional<QString> notice = std::exchange(m_scanNotice, std::nullopt))
         setMovedNote(notice);

@@ -53,12 +53,16 @@ public:
     using NewPerson = Halvora::NewPerson;
     using KnownPerson = Halvora::KnownPerson;
     using DeviceInfo = Halvora::DeviceInfo;
+    using FolderFacts = SharedFolder::FolderFacts;
+    using ImportSummary = SharedFolder::ImportSummary;
 
     using TextMap = QMap<QString, QString>;
     using TextSet = QSet<QString>;
     using PackageStatsMap = QHash<QString, PackageStats>;
     using OptionalText = std::optional<QString>;
     using OptionalMoveNote = std::optional<MoveNote::Content>;
+    using OptionalFolderFacts = std::optional<FolderFacts>;
+    using ImportSummaries = QHash<QString, ImportSummary>;
 
 private:
     Q_PROPERTY(OptionalText folderPath READ folderPath NOTIFY folderPathChanged)
@@ -77,6 +81,8 @@ private:
     Q_PROPERTY(QList<ArrivalNote> arrivalNotes READ arrivalNotes NOTIFY arrivalNotesChanged)
     Q_PROPERTY(QList<NewPerson> newPeople READ newPeople NOTIFY newPeopleChanged)
     Q_PROPERTY(QList<DeviceReport> deviceReports READ deviceReports NOTIFY deviceReportsChanged)
+    Q_PROPERTY(OptionalFolderFacts folderFacts READ folderFacts NOTIFY folderFactsChanged)
+    Q_PROPERTY(ImportSummaries importSummaries READ importSummaries NOTIFY importSummariesChanged)
 
 public:
     // The observed fields, for `changed`.
@@ -97,6 +103,8 @@ public:
         arrivalNotes = 1u << 13,
         newPeople = 1u << 14,
         deviceReports = 1u << 15,
+        folderFacts = 1u << 16,
+        importSummaries = 1u << 17,
     };
     Q_DECLARE_FLAGS(Fields, Field)
 
@@ -148,12 +156,25 @@ public:
     const QList<ArrivalNote> &arrivalNotes() const { return m_arrivalNotes; }
     const QList<NewPerson> &newPeople() const { return m_newPeople; }
     const QList<DeviceReport> &deviceReports() const { return m_deviceReports; }
+    // What the last scan, or the folder choice, found of the folder in use.
+    const OptionalFolderFacts &folderFacts() const { return m_folderFacts; }
+    // The persons' import summaries as the last scan found them, by KnownPerson::id().
+    const ImportSummaries &importSummaries() const { return m_importSummaries; }
 
     // --- Queries ---
     bool isFolderChosen() const;
     bool isLocalOnly(const QStringList &deviceIDs) const;
     // The existing device folders of these phones, each once, in first-seen order.
     QStringList foldersForDevices(const QStringList &deviceIDs) const;
+
+    // The folder in use, or the Mac-Ordner above it, holds a phone's items; its facts as
+    // stored, never listed here. Until they are found for this folder, true: a warning
+    // that the folder is empty waits for the scan that shows it.
+    bool currentFolderHasPhoneData() const;
+    // looksLikeMacFolder of the folder in use, from the same facts; true until then.
+    bool currentFolderLooksShared() const;
+    // The person's summary from the last scan; nothing imported and nothing new before one.
+    ImportSummary importSummary(const KnownPerson &person) const;
 
     // The persons with a folder that exists, by name ignoring case, then by folder.
     QList<KnownPerson> knownPeople() const;
@@ -253,6 +274,8 @@ signals:
     void arrivalNotesChanged();
     void newPeopleChanged();
     void deviceReportsChanged();
+    void folderFactsChanged();
+    void importSummariesChanged();
 
 private:
     // Tests arrange any state through these.
@@ -274,6 +297,8 @@ private:
     void setArrivalNotes(const QList<ArrivalNote> &notes);
     void setNewPeople(const QList<NewPerson> &people);
     void setDeviceReports(const QList<DeviceReport> &reports);
+    void setFolderFacts(const OptionalFolderFacts &facts);
+    void setImportSummaries(const ImportSummaries &summaries);
 
     // Changing one entry in place always notifies, even when the value stays the same.
     void setDeviceFolder(const QString &code, const QString &path);
@@ -359,6 +384,8 @@ private:
     QList<ArrivalNote> m_arrivalNotes;
     QList<NewPerson> m_newPeople;
     QList<DeviceReport> m_deviceReports;
+    OptionalFolderFacts m_folderFacts;
+    ImportSummaries m_importSummaries;
 
     Clock m_clock;
     FolderLocation m_downloadsLocation;

@@ -55,12 +55,14 @@ public:
 
     void readDeviceReports();
     void readDeviceNames();
+    void readFolderFacts();
     QList<Entry> takeInArrivals();
     void noteArrivals();
     void readMoveNote();
     QList<Entry> listPackages();
     void collectPackages(const QList<Entry> &kept, QList<Entry> packages);
     void findStatisticsToRead();
+    void readImportSummaries();
 
     ScanResult result;
 
@@ -74,6 +76,7 @@ private:
     TextMap m_names;
     QStringList m_movedNames; // file names moved out of Downloads, in move order
     QMap<QString, std::pair<QString, int>> m_newPersons; // code → (person, waiting exports)
+    bool m_currentHoldsPhones = false; // readDeviceNames found phone items in the current folder
 };
 
 void Scan::readDeviceReports()
@@ -88,6 +91,7 @@ void Scan::readDeviceNames()
     const std::optional<QString> &current = m_in.folderPath;
     if (current && !enclosingMacFolder(*current)) {
         const TextMap found = scanDeviceNames(*current, m_listings);
+        m_currentHoldsPhones = !found.isEmpty();
         for (auto it = found.cbegin(); it != found.cend(); ++it) {
             const auto known = m_folders.constFind(it.key());
             const bool keep = known != m_folders.cend() && (*known == localOnly() || Files::itemExists(*known));
@@ -111,6 +115,20 @@ void Scan::readDeviceNames()
                 m_names.insert(it.key(), it.value());
         }
     }
+}
+
+void Scan::readFolderFacts()
+{
+    if (!m_in.folderPath)
+        return;
+    const QString &current = *m_in.folderPath;
+    const std::optional<SubfolderFinding> finding = enclosingMacFolder(current);
+    // Its phones were found above, unless it is a subfolder or has just taken in exports.
+    const bool holdsPhones = finding || !m_movedNames.isEmpty() ? !scanDeviceNames(current, m_listings).isEmpty()
+                                                                : m_currentHoldsPhones;
+    // A subfolder's phone data is looked for in the Mac-Ordner above it.
+    const bool macFolderHoldsPhones = finding ? !scanDeviceNames(finding->macFolder, m_listings).isEmpty() : holdsPhones;
+    result.folderFacts = FolderFacts{current, macFolderHoldsPhones, looksLikeMacFolder(current, holdsPhones)};
 }
 
 QList<Entry> Scan::takeInArrivals()
@@ -295,6 +313,11 @@ void Scan::findStatisticsToRead()
     }
 }
 
+void Scan::readImportSummaries()
+{
+    result.importSummaries = importSummaries(knownPeople(m_folders, m_names), m_in.dataFolder, m_listings);
+}
+
 } // namespace
 
 QString localOnly()
@@ -311,6 +334,7 @@ ScanResult scan(const ScanInputs &inputs, const std::atomic<bool> &cancelled)
         return {};
     const QList<Entry> kept = run.takeInArrivals();
     run.noteArrivals();
+    run.readFolderFacts();
     run.readMoveNote();
     if (cancelled)
         return {};
@@ -319,6 +343,7 @@ ScanResult scan(const ScanInputs &inputs, const std::atomic<bool> &cancelled)
         return {};
     run.collectPackages(kept, std::move(packages));
     run.findStatisticsToRead();
+    run.readImportSummaries();
     return std::move(run.result);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sharedfolder/FolderChecks.h"
+#include "sharedfolder/LibraryRecords.h"
 #include "sharedfolder/MoveNote.h"
 #include "sharedfolder/SharedFolderRecords.h"
 
@@ -55,6 +57,10 @@ struct ScanResult {
     QList<std::pair<QString, QString>> statsToRead;
     // The inputs' statistics being read, with those of statsToRead.
     QSet<QString> statsInProgress;
+    // The folder in use as the views show it; absent without one.
+    std::optional<FolderFacts> folderFacts;
+    // importSummary of every person of deviceFolders and deviceNames, by KnownPerson::id().
+    QHash<QString, ImportSummary> importSummaries;
 };
 
 // One package's statistics as a background read found them; absent when it failed.
@@ -73,6 +79,8 @@ ScanResult scan(const ScanInputs &inputs, const std::atomic<bool> &cancelled);
 // The current folder and the device folders (not "lokal"), each once, whose device
 // files report the phones.
 QStringList deviceReportFolders(const std::optional<QString> &folderPath, const TextMap &deviceFolders);
+// The persons with a folder that exists, by name ignoring case, then by folder.
+QList<KnownPerson> knownPeople(const TextMap &deviceFolders, const TextMap &deviceNames);
 // Device code → folder of the phones named `name` (ignoring case) whose folder exists.
 TextMap personDeviceFolders(const TextMap &deviceFolders, const TextMap &deviceNames, const QString &name);
 // (device code, folder) of the person's phone with the smallest code whose folder exists.

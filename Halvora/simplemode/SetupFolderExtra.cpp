@@ -2,7 +2,6 @@
 
 #include "mainwindow/FolderCard.h"
 #include "mainwindow/FolderCardContent.h"
-#include "sharedfolder/FolderChecks.h"
 #include "sharedfolder/SharedFolderManager.h"
 #include "sharedfolder/views/FolderSearchPanel.h"
 
@@ -30,6 +29,7 @@ SetupFolderExtra::SetupFolderExtra(SharedFolderManager *folders, FolderSearch *s
     if (folders) {
         connect(folders, &SharedFolderManager::folderPathChanged, this, &SetupFolderExtra::refresh);
         connect(folders, &SharedFolderManager::noFolderModeChanged, this, &SetupFolderExtra::refresh);
+        connect(folders, &SharedFolderManager::folderFactsChanged, this, &SetupFolderExtra::refresh);
         connect(folders, &SharedFolderManager::collectionsChanged, this, &SetupFolderExtra::refresh);
     }
     refresh();
@@ -47,7 +47,7 @@ void SetupFolderExtra::refresh()
         return;
     const std::optional<QString> folder = m_folders->folderPath();
     m_panel->setCurrent({.path = searchPanelCurrent(m_folders->noFolderMode(), folder),
-                         .isEmpty = currentFolderIsEmpty(folder, folder && SharedFolder::hasPhoneData(*folder))});
+                         .isEmpty = currentFolderIsEmpty(folder, m_folders->currentFolderHasPhoneData())});
     m_warning = Halvora::subfolderWarning(m_folders, m_actions.chooseOther);
     if (m_warning)
         m_stack->addWidget(m_warning);

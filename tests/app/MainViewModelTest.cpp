@@ -375,6 +375,11 @@ protected:
         writeLibraryRecord(QStringLiteral("AB12"), 3);
         HalvoraTest::writeFile(m_bertold + QStringLiteral("/ModellTraining/Bertold/Talvo-Bertold-CD34-ModellTraining-20240501-120000.mireldb"),
                                "{}");
+        // The persons' imports as a scan stores them.
+        SharedFolderManager::ImportSummaries summaries;
+        for (const KnownPerson &person : m_folders->knownPeople())
+            summaries.insert(person.id(), SharedFolder::importSummary(person));
+        m_folders->setImportSummaries(summaries);
         makeFolder(QStringLiteral("Ilse/WhisperModelle/Ilse/Ilse-V2"));
         makeFolder(QStringLiteral("Ilse/WhisperModelle/Ilse/Ilse-V3"));
         TrainingHistory::FinishedRun run;

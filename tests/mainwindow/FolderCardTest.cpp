@@ -4,10 +4,12 @@
 
 #include "sharedfolder/FolderSearch.h"
 #include "sharedfolder/views/FolderSearchButtons.h"
+#include "sharedfolder/views/FolderSearchPanel.h"
 
 #include "platform/Settings.h"
 
 #include "ManagerUnderTest.h"
+#include "SharedFolderFixture.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -72,6 +74,7 @@ TEST_F(FolderCardTest, AFolderShowsItsPathWithTheFullPathAsTooltip)
     const QString folder = path(QStringLiteral("Talvo <i>Ilse & Jo"));
     QDir().mkpath(folder);
     FolderCard card(m_folders.get(), m_search.get(), actions());
+    m_folders->setFolderFacts(SharedFolder::FolderFacts{folder, false, false});
     m_folders->setFolderPath(folder);
     ASSERT_TRUE(card.pathFace().hasFolder);
     EXPECT_TRUE(card.pathFace().text.endsWith(QStringLiteral("Talvo <i>Ilse & Jo  (nicht geteilt)")))
@@ -98,4 +101,32 @@ TEST_F(FolderCardTest, AFolderInsideASubfolderIsWarnedAboutAndFixed)
     useRoot->click();
     EXPECT_EQ(m_folders->folderPath(), root);
     EXPECT_EQ(card.subfolderWarning(), nullptr);
+}
+
+TEST_F(FolderCardTest, TheCardShowsTheFolderAsTheLastScanFoundIt)
+{
+    HalvoraTest::SharedFolderFixture folder(path(QStringLiteral("Talvo")));
+    const HalvoraTest::Phone ilse{QStringLiteral("Ilse"), QStringLiteral("AB12")};
+    folder.addDeviceFile(ilse);
+    folder.addPackage(ilse, QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC));
+    m_folders->setDownloadsLocation([] { return QString(); });
+    m_folders->setFolderPath(folder.root());
+    m_folders->refresh();
+    ASSERT_TRUE(HalvoraTest::settleStatistics(*m_folders));
+    FolderCard card(m_folders.get(), m_search.get(), actions());
+    const auto shownAsShared = [&card] { return !card.pathFace().text.endsWith(QStringLiteral("  (nicht geteilt)")); };
+    EXPECT_TRUE(shownAsShared());
+    EXPECT_FALSE(card.searchPanel()->current().isEmpty);
+
+    // The phone's folders gone: the card keeps to the scan, which it never redoes itself.
+    ASSERT_TRUE(QDir(folder.root()).rename(QStringLiteral("TelefonAustausch"), QStringLiteral("alt1")));
+    ASSERT_TRUE(QDir(folder.root()).rename(QStringLiteral("ModellTraining"), QStringLiteral("alt2")));
+    card.refresh();
+    EXPECT_TRUE(shownAsShared());
+    EXPECT_FALSE(card.searchPanel()->current().isEmpty);
+
+    m_folders->refresh();
+    ASSERT_TRUE(HalvoraTest::settleStatistics(*m_folders));
+    EXPECT_FALSE(shownAsShared());
+    EXPECT_TRUE(card.searchPanel()->current().isEmpty);
 }

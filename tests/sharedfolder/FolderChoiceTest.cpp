@@ -98,6 +98,28 @@ TEST_F(FolderChoiceTest, ChoosingASubfolderAdoptsTheMacOrdnerAboveWithANote)
     EXPECT_TRUE(before.missingFrom(FileInventory::of({path()})).isEmpty());
 }
 
+TEST_F(FolderChoiceTest, AChosenFolderIsKnownEmptyOrNotBeforeItsScan)
+{
+    SharedFolderFixture folder = macFolder();
+    folder.addDeviceFile(ilse);
+    const auto manager = makeScanner();
+    // Until something has looked at the folder in use, no warning is due.
+    manager->setFolderPath(folder.root());
+    EXPECT_TRUE(manager->currentFolderHasPhoneData());
+    EXPECT_TRUE(manager->currentFolderLooksShared());
+
+    manager->chooseFolder(makeFolder(QStringLiteral("Leer")));
+    EXPECT_FALSE(manager->currentFolderHasPhoneData());
+    EXPECT_FALSE(manager->currentFolderLooksShared());
+    manager->chooseFolder(folder.root());
+    EXPECT_TRUE(manager->currentFolderHasPhoneData());
+    EXPECT_TRUE(manager->currentFolderLooksShared());
+    // The scan of the empty folder, ending late, can't speak for the new one.
+    ASSERT_TRUE(settleStatistics(*manager));
+    ASSERT_TRUE(settleStatistics(*manager));
+    EXPECT_EQ(manager->folderFacts(), (SharedFolder::FolderFacts{folder.root(), true, true}));
+}
+
 TEST_F(FolderChoiceTest, ASharingFolderIsRefusedWithItsReason)
 {
     SharedFolderFixture current = macFolder();

@@ -106,6 +106,13 @@ TEST_F(SharedFolderScanTest, AFullFolderBecomesTheObservedState)
                                                                       {ilsePad.code, 8.0, QStringLiteral("iPad13,4")}}));
     EXPECT_EQ(manager->oldestDeviceModel(ilses), QStringLiteral("iPad13,4"));
 
+    // What the views show of the folder and the persons, found by the scan, not by them.
+    EXPECT_EQ(manager->folderFacts(), (SharedFolder::FolderFacts{folder.root(), true, true}));
+    const QList<KnownPerson> people = manager->knownPeople();
+    ASSERT_EQ(people.size(), 2);
+    EXPECT_EQ(manager->importSummaries(), (Manager::ImportSummaries{{people.at(0).id(), {0, true}},
+                                                                    {people.at(1).id(), {11, true}}}));
+
     EXPECT_TRUE(before.missingFrom(FileInventory::of(everything())).isEmpty());
 }
 
@@ -189,6 +196,8 @@ TEST_F(SharedFolderScanTest, AFolderInsideModellTrainingGivesNoPhonesItsPath)
     EXPECT_TRUE(manager->deviceNames().isEmpty());
     // Its own "ModellTraining" doesn't exist.
     EXPECT_TRUE(manager->mireldbFiles().isEmpty());
+    // The phone data of the Mac-Ordner above counts for it; it is no Mac-Ordner itself.
+    EXPECT_EQ(manager->folderFacts(), (SharedFolder::FolderFacts{inside, true, false}));
 }
 
 TEST_F(SharedFolderScanTest, WithoutAFolderThePackagesComeFromEingang)
@@ -314,7 +323,7 @@ TEST_F(SharedFolderScanTest, EachScanSaysOnceWhatItChanged)
     using Field = Manager::Field;
     const auto fields = changed.first().first().value<Manager::Fields>();
     EXPECT_EQ(fields, Field::deviceReports | Field::deviceFolders | Field::deviceNames | Field::mireldbFiles
-                          | Field::singleFiles | Field::collections);
+                          | Field::singleFiles | Field::collections | Field::folderFacts | Field::importSummaries);
     EXPECT_EQ(manager->singleFiles().size(), 1);
 }
 

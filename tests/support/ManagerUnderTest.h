@@ -15,11 +15,13 @@ public:
     using SharedFolderManager::setDeviceFolders;
     using SharedFolderManager::setDeviceNames;
     using SharedFolderManager::setDeviceReports;
+    using SharedFolderManager::setFolderFacts;
     using SharedFolderManager::setFolderPath;
     using SharedFolderManager::setMireldbFiles;
     using SharedFolderManager::setMoveNote;
     using SharedFolderManager::setMovedNote;
     using SharedFolderManager::setNewPeople;
+    using SharedFolderManager::setImportSummaries;
     using SharedFolderManager::setNoFolderMode;
     using SharedFolderManager::setNotSamePerson;
     using SharedFolderManager::setPackageStats;

@@ -35,6 +35,7 @@ public:
     void setCurrent(const CurrentFolder &current);
     void setKnown(const QStringList &known);
 
+    const CurrentFolder &current() const { return m_current; }
     const std::optional<QString> &selection() const { return m_selection; }
     const FolderSearchPanelContent &content() const { return m_content; }
 
