@@ -68,6 +68,7 @@ ExpertPage::ExpertPage(MainViewModel &model, MainViewActions &actions, QWidget *
     connect(folders, &SharedFolderManager::deviceNamesChanged, this, &ExpertPage::followPeoplePicker);
     connect(folders, &SharedFolderManager::folderPathChanged, this, &ExpertPage::followPeoplePicker);
     connect(folders, &SharedFolderManager::importSummariesChanged, this, &ExpertPage::followPeoplePicker);
+    connect(folders, &SharedFolderManager::modelFactsChanged, this, &ExpertPage::followPeoplePicker);
     refresh();
 }
 

@@ -43,6 +43,12 @@ HalvoraApp::HalvoraApp(std::unique_ptr<Settings> settings, MainViewActions::Surr
     // A run that reads the base model waits for the start-up copy into the data folder.
     hooks.baseModelCopy = [folders = m_dataFolderManager.get()] { return folders->migration(); };
     m_pipelineRunner->setRunHooks(std::move(hooks));
+    // A model placed after its run is read by the next scan, like the models a run placed.
+    connect(m_modelCopies.get(), &ModelCopies::busyChanged, m_sharedFolderManager.get(),
+            [folders = m_sharedFolderManager.get()](bool busy) {
+                if (!busy)
+                    folders->refresh();
+            });
 
     MainViewModel::Services services{*m_setupManager, *m_pipelineRunner, *m_modelCopies, *m_sharedFolderManager,
                                      *m_dataFolderManager, *m_settings};

@@ -2,8 +2,6 @@
 
 #include "MainViewData.h"
 #include "platform/PropertyHelpers.h"
-#include "records/ModelFolders.h"
-#include "sharedfolder/ModelLookups.h"
 #include "sharedfolder/SharedFolderPaths.h"
 
 #include <algorithm>
@@ -333,10 +331,11 @@ QList<PeoplePicker::Entry> MainViewModel::peopleEntries() const
 {
     QList<PeoplePicker::Entry> entries;
     for (const KnownPerson &person : m_sharedFolder.knownPeople()) {
+        const SharedFolder::PersonModel model = m_sharedFolder.personModel(person);
         MainViewData::PersonFacts facts{person,
                                         m_sharedFolder.importSummary(person),
-                                        SharedFolder::latestModelName(person),
-                                        SharedFolder::currentModelDate(person),
+                                        model.latestName,
+                                        model.date,
                                         SharedFolder::readablePath(person.folder),
                                         isOpenFolder(m_sharedFolder.folderPath(), person)};
         entries.append(MainViewData::peopleEntry(facts, m_selectedCollection));
@@ -388,8 +387,8 @@ std::optional<SimpleStart::CurrentModel> MainViewModel::currentModelInfo() const
         return std::nullopt;
     const QStringList folders = m_sharedFolder.foldersForDevices(currentDeviceIDs());
     const OptionalText searched = folders.isEmpty() ? m_sharedFolder.folderPath() : OptionalText(folders.first());
-    return MainViewData::currentModel(selected->personName, ModelFolders::knownModelNames(searched),
-                                      TrainingHistory::load());
+    const SharedFolder::ModelFacts &models = m_sharedFolder.modelFacts();
+    return MainViewData::currentModel(selected->personName, models.knownModelNames(searched), models.history);
 }
 
 } // namespace Halvora

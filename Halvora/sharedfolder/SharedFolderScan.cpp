@@ -62,7 +62,7 @@ public:
     QList<Entry> listPackages();
     void collectPackages(const QList<Entry> &kept, QList<Entry> packages);
     void findStatisticsToRead();
-    void readImportSummaries();
+    void readPersons();
 
     ScanResult result;
 
@@ -313,9 +313,11 @@ void Scan::findStatisticsToRead()
     }
 }
 
-void Scan::readImportSummaries()
+void Scan::readPersons()
 {
-    result.importSummaries = importSummaries(knownPeople(m_folders, m_names), m_in.dataFolder, m_listings);
+    const QList<KnownPerson> people = knownPeople(m_folders, m_names);
+    result.importSummaries = importSummaries(people, m_in.dataFolder, m_listings);
+    result.modelFacts = readModelFacts(people, deviceReportFolders(m_in.folderPath, m_folders));
 }
 
 } // namespace
@@ -343,7 +345,7 @@ ScanResult scan(const ScanInputs &inputs, const std::atomic<bool> &cancelled)
         return {};
     run.collectPackages(kept, std::move(packages));
     run.findStatisticsToRead();
-    run.readImportSummaries();
+    run.readPersons();
     return std::move(run.result);
 }
 

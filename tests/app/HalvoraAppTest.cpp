@@ -1,6 +1,7 @@
 #include "app/HalvoraApp.h"
 
 #include "app/AppWindow.h"
+#include "mainwindow/ModelCopies.h"
 #include "platform/AppIdentity.h"
 #include "platform/Settings.h"
 #include "sharedfolder/SharedFolderManager.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QDir>
 #include <QSettings>
+#include <QSignalSpy>
 
 using namespace Halvora;
 
@@ -42,6 +44,13 @@ protected:
         return s;
     }
 };
+
+// A copy that makes the model folder at once, as a placing does in the end.
+QCoro::Task<> placeModelFolder(QString folder)
+{
+    QDir().mkpath(folder);
+    co_return;
+}
 
 } // namespace
 
@@ -100,4 +109,19 @@ TEST_F(HalvoraAppTest, AModelSetAsideByAKilledPlacingIsBackUnderItsNameAfterStar
         << entries().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(HalvoraTest::readFile(ilse + QStringLiteral("/Ilse-V1/config.json")), "alt");
     ASSERT_TRUE(HalvoraTest::settleScans(app.sharedFolderManager()));
+}
+
+TEST_F(HalvoraAppTest, AModelPlacedAfterItsRunIsShownOnceTheScanAfterItHasReadIt)
+{
+    const QString folder = path(QStringLiteral("Talvo"));
+    QDir().mkpath(folder);
+    // Not started: no scan runs but the one the copy asks for.
+    HalvoraApp app(settings([&](Settings &s) { s.setSharedFolderPath(folder); }), quiet());
+    SharedFolderManager &folders = app.sharedFolderManager();
+    QSignalSpy scans(&folders, &SharedFolderManager::scanned);
+
+    ASSERT_TRUE(app.modelCopies().start(
+        [&folder] { return placeModelFolder(folder + QStringLiteral("/WhisperModelle/Ilse/Ilse-V2")); }));
+    ASSERT_TRUE(HalvoraTest::waitUntil([&] { return scans.count() == 1; }));
+    EXPECT_TRUE(folders.modelFacts().knownModelNames(folder).contains(QStringLiteral("Ilse-V2")));
 }

@@ -318,6 +318,11 @@ TEST_F(WholeAppTest, FromAFreshMacToAPlacedModel)
         const std::optional<Collection> ilse = app.mainViewModel().selectedCollectionEntry();
         return ilse && ilse->sampleCount > 0;
     }, 10000));
+    // So does the placed model, as the start screen's current model.
+    EXPECT_TRUE(waitUntil([&] {
+        const std::optional<SimpleStart::CurrentModel> current = app.mainViewModel().currentModelInfo();
+        return current && current->name == model;
+    }, 10000));
 
     // The expert view shows the same run.
     QAction *expert = nullptr;
