@@ -149,8 +149,8 @@ public:
     void presentStopConfirmation();
     // Whether the window may close now: at once without a run; during a run only after the
     // stop question, and then once the stopped run has ended. A run that ends while the
-    // question is open takes the question away and keeps the window; a "Training stoppen"
-    // that crosses the run's end lets the window go at once.
+    // question is open takes the question away and lets the window go at once, as does a
+    // "Training stoppen" that crosses the run's end.
     bool mayCloseWindow();
     void presentResetConfirmation();
     void presentUpdateFirst();

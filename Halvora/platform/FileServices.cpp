@@ -27,7 +27,8 @@ fs::path nativePath(const QString &path)
     return fs::path(QFile::encodeName(path).toStdString());
 }
 
-// rename(2) that fails instead of replacing an existing target.
+} // namespace
+
 int renameNoReplace(const QString &from, const QString &to)
 {
     const QByteArray source = QFile::encodeName(from);
@@ -36,8 +37,6 @@ int renameNoReplace(const QString &from, const QString &to)
         return 0;
     return errno;
 }
-
-} // namespace
 
 void removeTree(const QString &path)
 {

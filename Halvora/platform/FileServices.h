@@ -22,6 +22,9 @@ bool moveItem(const QString &from, const QString &to);
 // of a failure, named from the failing call's errno (a full disk says so).
 bool copyItem(const QString &from, const QString &to, QString *error = nullptr);
 
+// rename(2) that fails instead of replacing an existing target: 0, or the errno of the failure.
+int renameNoReplace(const QString &from, const QString &to);
+
 // Creates `path` with any missing parent folders; true when a real folder is there.
 // `error` receives the reason of a failure.
 bool makeFolder(const QString &path, QString *error = nullptr);

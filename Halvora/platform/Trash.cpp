@@ -163,7 +163,6 @@ bool moveToTrash(const QString &path, QString *pathInTrash, const QString &recor
     if (trash.folder.isEmpty() || !takesItem(trash.folder, name))
         return false;
     const QByteArray contents = noteContents(standardizedPath(recordedPath.isEmpty() ? item : recordedPath), trash.top);
-    const QByteArray source = QFile::encodeName(item);
 
     for (int attempt = 0; attempt < kNamesTried; ++attempt) {
         const QString trashedAs = trashedName(name, attempt);
@@ -187,13 +186,12 @@ bool moveToTrash(const QString &path, QString *pathInTrash, const QString &recor
             removeNote(note, made);
             return false;
         }
-        const QByteArray target = QFile::encodeName(trashed);
-        if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
+        const int error = renameNoReplace(item, trashed);
+        if (error == 0) {
             if (pathInTrash)
                 *pathInTrash = trashed;
             return true;
         }
-        const int error = errno;
         removeNote(note, made);
         if (error != EEXIST)
             return false;

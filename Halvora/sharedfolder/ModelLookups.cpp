@@ -76,7 +76,7 @@ ModelFacts readModelFacts(const QList<KnownPerson> &people, const QStringList &f
         modelsOf(folder);
 
     for (const KnownPerson &person : people) {
-        const QList<ModelFolders::Model> own = modelsOf(person.folder);
+        const QList<ModelFolders::Model> &own = modelsOf(person.folder);
         PersonModel model;
         model.latestName = latestModelName(person, facts.knownModelNames(person.folder));
         if (model.latestName)

@@ -92,11 +92,7 @@ protected:
         if (fitted == text())
             return;
         setText(fitted);
-        // A tooltip of the caller's own stays as it is.
-        if (!toolTip().isEmpty() && toolTip() != m_ownToolTip)
-            return;
-        setPlainToolTip(this, fitted == m_markup ? QString() : m_plain);
-        m_ownToolTip = toolTip();
+        showShortenedTextToolTip(this, fitted == m_markup ? QString() : m_plain, m_ownToolTip);
     }
 
 private:

@@ -108,18 +108,7 @@ QWidget *ElidedLabel::toolTipHolder() const
 
 void ElidedLabel::followElision()
 {
-    QWidget *holder = toolTipHolder();
-    // A tooltip of the caller's own stays as it is.
-    const bool ownToolTip = holder->toolTip().isEmpty() || holder->toolTip() == m_ownToolTip;
-    if (!ownToolTip)
-        return;
-    if (isElided()) {
-        setPlainToolTip(holder, text());
-        m_ownToolTip = holder->toolTip();
-    } else if (!m_ownToolTip.isEmpty()) {
-        holder->setToolTip(QString());
-        m_ownToolTip.clear();
-    }
+    showShortenedTextToolTip(toolTipHolder(), isElided() ? text() : QString(), m_ownToolTip);
 }
 
 } // namespace Halvora

@@ -106,6 +106,16 @@ void setPlainToolTip(QWidget *widget, const QString &text)
     widget->setToolTip(text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal));
 }
 
+void showShortenedTextToolTip(QWidget *holder, const QString &whole, QString &shown)
+{
+    if (!holder->toolTip().isEmpty() && holder->toolTip() != shown)
+        return;
+    if (whole.isEmpty() && shown.isEmpty())
+        return;
+    setPlainToolTip(holder, whole);
+    shown = holder->toolTip();
+}
+
 QLabel *textLabel(const QString &text, const QFont &font, std::optional<QColor> color, TextFlow flow)
 {
     QLabel *label = plainLabel(text, flow);

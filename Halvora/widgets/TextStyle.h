@@ -48,5 +48,9 @@ QLabel *textLabel(const QString &text, TextStyle style = TextStyle::body, QFont:
 
 // A tooltip that shows `text` as written: a name with angle brackets never becomes markup.
 void setPlainToolTip(QWidget *widget, const QString &text);
+// The tooltip of a label that shortens its text: `whole` while the text is shortened, none
+// when `whole` is empty. A tooltip the caller gave `holder` stays; `shown` remembers the
+// one set here, to tell the two apart.
+void showShortenedTextToolTip(QWidget *holder, const QString &whole, QString &shown);
 
 } // namespace Halvora

@@ -230,6 +230,22 @@ protected:
         return nullptr;
     }
 
+    // Starts a training for Bertold, the stand-in scripts slowed by `delay` seconds a step,
+    // and waits for its training stage with the window active for the Quit keys.
+    static void trainBertold(HalvoraApp &app, const char *delay)
+    {
+        qputenv("HALVORA_STANDIN_DELAY", delay);
+        click(card(app.contentView(), QStringLiteral("Bertold")), "Bertold");
+        QPushButton *start = app.contentView().simpleStartButton();
+        ASSERT_TRUE(waitUntil([&] { return start->isVisible() && start->isEnabled(); }, 30000));
+        click(start, "Training starten");
+        ASSERT_TRUE(waitUntil([&] {
+            return app.pipelineRunner().currentStage() == PipelineStage::train && app.pipelineRunner().currentProcess();
+        }, 60000)) << app.pipelineRunner().log().toStdString();
+        app.window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&app.window()));
+    }
+
     static QPushButton *wizardButton(HalvoraApp &app, const QString &text)
     {
         SimpleSetupView *wizard = app.contentView().setupView();
@@ -370,16 +386,7 @@ TEST_F(WholeAppTest, FromAFreshMacToAPlacedModel)
 
     // A slower training, stopped by Ctrl+Q and "Training stoppen": the app's event loop ends
     // once the stopped run has ended, as it would for the app's own main.
-    qputenv("HALVORA_STANDIN_DELAY", "0.5");
-    click(card(again.contentView(), QStringLiteral("Bertold")), "Bertold");
-    QPushButton *start = again.contentView().simpleStartButton();
-    ASSERT_TRUE(waitUntil([&] { return start->isVisible() && start->isEnabled(); }, 30000));
-    click(start, "Training starten");
-    ASSERT_TRUE(waitUntil([&] {
-        return again.pipelineRunner().currentStage() == PipelineStage::train && again.pipelineRunner().currentProcess();
-    }, 60000)) << again.pipelineRunner().log().toStdString();
-    again.window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&again.window()));
+    ASSERT_NO_FATAL_FAILURE(trainBertold(again, "0.5"));
     dialogs.queueConfirmation(true);
     QTimer::singleShot(0, &again.window(), [&again] { QTest::keyClick(&again.window(), Qt::Key_Q, Qt::ControlModifier); });
     EXPECT_EQ(runUntilTheAppEnds(), 0) << "the app stayed after its window had closed";
@@ -403,16 +410,7 @@ TEST_F(WholeAppTest, FromAFreshMacToAPlacedModel)
     third.start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&third.window()));
     ASSERT_TRUE(waitUntil([&] { return third.contentView().shownPage() == Page::simpleTraining; }, 60000));
-    qputenv("HALVORA_STANDIN_DELAY", "0.05");
-    click(card(third.contentView(), QStringLiteral("Bertold")), "Bertold");
-    start = third.contentView().simpleStartButton();
-    ASSERT_TRUE(waitUntil([&] { return start->isVisible() && start->isEnabled(); }, 30000));
-    click(start, "Training starten");
-    ASSERT_TRUE(waitUntil([&] {
-        return third.pipelineRunner().currentStage() == PipelineStage::train && third.pipelineRunner().currentProcess();
-    }, 60000)) << third.pipelineRunner().log().toStdString();
-    third.window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&third.window()));
+    ASSERT_NO_FATAL_FAILURE(trainBertold(third, "0.05"));
     QTimer::singleShot(0, &third.window(), [&third] { QTest::keyClick(&third.window(), Qt::Key_Q, Qt::ControlModifier); });
     EXPECT_EQ(runUntilTheAppEnds(), 0) << "a confirmed Quit was lost";
     EXPECT_FALSE(third.window().isVisible());

@@ -39,6 +39,15 @@ protected:
     {
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(QRegularExpression(QStringLiteral("^\\.")));
     }
+    // Places the new model over "Ilse-V3" in a child given `limit` to return: 0 when the
+    // placing failed and wrote its message to `said` (so the message travels back).
+    std::optional<int> failedPlacingWithin(std::chrono::milliseconds limit, const QString &said) const
+    {
+        return runWithTimeLimit(limit, [&] {
+            const auto outcome = ModelPlacement::place(model(), QStringLiteral("Ilse-V3"), path(QStringLiteral("Mac")));
+            return !outcome.placed() && Files::writeFileAtomically(said, outcome.error->description.toUtf8()) ? 0 : 1;
+        });
+    }
     static PracticePublishing::Request practice(const QString &sentence)
     {
         PracticePublishing::Request request;
@@ -107,11 +116,7 @@ TEST_P(BrokenTrashPlacementTest, PlacingOverAnOldModelFailsAtOnceWithTheTrashMes
         if (!broken.holds())
             GTEST_SKIP() << broken.reason();
         const WorkingFolder inside(working);
-        // The message travels back in a file.
-        result = runWithTimeLimit(std::chrono::seconds(10), [&] {
-            const auto outcome = ModelPlacement::place(model(), QStringLiteral("Ilse-V3"), path(QStringLiteral("Mac")));
-            return !outcome.placed() && Files::writeFileAtomically(said, outcome.error->description.toUtf8()) ? 0 : 1;
-        });
+        result = failedPlacingWithin(std::chrono::seconds(10), said);
     }
 
     ASSERT_TRUE(result.has_value()) << "the placing did not return";
@@ -139,11 +144,7 @@ TEST_F(PlacementFaultTest, PlacingOverAnOldModelWhoseTrashNoteCannotBeMadeFailsW
         std::optional<int> result;
         {
             const FailingTrashNotes failing(error);
-            // The message travels back in a file.
-            result = runWithTimeLimit(std::chrono::seconds(1), [&] {
-                const auto outcome = ModelPlacement::place(model(), QStringLiteral("Ilse-V3"), path(QStringLiteral("Mac")));
-                return !outcome.placed() && Files::writeFileAtomically(said, outcome.error->description.toUtf8()) ? 0 : 1;
-            });
+            result = failedPlacingWithin(std::chrono::seconds(1), said);
         }
 
         ASSERT_TRUE(result.has_value()) << "the placing did not return within a second";
