@@ -13,17 +13,16 @@ namespace Halvora {
 
 namespace {
 
-// How a program answered within the grace period.
+// How a program answered; nothing when it had not ended in time.
 struct Answer {
-    enum class State { notStarted, stillRunning, ended };
-    State state = State::notStarted;
     bool endedWell = false;
     QByteArray output;
 };
 
-// Starts `program` with no input; keeps its output only when asked. A program still running
-// after `grace` is left to run: nothing but its own end deletes it then, since deleting a
-// running QProcess would kill a mail program that stays open, also when the app quits first.
+// Starts `program` with no input and waits for its end, for `grace` at most (-1: no limit);
+// keeps its output only when asked. A program still running after `grace` is left to run:
+// nothing but its own end deletes it then, since deleting a running QProcess would kill a
+// program that stays open, also when the app quits first.
 QCoro::Task<Answer> ask(QString program, QStringList arguments, std::chrono::milliseconds grace, bool keepOutput)
 {
     auto process = std::make_unique<QProcess>();
@@ -39,9 +38,9 @@ QCoro::Task<Answer> ask(QString program, QStringList arguments, std::chrono::mil
     if (process->state() != QProcess::NotRunning) {
         QProcess *running = process.release();
         QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
-        co_return Answer{Answer::State::stillRunning, false, {}};
+        co_return Answer{};
     }
-    co_return Answer{Answer::State::ended, process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0,
+    co_return Answer{process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0,
                      keepOutput ? process->readAllStandardOutput() : QByteArray()};
 }
 
@@ -54,9 +53,11 @@ QCoro::Task<bool> Desktop::takes(QString name, QStringList arguments)
     const QString program = QStandardPaths::findExecutable(name);
     if (program.isEmpty())
         co_return false;
-    const Answer answer = co_await ask(program, arguments, m_gracePeriod, false);
-    // Still running: the program took the request and shows it.
-    co_return answer.state == Answer::State::stillRunning || answer.endedWell;
+    // Its end decides, however long it runs: a mail program may stay open while the mail is
+    // written, and xdg-email on a busy machine takes seconds to end with "no method
+    // available", which must still lead the caller to the next way.
+    const Answer answer = co_await ask(program, arguments, std::chrono::milliseconds(-1), false);
+    co_return answer.endedWell;
 }
 
 QCoro::Task<bool> Desktop::composeMail(QStringList arguments)

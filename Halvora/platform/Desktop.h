@@ -12,10 +12,9 @@
 namespace Halvora {
 
 // The user's desktop: the mail program, the handler of links and the file manager. Every
-// program is started with an argument list, never through a shell. A program counts as
-// having taken the request when it ends with status 0, or is still running after the grace
-// period (a mail program may stay open for as long as the mail is written); the window
-// never waits on it.
+// program is started with an argument list, never through a shell. A program has taken the
+// request when it ends with status 0, however long it runs first (a mail program may stay
+// open for as long as the mail is written); the window never waits on it.
 class Desktop {
 public:
     virtual ~Desktop();
@@ -30,7 +29,7 @@ public:
     // false for good after a reveal failed.
     virtual QCoro::Task<bool> canRevealFiles();
 
-    // How long a program that has not ended counts as still deciding (tests shorten it).
+    // How long the question for a file manager may take (tests shorten it).
     void setGracePeriod(std::chrono::milliseconds period) { m_gracePeriod = period; }
 
 private:

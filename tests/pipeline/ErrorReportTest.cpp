@@ -247,21 +247,25 @@ TEST_F(ErrorReportTest, TheExitStatusOfTheRealProgramsDecidesTheFallback)
         int fileManager;
         std::optional<Step> left;
         QStringList asked;
+        bool slowMailProgram = false; // ends only after the grace period
     } cases[] = {
         {"a mail program", 0, 3, 3, std::nullopt, {"xdg-email"}},
         {"only a link handler and a file manager", 3, 0, 0, std::nullopt, {"xdg-email", "xdg-open mailto", "xdg-open folder"}},
         {"only a link handler", 3, 0, 3, Step::attachLogCopy, {"xdg-email", "xdg-open mailto", "xdg-open folder"}},
         {"no method available for anything", 3, 3, 3, Step::writeMail, {"xdg-email", "xdg-open mailto"}},
+        {"a mail program found missing late", 3, 3, 3, Step::writeMail, {"xdg-email", "xdg-open mailto"}, true},
+        {"a mail program shown late", 0, 3, 3, std::nullopt, {"xdg-email"}, true},
     };
     StandInPrograms programs;
     const QByteArray note = "\"" + programs.path(QStringLiteral("asked")).toUtf8() + "\"";
     auto desktop = std::make_shared<Desktop>();
-    desktop->setGracePeriod(std::chrono::seconds(30)); // a busy machine's slow exit is still an exit
+    desktop->setGracePeriod(std::chrono::milliseconds(50));
     m_runner->setDesktop(desktop);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(programs.path(QStringLiteral("asked")));
-        programs.add(QStringLiteral("xdg-email"), "echo xdg-email >> " + note + "\nexit " + QByteArray::number(c.mailProgram));
+        programs.add(QStringLiteral("xdg-email"), QByteArray(c.slowMailProgram ? "/bin/sleep 0.5\n" : "")
+                                                       + "echo xdg-email >> " + note + "\nexit " + QByteArray::number(c.mailProgram));
         programs.add(QStringLiteral("xdg-open"), "case \"$1\" in\n"
                                                   "mailto:*) echo xdg-open mailto >> " + note + "; exit " + QByteArray::number(c.linkHandler) + ";;\n"
                                                   "*) echo xdg-open folder >> " + note + "; exit " + QByteArray::number(c.fileManager) + ";;\n"

@@ -3,12 +3,8 @@
 #include "StandInPrograms.h"
 #include "TestSupport.h"
 
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
-#include <QTest>
+#include <QFile>
 #include <QTimer>
-
-#include <csignal>
 
 using namespace Halvora;
 using namespace std::chrono_literals;
@@ -57,28 +53,27 @@ TEST_F(DesktopTest, AProgramTakesARequestOnlyByEndingWell)
     }
 }
 
-TEST_F(DesktopTest, AProgramStillOpenAfterTheGracePeriodCountsAsStartedAndKeepsRunning)
+TEST_F(DesktopTest, AProgramIsNeitherCutOffNorTakenBeforeItsEnd)
 {
-    m_desktop.setGracePeriod(300ms);
-    m_programs.add(QStringLiteral("xdg-email"),
-                   "echo $$ > \"" + m_programs.path(QStringLiteral("pid")).toUtf8() + "\"\nexec /bin/sleep 30");
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_TRUE(await(m_desktop.composeMail({QStringLiteral("a@b")})));
-    EXPECT_LT(clock.elapsed(), 10000);
-
-    // The mail program was left open; this test ends it.
-    bool ok = false;
-    const pid_t pid = QString::fromUtf8(readFile(m_programs.path(QStringLiteral("pid")))).trimmed().toInt(&ok);
-    ASSERT_TRUE(ok);
-    EXPECT_EQ(::kill(pid, 0), 0);
-    ::kill(pid, SIGTERM);
-    // Reaped once the event loop sees it end; then the process object goes too.
-    QDeadlineTimer deadline(10000);
-    while (::kill(pid, 0) == 0 && !deadline.hasExpired())
-        QTest::qWait(10);
-    EXPECT_NE(::kill(pid, 0), 0);
-    QTest::qWait(20);
+    // A mail program open while the mail is written, and xdg-email on a busy machine that
+    // takes seconds to find no method: both outlast the grace period.
+    m_desktop.setGracePeriod(50ms);
+    const struct {
+        const char *what;
+        QByteArray end;
+        bool taken;
+    } cases[] = {
+        {"the mail was shown", "exit 0", true},
+        {"no method available", "exit 3", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString ended = m_programs.path(QStringLiteral("ended"));
+        QFile::remove(ended);
+        m_programs.add(QStringLiteral("xdg-email"), "/bin/sleep 0.5\n/bin/touch \"" + ended.toUtf8() + "\"\n" + c.end);
+        EXPECT_EQ(await(m_desktop.composeMail({QStringLiteral("a@b")})), c.taken);
+        EXPECT_TRUE(QFile::exists(ended));
+    }
 }
 
 TEST_F(DesktopTest, TheEventLoopRunsWhileAProgramDecides)
