@@ -70,7 +70,8 @@ QString dataFolderPathBeforeMigration(const Settings &settings)
     // The copy keeps a value the store holds already, of whatever kind.
     if (settings.isStored(Key::dataFolderPath) || !legacyCopyPending(settings))
         return dataFolderAt(nonEmpty(settings.dataFolderPath()));
-    const QVariant legacy = legacySettingsDomain()->value(Settings::name(Key::dataFolderPath));
+    const std::unique_ptr<QSettings> legacyDomain = legacySettingsDomain();
+    const QVariant legacy = legacyDomain ? legacyDomain->value(Settings::name(Key::dataFolderPath)) : QVariant();
     return dataFolderAt(legacy.typeId() == QMetaType::QString ? nonEmpty(legacy.toString()) : std::nullopt);
 }
 
@@ -105,7 +106,8 @@ void migrateLegacySettings(Settings &settings)
     if (!legacyCopyPending(settings))
         return;
     settings.setLegacySettingsMigrated(true);
-    settings.adoptMissing(*legacySettingsDomain());
+    if (const std::unique_ptr<QSettings> legacyDomain = legacySettingsDomain())
+        settings.adoptMissing(*legacyDomain);
 }
 
 } // namespace Halvora

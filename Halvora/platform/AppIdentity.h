@@ -15,7 +15,9 @@ QString legacyBundleIdentifier();
 // Sets organisation and application names, which pick the standard settings store.
 void applyAppIdentity();
 
-// The persistent settings domain of the former identifier.
+// The persistent settings domain of the former identifier. Files of it that are no regular
+// file (a pipe would hold the start for ever) are left unread and where they are; null when
+// none of its files may be read.
 std::unique_ptr<QSettings> legacySettingsDomain();
 
 } // namespace Halvora

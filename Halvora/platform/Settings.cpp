@@ -131,23 +131,6 @@ QMap<Key, QVariant> storedValues(const QSettings &store)
     return values;
 }
 
-// The user's files that the standard store reads: the app's own and, as Qt falls back
-// to it, the organisation's.
-QStringList standardStoreFiles()
-{
-    const QString organisation = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QLatin1Char('/') + QCoreApplication::organizationName();
-    return {organisation + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral(".conf"),
-            organisation + QStringLiteral(".conf")};
-}
-
-// Whether the store may read `file`: a regular file it can read, or nothing at all.
-bool inOrder(const QString &file)
-{
-    QFile opened;
-    return !Files::itemExists(file) || Files::openRegularFile(opened, file);
-}
-
 QVariantMap toVariantMap(const Settings::TextMap &texts)
 {
     QVariantMap map;
@@ -171,7 +154,8 @@ QVariant Settings::defaultValue(Key key)
 Settings::Settings(QObject *parent)
     : QObject(parent)
 {
-    open(standardStoreFiles(), [] { return std::make_unique<QSettings>(); });
+    open(userStoreFiles(QCoreApplication::organizationName(), QCoreApplication::applicationName()),
+         [] { return std::make_unique<QSettings>(); });
 }
 
 Settings::Settings(const QString &iniFile, QObject *parent)
@@ -184,7 +168,7 @@ void Settings::open(const QStringList &files, const std::function<std::unique_pt
 {
     bool stuck = false;
     for (const QString &file : files) {
-        if (inOrder(file))
+        if (mayRead(file))
             continue;
         const QString aside = Files::moveAsideUnreadable(file);
         m_setAside.append({file, aside});
@@ -207,6 +191,19 @@ void Settings::open(const QStringList &files, const std::function<std::unique_pt
     m_fileName = store->fileName();
     m_stored = storedValues(*store);
     m_writer = std::make_unique<SettingsWriter>(std::move(store));
+}
+
+QStringList Settings::userStoreFiles(const QString &organisation, const QString &application)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QLatin1Char('/') + organisation;
+    return {folder + QLatin1Char('/') + application + QStringLiteral(".conf"), folder + QStringLiteral(".conf")};
+}
+
+bool Settings::mayRead(const QString &file)
+{
+    QFile opened;
+    return !Files::itemExists(file) || Files::openRegularFile(opened, file);
 }
 
 std::unique_ptr<Settings> Settings::temporary()

@@ -87,6 +87,11 @@ public:
     explicit Settings(const QString &iniFile, QObject *parent = nullptr);
     // A store in a temporary folder that is removed with the instance (tests).
     static std::unique_ptr<Settings> temporary();
+    // The user's files a QSettings of `organisation` and `application` reads: the
+    // application's own, then the organisation's that Qt falls back to.
+    static QStringList userStoreFiles(const QString &organisation, const QString &application);
+    // Whether a store may read `file`: a regular file it can read, or nothing at all.
+    static bool mayRead(const QString &file);
     // Saves every change still pending.
     ~Settings() override;
 

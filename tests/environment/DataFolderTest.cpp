@@ -3,10 +3,12 @@
 #include "platform/MacLocation.h"
 #include "platform/Settings.h"
 
+#include "FaultInjection.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -185,5 +187,45 @@ TEST_F(DataFolderTest, TheStartFindsTheDataFolderBeforeTheSettingsCopyAndAgreesW
         migrateLegacySettings(settings);
         settings.sync();
         EXPECT_EQ(dataFolderPath(), expected);
+    }
+}
+
+TEST_F(DataFolderTest, AFormerSettingsFileThatIsNoFileIsSkippedAndTheStartGoesOn)
+{
+    const QString own = legacySettingsDomain()->fileName();
+    // Qt reads the organisation's file as well.
+    const QString organisation = QFileInfo(own).absolutePath() + QStringLiteral(".conf");
+    const struct {
+        const char *what;
+        QString pipe;
+        QString expected; // the data folder the start finds; empty: the default one
+    } cases[] = {
+        {"the application's own file", own, {}},
+        {"the organisation's file", organisation, QStringLiteral("alt")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        QTemporaryDir dir;
+        legacySettingsDomain()->setValue("dataFolder.path", dir.filePath(QStringLiteral("alt")));
+        QFile::remove(c.pipe);
+        ASSERT_TRUE(HalvoraTest::makePipe(c.pipe));
+        const QString expected = c.expected.isEmpty() ? defaultFolder() : dir.filePath(c.expected);
+
+        // Off the main thread first, so that a read that blocks fails the test, not the suite.
+        ASSERT_TRUE(HalvoraTest::endsWithin(
+            5000,
+            [] {
+                if (const auto domain = legacySettingsDomain())
+                    domain->allKeys();
+            },
+            {c.pipe}));
+        Settings settings;
+        EXPECT_EQ(dataFolderPathBeforeMigration(settings), expected);
+        migrateLegacySettings(settings);
+        EXPECT_TRUE(settings.legacySettingsMigrated());
+        // The former program's files stay as they were.
+        EXPECT_TRUE(QFileInfo(c.pipe).exists());
+        QFile::remove(c.pipe);
     }
 }
