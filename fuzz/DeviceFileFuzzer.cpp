@@ -1,5 +1,5 @@
-// A phone's device file (".geraet") as the shared-folder scan reads it. The first line of
-// the input is the name part of the file, the rest its contents.
+// A phone's device file (".geraet") as the shared-folder scan reads it. The input up to its
+// first NUL byte is the name part of the file, line feeds included; the rest its contents.
 #include "FuzzSupport.h"
 
 #include "platform/FileServices.h"
@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-
 
 using namespace Halvora;
 
@@ -21,7 +20,7 @@ QString g_folder;
 QString usableName(const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
-        || name.contains(QLatin1Char('/')) || name.contains(QChar(0)) || name.toUtf8().size() > 200
+        || name.contains(QLatin1Char('/')) || name.toUtf8().size() > 200
         || name.contains(QChar::ReplacementCharacter))
         return QStringLiteral("Talvo-Ilse-AB12");
     return name;
@@ -39,9 +38,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input = HalvoraFuzz::bytes(data, size);
-    const qsizetype lineEnd = input.indexOf('\n');
-    const QString name = usableName(QString::fromUtf8(lineEnd < 0 ? QByteArray() : input.left(lineEnd)));
-    const QByteArray body = lineEnd < 0 ? input : input.mid(lineEnd + 1);
+    const qsizetype nameEnd = input.indexOf('\0');
+    const QString name = usableName(QString::fromUtf8(nameEnd < 0 ? QByteArray() : input.left(nameEnd)));
+    const QByteArray body = nameEnd < 0 ? input : input.mid(nameEnd + 1);
 
     const QString personFolder = g_folder + QStringLiteral("/TelefonAustausch/Ilse");
     QDir(personFolder).removeRecursively();

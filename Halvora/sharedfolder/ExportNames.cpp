@@ -15,21 +15,25 @@ const auto kOtherLabel = QStringLiteral("Sonstige");
 
 } // namespace
 
+// Each pattern matches the whole name: a "$" would also match before a final line feed.
 const QRegularExpression &deviceItemPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^Talvo-.+-[0-9A-Za-z]{4}$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("Talvo-.+-[0-9A-Za-z]{4}")));
     return pattern;
 }
 
 const QRegularExpression &exportNamePattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^(.*)-ModellTraining(?:-\\d{8}-\\d{6})?$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("(.*)-ModellTraining(?:-\\d{8}-\\d{6})?")));
     return pattern;
 }
 
 const QRegularExpression &deviceFilePattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^Talvo-(.+)-([0-9A-Za-z]{4})$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("Talvo-(.+)-([0-9A-Za-z]{4})")));
     return pattern;
 }
 

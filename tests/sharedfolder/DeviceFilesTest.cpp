@@ -38,6 +38,8 @@ TEST(ExportNamesTest, DeviceCodeIsTheLastPieceOfThePrefix)
         {"Ilse-Export", std::nullopt},
         {"Ilse-modelltraining", std::nullopt},
         {"ModellTraining", std::nullopt},
+        // The pattern matches the whole name, a final line feed too.
+        {"Talvo-Ilse-AB12-ModellTraining\n", std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.base);
@@ -161,6 +163,8 @@ TEST_F(DeviceFilesTest, ScanReadsPlaceholdersAndSkipsOtherNames)
          {{QStringLiteral("AB12"), QStringLiteral(".versteckt")}}},
         {"Andere/Talvo-Ilse-AB12.mireldb", {}},
         {".icloud", {}},
+        {"Talvo-Ilse-AB12\n.mireldb", {}},
+        {"TelefonAustausch/Ilse/Talvo-Ilse-AB12\n.geraet", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.relative);
@@ -301,7 +305,8 @@ TEST_F(DeviceFilesTest, DeviceFilesNeedTheirPatternAndEnding)
     const QByteArray body = R"({"model": "iPhone15,2", "memoryMB": 6144})";
     for (const char *name : {"TelefonAustausch/Ilse/Talvo-Ilse-AB1.geraet", "TelefonAustausch/Ilse/Ilse-AB12.geraet",
                              "TelefonAustausch/Ilse/Talvo-Ilse-AB12.Geraet", "TelefonAustausch/Talvo-Ilse-AB12.geraet",
-                             "TelefonAustausch/Ilse/x/Talvo-Ilse-AB12.geraet", "Talvo-Ilse-AB12.geraet"})
+                             "TelefonAustausch/Ilse/x/Talvo-Ilse-AB12.geraet", "Talvo-Ilse-AB12.geraet",
+                             "TelefonAustausch/Ilse/Talvo-Ilse-AB12\n.geraet"})
         HalvoraTest::writeFile(path(QString::fromUtf8(name)), body);
     manager->setDeviceReports(
         SharedFolder::readDeviceReports(SharedFolder::deviceReportFolders(manager->folderPath(), manager->deviceFolders())));
