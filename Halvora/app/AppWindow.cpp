@@ -3,8 +3,12 @@
 #include "platform/Settings.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace Halvora {
 
@@ -59,11 +63,38 @@ void AppWindow::buildMenus()
     connect(m_previewGallery, &QAction::triggered, settings, [settings] { settings->setPreviewGallery(true); });
 }
 
+QRect AppWindow::fittedGeometry(QRect geometry, QMargins decoration, QRect available, QSize minimum)
+{
+    const QRect room = available.marginsRemoved(decoration);
+    QRect fitted(geometry.topLeft(), geometry.size().boundedTo(room.size()).expandedTo(minimum));
+    // Where it is larger than the room even so, its top-left corner stays in view.
+    if (fitted.right() > room.right())
+        fitted.moveRight(room.right());
+    if (fitted.bottom() > room.bottom())
+        fitted.moveBottom(room.bottom());
+    fitted.moveTopLeft(QPoint(std::max(fitted.left(), room.left()), std::max(fitted.top(), room.top())));
+    return fitted;
+}
+
 void AppWindow::restoreFrame()
 {
     const QByteArray frame = m_settings.windowFrame();
-    if (frame.isEmpty() || !restoreGeometry(frame))
-        resize(defaultSize);
+    const bool restored = !frame.isEmpty() && restoreGeometry(frame);
+    if (isMaximized() || isFullScreen())
+        return;
+    QScreen *screen = restored ? QGuiApplication::screenAt(geometry().center()) : nullptr;
+    if (!screen)
+        screen = this->screen();
+    const QRect available = screen->availableGeometry();
+    QRect wanted = geometry();
+    if (!restored) {
+        wanted.setSize(defaultSize);
+        wanted.moveCenter(available.center());
+    }
+    // The system's title bar lies outside the window and is unknown until the window is
+    // shown; this is as tall as the common ones.
+    const QMargins titleBar(0, 40, 0, 0);
+    setGeometry(fittedGeometry(wanted, titleBar, available, minimumSizeHint()));
 }
 
 void AppWindow::closeEvent(QCloseEvent *event)

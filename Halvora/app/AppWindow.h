@@ -18,6 +18,10 @@ public:
 
     // Forgets a stored window frame saved before the current size rules.
     static void resetWindowFrameOnce(Settings &settings);
+    // Where a window of `geometry` (its inside, without the frame the system draws around it
+    // by `decoration`) goes on a screen whose free area is `available`: unchanged where it
+    // fits, otherwise shrunk as far as needed but not below `minimum`, and moved inside.
+    static QRect fittedGeometry(QRect geometry, QMargins decoration, QRect available, QSize minimum);
 
     // The menu shows and sets the view flags of `settings`, which outlives the window.
     explicit AppWindow(Settings &settings, QWidget *parent = nullptr);

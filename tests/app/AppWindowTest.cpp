@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QScreen>
 #include <QSettings>
 
 using namespace Halvora;
@@ -52,19 +53,56 @@ TEST_F(AppWindowTest, OpensAtTheDefaultSizeWithoutAStoredFrame)
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Talvo Sprachmodelltraining"));
     EXPECT_EQ(window.objectName(), QStringLiteral("main"));
     EXPECT_EQ(window.size(), AppWindow::defaultSize);
+    EXPECT_EQ(window.geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
     EXPECT_GE(window.minimumSizeHint().width(), 700);
     EXPECT_GE(window.minimumSizeHint().height(), 760);
 }
 
-TEST_F(AppWindowTest, StoredFrameIsRestored)
+TEST_F(AppWindowTest, StoredFrameIsRestoredAsFarAsTheScreenHoldsIt)
 {
-    {
-        AppWindow window(*m_settings);
-        window.resize(900, 800);
-        window.close();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char *what;
+        QRect stored;
+        QRect expected;
+    } cases[] = {
+        {"fits", QRect(100, 120, 900, 800), QRect(100, 120, 900, 800)},
+        {"taller than the screen", QRect(100, 120, 900, screen.height() + 200),
+         QRect(100, screen.top() + 40, 900, screen.height() - 40)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            AppWindow window(*m_settings);
+            window.setGeometry(c.stored);
+            window.close();
+        }
+        AppWindow again(*m_settings);
+        EXPECT_EQ(again.geometry(), c.expected);
     }
-    AppWindow again(*m_settings);
-    EXPECT_EQ(again.size(), QSize(900, 800));
+}
+
+TEST_F(AppWindowTest, AWindowTooLargeForItsScreenShrinksToItDownToItsMinimum)
+{
+    const QMargins titleBar(0, 30, 0, 0);
+    const QSize minimum(700, 790);
+    const struct {
+        const char *what;
+        QRect window;
+        QRect available;
+        QRect expected;
+    } cases[] = {
+        {"fits as it is", QRect(100, 100, 860, 1000), QRect(0, 0, 1920, 1200), QRect(100, 100, 860, 1000)},
+        {"a 1000-pixel screen", QRect(530, 40, 860, 1000), QRect(0, 0, 1920, 1000), QRect(530, 30, 860, 970)},
+        {"a laptop with a panel", QRect(253, -116, 860, 1000), QRect(0, 32, 1366, 736), QRect(253, 62, 860, 790)},
+        {"off to the lower right", QRect(1500, 900, 860, 800), QRect(0, 0, 1920, 1200), QRect(1060, 400, 860, 800)},
+        {"a second screen on the left", QRect(-300, 50, 900, 800), QRect(-1280, 0, 1280, 1024), QRect(-900, 50, 900, 800)},
+        {"smaller than the minimum", QRect(0, 0, 860, 1000), QRect(0, 0, 640, 480), QRect(0, 30, 700, 790)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(AppWindow::fittedGeometry(c.window, titleBar, c.available, minimum), c.expected);
+    }
 }
 
 TEST_F(AppWindowTest, MenuCommandsFollowTheSharedFlags)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -21,8 +22,18 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", root + "/.config");
     qputenv("XDG_DATA_HOME", root + "/.local/share");
     qputenv("XDG_CACHE_HOME", root + "/.cache");
-    // Only the test of the whole app in a real window draws on a (virtual) X server.
-    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("HALVORA_REAL_WINDOW") ? "xcb" : "offscreen");
+    // Only the test of the whole app in a real window draws on a (virtual) X server. The
+    // others get a screen of a common desktop's size, not Qt's 800 × 600, so that the
+    // window fits at its default size as it does for most people.
+    const QString screen = home.filePath(QStringLiteral("screen.json"));
+    QFile screenFile(screen);
+    if (!screenFile.open(QIODevice::WriteOnly)
+        || !screenFile.write(R"({"screens": [{"name": "Test", "x": 0, "y": 0, "width": 1920, "height": 1200}]})"))
+        return EXIT_FAILURE;
+    screenFile.close();
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("HALVORA_REAL_WINDOW")
+                                   ? QByteArray("xcb")
+                                   : "offscreen:configfile=" + QFile::encodeName(screen));
     qunsetenv("MIREL_CORPUS");
     QStandardPaths::setTestModeEnabled(true);
     QDir().mkpath(home.path() + QStringLiteral("/.local/share"));
