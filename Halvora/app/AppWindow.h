@@ -30,6 +30,7 @@ public:
     void setContent(QWidget *content);
 
     // Asked before the window closes, by the frame or by "Beenden"; false keeps it open.
+    // It answers at once: Qt lets a second close through while the first one still waits.
     void setCloseGuard(std::function<bool()> mayClose) { m_mayClose = std::move(mayClose); }
 
     QAction *advancedViewAction() const { return m_advancedView; }

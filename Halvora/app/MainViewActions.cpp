@@ -39,6 +39,12 @@ Confirmation stopQuestion()
     return question;
 }
 
+// Whether this change of the pipeline ended the whole run, its queued sizes included.
+bool endsTheRun(const PipelineRunner &pipeline, PipelineState::Fields fields)
+{
+    return (fields & (PipelineState::Field::isRunning | PipelineState::Field::queuedSizes)) && !pipeline.runIsOn();
+}
+
 std::optional<Collection> collectionOfPerson(const QList<Collection> &collections, const QString &person)
 {
     for (const Collection &collection : collections) {
@@ -422,6 +428,8 @@ void MainViewActions::followPipeline(PipelineRunner *pipeline, SharedFolderManag
             scrollToBottomSoon();
         }
     }
+    if (m_closeAfterRun && endsTheRun(*pipeline, fields))
+        closeWindow();
 }
 
 // --- Training ---
@@ -747,20 +755,25 @@ void MainViewActions::connectPresentations()
 MainViewActions::StopAnswer MainViewActions::askToStop()
 {
     PipelineRunner *pipeline = m_model.pipeline();
-    if (!pipeline->isRunning())
+    if (!pipeline->runIsOn()) {
+        m_stopQuestion = false;
         return StopAnswer::runEnded;
-    // The question is about this run alone: when it ends meanwhile, the question goes with it.
+    }
+    m_stopQuestion = true;
+    // The question is about the whole run with its queued sizes: it goes only when all of
+    // it has ended while it was open.
     const Confirmation question = stopQuestion();
     bool ended = false;
     const QMetaObject::Connection ending = connect(
         pipeline, &PipelineRunner::changed, this, [this, pipeline, question, &ended](PipelineState::Fields fields) {
-            if (!fields.testFlag(PipelineState::Field::isRunning) || pipeline->isRunning())
+            if (!endsTheRun(*pipeline, fields))
                 return;
             ended = true;
             m_dialogs->withdraw(question);
         });
     const bool stop = m_dialogs->confirm(m_dialogParent, question);
     disconnect(ending);
+    m_stopQuestion = false;
     if (ended)
         return StopAnswer::runEnded;
     return stop ? StopAnswer::stop : StopAnswer::keepRunning;
@@ -778,27 +791,37 @@ void MainViewActions::presentStopConfirmation()
 
 bool MainViewActions::mayCloseWindow()
 {
-    PipelineRunner *pipeline = m_model.pipeline();
-    if (!pipeline->isRunning())
+    if (!m_model.pipeline()->runIsOn())
         return true;
+    // Asked on the next turn, outside the window's close: a close that comes while the
+    // question is open or due, or while a confirmed close waits, changes nothing.
+    if (!m_stopQuestion && !m_closeAfterRun) {
+        m_stopQuestion = true;
+        later(&MainViewActions::presentCloseQuestion);
+    }
+    return false;
+}
+
+void MainViewActions::presentCloseQuestion()
+{
+    PipelineRunner *pipeline = m_model.pipeline();
     const StopAnswer answer = askToStop();
     if (answer == StopAnswer::keepRunning)
-        return false;
-    // The question only guarded the run: once it has ended, the Quit the person asked for goes on.
-    if (answer == StopAnswer::runEnded || !pipeline->isRunning())
-        return true;
-    // The stop ends the run's child processes first; the window closes after that.
-    QPointer<QWidget> window = m_dialogParent ? m_dialogParent->window() : nullptr;
-    auto closing = std::make_shared<QMetaObject::Connection>();
-    *closing = connect(pipeline, &PipelineRunner::changed, this, [window, pipeline, closing](PipelineState::Fields fields) {
-        if (!fields.testFlag(PipelineState::Field::isRunning))
-            return;
-        QObject::disconnect(*closing);
-        if (window && !pipeline->isRunning())
-            window->close();
-    });
-    pipeline->cancel();
-    return false;
+        return;
+    if (answer == StopAnswer::stop)
+        pipeline->cancel();
+    // The stop ends the run's child processes first; the window closes after that. Once
+    // the run has ended, the close the person asked for goes on at once.
+    m_closeAfterRun = true;
+    if (!pipeline->runIsOn())
+        closeWindow();
+}
+
+void MainViewActions::closeWindow()
+{
+    m_closeAfterRun = false;
+    if (m_dialogParent)
+        m_dialogParent->window()->close();
 }
 
 void MainViewActions::presentResetConfirmation()

@@ -147,10 +147,10 @@ public:
 
     // --- The dialogs the state asks for; each runs on the next turn after its field is set ---
     void presentStopConfirmation();
-    // Whether the window may close now: at once without a run; during a run only after the
-    // stop question, and then once the stopped run has ended. A run that ends while the
-    // question is open takes the question away and lets the window go at once, as does a
-    // "Training stoppen" that crosses the run's end.
+    // Whether the window may close now: only when no run is on, queued sizes included.
+    // During a run it asks the stop question a moment later, once; the window closes after
+    // "Training stoppen" once the stopped run has ended, or when the run ends while the
+    // question is open, which takes the question away.
     bool mayCloseWindow();
     void presentResetConfirmation();
     void presentUpdateFirst();
@@ -175,14 +175,19 @@ private:
     void prepareTrainingData();
     void prepareScannedTrainingData();
     void connectChangeHandlers();
-    // What a change of the run moves: the scroll position, the suggested name, the rescan.
+    // What a change of the run moves: the scroll position, the suggested name, the rescan,
+    // and a confirmed close once the run is over.
     void followPipeline(PipelineRunner *pipeline, SharedFolderManager *folders, PipelineState::Fields fields);
     void connectPresentations();
     void later(void (MainViewActions::*present)());
     enum class StopAnswer { keepRunning, stop, runEnded };
-    // "Training wirklich stoppen?" about the current run, unasked when none is on. A run
-    // that ends while it is open takes the question away.
+    // "Training wirklich stoppen?" about the current run and the sizes queued after it,
+    // unasked when none is on. It is taken away only when all of that has ended.
     StopAnswer askToStop();
+    // The stop question a close asked for, and the close after its answer.
+    void presentCloseQuestion();
+    // The close the person confirmed, now that no run is on.
+    void closeWindow();
     // Says why nothing starts; keeps the state as it is.
     void refuseStart();
     // Runs the handler when the derived phone memory or model changed.
@@ -202,6 +207,10 @@ private:
     qsizetype m_reviewCount = 0;
     std::optional<double> m_phoneMemory;
     std::optional<QString> m_phoneModel;
+    // A stop question is open, or due for a close.
+    bool m_stopQuestion = false;
+    // The person agreed to close: the window goes once no run is on.
+    bool m_closeAfterRun = false;
 };
 
 } // namespace Halvora

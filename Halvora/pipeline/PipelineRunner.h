@@ -83,6 +83,9 @@ public:
     // The run as the window sees it; `changed` follows every update.
     const PipelineState &state() const override { return m_state; }
     bool isRunning() const { return m_state.isRunning; }
+    // A run is going, or a queue of sizes is still on between two of its runs: what a stop
+    // question and the closing of the window are about. A change is told as queuedSizes.
+    bool runIsOn() const { return m_state.isRunning || m_queueOn; }
     bool exportedToSharedFolder() const { return m_state.exportedToSharedFolder; }
     const QStringList &trainedDeviceIDs() const { return m_state.trainedDeviceIDs; }
     const OptionalUploadState &uploadState() const { return m_state.uploadState; }
@@ -177,8 +180,9 @@ public:
     // Carries one run from its source to its end: the start checks, then the stages in
     // their order. Returns when the run has ended; a call while a run is going is ignored.
     QCoro::Task<void> run(TrainingSource source, QString name, ModelSize size, RunKind kind);
-    // The stop of the window: ends the running child (and the helpers it started), killing
-    // it when it is still there after the kill delay. The run ends at its next check.
+    // The stop of the window: drops the queued sizes, and ends the running child (and the
+    // helpers it started), killing it when it is still there after the kill delay. The run
+    // ends at its next check.
     void cancel();
 
     // The stages of a run in their order, and when each is entered.
@@ -215,7 +219,7 @@ public:
 
     // --- Queued runs ---
     // Trains the sizes one after the other, each further one under the next free version
-    // of the name; stops at the first run that did not finish cleanly.
+    // of the name; stops at the first run that did not finish cleanly, or at a stop.
     QCoro::Task<void> runQueuedSizes(TrainingSource source, QString name, QList<ModelSize> sizes);
 
     // Moves the packages of one phone that the import has read completely, except the
@@ -337,6 +341,8 @@ private:
     qsizetype m_runLogStart = 0;
 
     PipelineState m_state;
+    // From the start of a queue of sizes to its end, across the moments between its runs.
+    bool m_queueOn = false;
     GrowingText m_log;
     QPointer<QProcess> m_currentProcess;
     // The lock file in the current run's work folder that its children hold.

@@ -96,6 +96,7 @@ struct PipelineState {
         comparison = 1u << 24,
         comparePlanned = 1u << 25,
         runStartedAt = 1u << 26,
+        // queuedSizes, and whether the runner's queue is on
         queuedSizes = 1u << 27,
         // logFilePath and the open log file, which change together
         logFile = 1u << 28,

@@ -8,9 +8,11 @@ namespace Halvora {
 
 QCoro::Task<void> PipelineRunner::runQueuedSizes(TrainingSource source, QString name, QList<ModelSize> sizes)
 {
-    if (m_state.isRunning || sizes.isEmpty())
+    if (runIsOn() || sizes.isEmpty())
         co_return;
     const QPointer<PipelineRunner> self(this);
+    // Between two runs nothing runs and the list may be empty already: the queue is still on.
+    m_queueOn = true;
     set(&PipelineState::queuedSizes, sizes.mid(1));
     co_await run(source, name, sizes.first(), RunKind::full);
     if (!self)
@@ -31,7 +33,8 @@ QCoro::Task<void> PipelineRunner::runQueuedSizes(TrainingSource source, QString 
         if (!self)
             co_return;
     }
-    set(&PipelineState::queuedSizes, {});
+    m_queueOn = false;
+    update([](PipelineState &state) { state.queuedSizes.clear(); }, PipelineState::Field::queuedSizes);
 }
 
 } // namespace Halvora

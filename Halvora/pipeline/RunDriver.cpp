@@ -296,6 +296,9 @@ QCoro::Task<qint32> PipelineRunner::runChild(Child child, QString executable, QS
 
 void PipelineRunner::cancel()
 {
+    // A stop is about the whole queue: no size after this run is trained, even when the
+    // run itself can no longer be stopped.
+    set(&PipelineState::queuedSizes, {});
     // The finishing stage starts no child and ends the run by itself; a stop there would
     // only call a finished, placed model stopped.
     if (!m_state.isRunning || m_state.currentStage == PipelineStage::finish)

@@ -4,6 +4,7 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "records/ModelFolders.h"
+#include "records/TrainingHistory.h"
 #include "sharedfolder/SharedFolderPaths.h"
 
 #include "FakeDesktop.h"
@@ -18,9 +19,11 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPromise>
+#include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <qcoro/qcorofuture.h>
 
@@ -43,6 +46,12 @@ protected:
         hooks.scriptsFolder = path(QStringLiteral("no-scripts"));
         m_pipeline->setRunHooks(hooks);
         m_model = std::make_unique<MainViewModel>(services());
+    }
+
+    void TearDown() override
+    {
+        if (m_standInRuns)
+            forgetRuns();
     }
 
     // Lets queued work run, and a folder's scan end and be taken over, as a choice waits for it.
@@ -102,7 +111,61 @@ protected:
         return mac.root();
     }
 
+    // Real runs of the pipeline over stand-in scripts in place of the app's: each training
+    // takes a moment, notes its model name in "trained.txt" and leaves a model. Returns
+    // the package they train from.
+    TrainingSource standInRuns()
+    {
+        m_standInRuns = true;
+        forgetRuns();
+        const QString scripts = path(QStringLiteral("scripts"));
+        HalvoraTest::writeFile(scripts + QStringLiteral("/convert_mireldb.py"),
+                               "mkdir -p \"$2\"\necho '{}' > \"$2/manifest.jsonl\"\n");
+        HalvoraTest::writeFile(scripts + QStringLiteral("/library_import.py"),
+                               "while [ $# -gt 0 ]; do case \"$1\" in --manifest) man=$2; shift 2;; *) shift;; esac; done\n"
+                               "echo '{}' > \"$man\"\n");
+        HalvoraTest::writeFile(scripts + QStringLiteral("/train_whisper.py"),
+                               "sleep 1\necho \"${4%/*}\" >> '" + path(QStringLiteral("trained.txt")).toUtf8()
+                                   + "'\nmkdir -p \"$4\"\n"
+                                     "for f in tokenizer.json config.json model.safetensors; do echo '{}' > \"$4/$f\"; done\n");
+        const QString converter = path(QStringLiteral("convert.sh"));
+        HalvoraTest::writeFile(converter, "#!/bin/sh\nfor b in AudioEncoder TextDecoder MelSpectrogram; do mkdir -p "
+                                          "coreml/model/$b.mlmodelc; done\n");
+        QFile::setPermissions(converter, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        RunHooks hooks;
+        hooks.trainingPython = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("/bin/sh"); };
+        hooks.conversionPython = [converter]() -> QCoro::Task<std::optional<QString>> { co_return converter; };
+        hooks.physicalMemory = [] { return quint64(16) << 30; };
+        hooks.keepAwake = [](const QString &) { return KeepAwake([] {}); };
+        hooks.scriptsFolder = scripts;
+        hooks.baseModelCopy = [] { return QFuture<void>(); };
+        hooks.killDelay = std::chrono::milliseconds(300);
+        m_pipeline->setRunHooks(hooks);
+        const QString package = path(QStringLiteral("Ilse-AB12-ModellTraining-20260301-101500.mireldb"));
+        HalvoraTest::writeFile(package, "pkg");
+        return TrainingSource::file(package);
+    }
+    // The data folder outlives a test: the models and history of runs would be known names
+    // to the tests after.
+    static void forgetRuns()
+    {
+        for (const QString &folder : {DataFolderNames::work, DataFolderNames::library, DataFolderNames::backups})
+            QDir(dataFolderPath() + QLatin1Char('/') + folder).removeRecursively();
+        QFile::remove(TrainingHistory::historyFilePath());
+    }
+    // The work folders the stand-in trainings wrote their models into, in order.
+    QStringList trainedModels() const
+    {
+        QStringList names;
+        for (const QString &folder : QString::fromUtf8(HalvoraTest::readFile(path(QStringLiteral("trained.txt"))))
+                                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            names.append(folder.section(QLatin1Char('/'), -1));
+        return names;
+    }
+
     const Phone m_ilse{QStringLiteral("Ilse"), QStringLiteral("AB12")};
+    bool m_standInRuns = false;
     QStringList m_calls;
     std::unique_ptr<MainViewModel> m_model;
     std::unique_ptr<MainViewActions> m_actions;
@@ -195,15 +258,27 @@ TEST_F(MainViewActionsTest, TheWindowClosesDuringARunOnlyAfterTheStopQuestion)
     EXPECT_TRUE(actions().mayCloseWindow());
     EXPECT_TRUE(m_dialogs.confirmations().isEmpty());
 
+    // The question comes a moment after the close, outside it; "Weiter trainieren" keeps all.
     PipelineRunnerProbe::set(*m_pipeline, &PipelineState::isRunning, true);
     m_dialogs.queueConfirmation(false);
     EXPECT_FALSE(actions().mayCloseWindow());
+    EXPECT_TRUE(m_dialogs.confirmations().isEmpty());
+    settle();
     ASSERT_EQ(m_dialogs.confirmations().size(), 1);
     EXPECT_EQ(m_dialogs.confirmations().first().title, QStringLiteral("Training wirklich stoppen?"));
     EXPECT_FALSE(m_pipeline->wasCancelled());
+    EXPECT_TRUE(window.isVisible());
 
+    // Closes before the question opens and while it is open change nothing: one question,
+    // and only its answer counts.
     m_dialogs.queueConfirmation(true);
+    bool closedMeanwhile = true;
+    m_dialogs.duringNextQuestion([&] { closedMeanwhile = actions().mayCloseWindow(); });
     EXPECT_FALSE(actions().mayCloseWindow());
+    EXPECT_FALSE(actions().mayCloseWindow());
+    settle();
+    EXPECT_EQ(m_dialogs.confirmations().size(), 2);
+    EXPECT_FALSE(closedMeanwhile);
     EXPECT_TRUE(m_pipeline->wasCancelled());
     EXPECT_TRUE(window.isVisible());
     // The stopped run ends; now the window goes.
@@ -231,17 +306,95 @@ TEST_F(MainViewActionsTest, AStopQuestionGoesWithARunThatEndsWhileItIsOpen)
     QTRY_VERIFY_WITH_TIMEOUT(!m_model->showStopConfirmation(), 5000);
     EXPECT_EQ(m_dialogs.confirmations().size(), 1);
 
-    // The quit's question: taken away by the run's end, or answered as the run ended, the
-    // Quit goes on at once.
+    // The close's question: taken away by the run's end, or answered as the run ended, the
+    // close goes on at once.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QWidget window;
+    actions().setDialogParent(&window);
     for (const bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "Training stoppen" : "taken away");
+        window.show();
         setRunning(true);
         m_dialogs.duringNextQuestion([&] { setRunning(false); });
         m_dialogs.queueConfirmation(stop);
-        EXPECT_TRUE(actions().mayCloseWindow());
+        EXPECT_FALSE(actions().mayCloseWindow());
+        settle();
+        EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(m_dialogs.withdrawals().size(), m_dialogs.confirmations().size());
         EXPECT_FALSE(m_pipeline->wasCancelled());
     }
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+}
+
+TEST_F(MainViewActionsTest, TheCloseQuestionIsAboutTheWholeQueueOfSizes)
+{
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    const TrainingSource source = standInRuns();
+    QWidget window;
+    actions().setDialogParent(&window);
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "Training stoppen" : "Weiter trainieren");
+        QFile::remove(path(QStringLiteral("trained.txt")));
+        window.show();
+        const int asked = int(m_dialogs.confirmations().size());
+        QCoro::Task<void> queue = m_pipeline->runQueuedSizes(source, QStringLiteral("Ilse-V1"), {ModelSize::base, ModelSize::base});
+        ASSERT_TRUE(waitUntil([&] { return m_pipeline->currentStage() == PipelineStage::train; }));
+        // The question stays open while the first size ends and the second begins.
+        QString second;
+        m_dialogs.duringNextQuestion([&] {
+            EXPECT_TRUE(waitUntil([&] {
+                return m_pipeline->isRunning() && m_pipeline->lastModelName() != QStringLiteral("Ilse-V1")
+                    && m_pipeline->currentStage() == PipelineStage::train;
+            }));
+            second = m_pipeline->lastModelName().value_or(QString());
+        });
+        m_dialogs.queueConfirmation(stop);
+        EXPECT_FALSE(actions().mayCloseWindow());
+
+        ASSERT_TRUE(waitUntil([&] { return !m_pipeline->runIsOn(); }, 20000)) << m_pipeline->log().toStdString();
+        settle();
+        EXPECT_EQ(m_dialogs.confirmations().size(), asked + 1);
+        EXPECT_TRUE(m_dialogs.withdrawals().isEmpty());
+        EXPECT_FALSE(second.isEmpty());
+        EXPECT_EQ(m_pipeline->wasCancelled(), stop);
+        // Stopped: the second size ends unfinished and the window goes after it. Kept: it
+        // trains to its end and the window stays.
+        EXPECT_EQ(window.isVisible(), !stop);
+        const QStringList trained = stop ? QStringList{QStringLiteral("Ilse-V1")} : QStringList{QStringLiteral("Ilse-V1"), second};
+        EXPECT_EQ(trainedModels(), trained);
+    }
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+}
+
+TEST_F(MainViewActionsTest, TrainingStoppenAsTheFirstSizeEndsTrainsNoSecondSize)
+{
+    const TrainingSource source = standInRuns();
+    // The first size's finishing waits in its backup until the answer has been taken.
+    QSemaphore answered;
+    m_pipeline->setFreeSpaceProbe([&answered](const QString &) {
+        answered.tryAcquire(1, 10000);
+        return qint64(1) << 40;
+    });
+    actions();
+    QCoro::Task<void> queue = m_pipeline->runQueuedSizes(source, QStringLiteral("Ilse-V1"), {ModelSize::base, ModelSize::base});
+    ASSERT_TRUE(waitUntil([&] { return m_pipeline->currentStage() == PipelineStage::train; }));
+    // The click comes while the first size places its model, which no stop ends.
+    m_dialogs.duringNextQuestion([&] {
+        EXPECT_TRUE(waitUntil([&] { return m_pipeline->currentStage() == PipelineStage::finish; }));
+        EXPECT_EQ(m_pipeline->lastModelName(), QStringLiteral("Ilse-V1"));
+        QTimer::singleShot(0, m_pipeline.get(), [&answered] { answered.release(); });
+    });
+    m_dialogs.queueConfirmation(true);
+    m_model->setShowStopConfirmation(true);
+
+    ASSERT_TRUE(waitUntil([&] { return m_dialogs.confirmations().size() == 1 && !m_pipeline->runIsOn(); }, 20000))
+        << m_pipeline->log().toStdString();
+    settle();
+    EXPECT_TRUE(m_dialogs.withdrawals().isEmpty());
+    EXPECT_EQ(trainedModels(), QStringList{QStringLiteral("Ilse-V1")});
+    EXPECT_EQ(m_pipeline->lastModelName(), QStringLiteral("Ilse-V1")) << "no second run began";
+    EXPECT_EQ(m_pipeline->finishedModelName(), QStringLiteral("Ilse-V1"));
+    EXPECT_TRUE(m_pipeline->queuedSizes().isEmpty());
 }
 
 TEST_F(MainViewActionsTest, AMailNoProgramTookSaysWhereToWriteAndWhereTheLogLies)

@@ -2,7 +2,8 @@
 // person would: the setup wizard with the offline toolchain setup, the shared folder and
 // the person, a base training with the stand-in torch, the result, the expert view, then
 // Ctrl+Q and a restart with a second person in the folder, whose training Ctrl+Q stops and
-// with it ends the app; last a Quit confirmed only after the run had ended by itself.
+// with it ends the app, a second close while the question is open changing nothing; last a
+// Quit confirmed only after the run had ended by itself.
 // The pictures it takes on the way are kept in $HALVORA_PICTURES.
 #include "app/AppWindow.h"
 #include "app/ContentView.h"
@@ -25,6 +26,7 @@
 #include "WaitUntil.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -38,6 +40,7 @@
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -385,11 +388,25 @@ TEST_F(WholeAppTest, FromAFreshMacToAPlacedModel)
     picture(again, QStringLiteral("restart"));
 
     // A slower training, stopped by Ctrl+Q and "Training stoppen": the app's event loop ends
-    // once the stopped run has ended, as it would for the app's own main.
+    // once the stopped run has ended, as it would for the app's own main. While the question
+    // is open, the window's ✕ and Ctrl+Q close it again: they change nothing.
     ASSERT_NO_FATAL_FAILURE(trainBertold(again, "0.5"));
+    const qsizetype askedBefore = dialogs.confirmations().size();
+    bool stayedOn = false;
+    dialogs.duringNextQuestion([&again, &stayedOn] {
+        // The close the window system delivers for the frame's ✕ and for Alt+F4.
+        QCloseEvent frameClose;
+        QCoreApplication::sendEvent(again.window().windowHandle(), &frameClose);
+        QTest::keyClick(&again.window(), Qt::Key_Q, Qt::ControlModifier);
+        QTest::qWait(300);
+        stayedOn = again.window().isVisible() && again.pipelineRunner().isRunning()
+            && !again.pipelineRunner().wasCancelled();
+    });
     dialogs.queueConfirmation(true);
     QTimer::singleShot(0, &again.window(), [&again] { QTest::keyClick(&again.window(), Qt::Key_Q, Qt::ControlModifier); });
     EXPECT_EQ(runUntilTheAppEnds(), 0) << "the app stayed after its window had closed";
+    EXPECT_TRUE(stayedOn) << "a close while the question was open ended the window or the run";
+    EXPECT_EQ(dialogs.confirmations().size(), askedBefore + 1);
     EXPECT_FALSE(again.window().isVisible());
     EXPECT_FALSE(again.pipelineRunner().isRunning());
     EXPECT_TRUE(again.pipelineRunner().wasCancelled());

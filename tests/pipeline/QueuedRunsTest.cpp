@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Halvora;
 
 namespace HalvoraTest {
@@ -65,8 +67,44 @@ TEST_F(QueuedRunsTest, EachFurtherSizeGetsTheNextVersionOfTheGivenName)
         if (c.sizes.size() > 1)
             EXPECT_EQ(seen.value(0), c.sizes.mid(1)) << "the views see what follows the first run";
         else
-            EXPECT_TRUE(seen.isEmpty());
+            EXPECT_EQ(seen, QList<QList<ModelSize>>{{}}) << "only the queue's end is told";
     }
+}
+
+TEST_F(QueuedRunsTest, TheQueueIsOnFromItsStartToItsEndAcrossTheMomentBetweenItsRuns)
+{
+    QList<bool> on;
+    QObject::connect(m_runner.get(), &PipelineRunner::changed, m_runner.get(),
+                     [&] { on.append(m_runner->runIsOn()); });
+    EXPECT_FALSE(m_runner->runIsOn());
+
+    await(m_runner->runQueuedSizes(source(), QStringLiteral("Ilse-V4"), {ModelSize::small, ModelSize::base}));
+
+    ASSERT_EQ(trainedNames(), (QStringList{QStringLiteral("Ilse-V4"), QStringLiteral("Ilse-V5")}));
+    ASSERT_FALSE(on.isEmpty());
+    EXPECT_TRUE(on.first());
+    EXPECT_FALSE(on.last()) << "the queue's end is told";
+    EXPECT_TRUE(std::is_sorted(on.rbegin(), on.rend())) << "the first run's end did not look like the queue's";
+    EXPECT_FALSE(m_runner->runIsOn());
+}
+
+TEST_F(QueuedRunsTest, AStopWhileTheFirstSizeFinishesTrainsNoSecondSize)
+{
+    // The finishing stage places the model and cannot be stopped; the queue behind it can.
+    QObject::connect(m_runner.get(), &PipelineRunner::changed, m_runner.get(), [this](PipelineState::Fields fields) {
+        if (fields.testFlag(PipelineState::Field::currentStage) && m_runner->currentStage() == PipelineStage::finish) {
+            m_runner->cancel();
+            EXPECT_TRUE(m_runner->queuedSizes().isEmpty());
+        }
+    });
+
+    await(m_runner->runQueuedSizes(source(), QStringLiteral("Ilse-V4"), {ModelSize::small, ModelSize::base}));
+
+    EXPECT_EQ(trainedNames(), QStringList{QStringLiteral("Ilse-V4")});
+    EXPECT_EQ(m_runner->finishedModelName(), QStringLiteral("Ilse-V4"));
+    EXPECT_EQ(m_runner->lastModelName(), QStringLiteral("Ilse-V4")) << "no second run began";
+    EXPECT_TRUE(m_runner->queuedSizes().isEmpty());
+    EXPECT_FALSE(m_runner->runIsOn());
 }
 
 TEST_F(QueuedRunsTest, AStoppedRunEndsTheQueueAndACallDuringARunChangesNothing)
@@ -87,6 +125,7 @@ TEST_F(QueuedRunsTest, AStoppedRunEndsTheQueueAndACallDuringARunChangesNothing)
     EXPECT_EQ(m_runner->queuedSizes(), QList<ModelSize>{ModelSize::small});
 
     m_runner->cancel();
+    EXPECT_TRUE(m_runner->queuedSizes().isEmpty()) << "a stop drops the queue at once";
     QTRY_VERIFY_WITH_TIMEOUT(ended, 10000);
     EXPECT_EQ(callsOf(QStringLiteral("convert_mireldb")).size(), 1);
     EXPECT_TRUE(m_runner->queuedSizes().isEmpty());
