@@ -57,6 +57,29 @@ bool isRealFolder(const QString &path)
     return info.isDir() && !info.isSymLink();
 }
 
+bool staysInside(const QString &root, const QString &path)
+{
+    const QString base = standardizedPath(root);
+    const QString target = standardizedPath(path);
+    if (target == base)
+        return true;
+    const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+    if (!target.startsWith(prefix))
+        return false;
+    QString walked = base;
+    for (const QString &part : target.mid(prefix.size()).split(QLatin1Char('/'))) {
+        walked = walked.endsWith(QLatin1Char('/')) ? walked + part : walked + QLatin1Char('/') + part;
+        std::error_code error;
+        const fs::file_type type = fs::symlink_status(nativePath(walked), error).type();
+        // Nothing below a missing part can exist yet.
+        if (type == fs::file_type::not_found)
+            return true;
+        if (type != fs::file_type::directory)
+            return false;
+    }
+    return true;
+}
+
 namespace {
 
 // An item that is no file, folder or link (a pipe, a device) is not copied.

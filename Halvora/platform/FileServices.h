@@ -41,6 +41,11 @@ void removeTree(const QString &path);
 bool itemExists(const QString &path);
 // A folder itself; a symbolic link to one does not count, as on the Mac.
 bool isRealFolder(const QString &path);
+// True when `path` is `root` or lies below it, and every part of it below `root` that
+// exists is a folder itself, not a link nor anything else: what is made, listed or moved
+// there stays inside `root`. Parts still missing count, as makeFolder makes them folders.
+// `root` itself may be reached through links, however the user set it up.
+bool staysInside(const QString &root, const QString &path);
 
 // A file (or a link to one) that may be run.
 bool isExecutableFile(const QString &path);

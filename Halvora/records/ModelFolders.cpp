@@ -17,6 +17,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 namespace Halvora::ModelFolders {
@@ -214,6 +215,10 @@ const QStringList &requiredFiles()
 QStringList personFolders(const QString &sharedFolder)
 {
     const QString models = childPath(sharedFolder, modelsFolderName);
+    // A link in place of "WhisperModelle" leads out of the shared folder, where the phone
+    // never looks.
+    if (!Files::staysInside(sharedFolder, models))
+        return {};
     QStringList folders;
     for (const QString &entry : listNames(models, HiddenEntries::skip)) {
         const QString path = childPath(models, entry);
@@ -227,8 +232,15 @@ std::optional<QString> personModelFolder(const QString &sharedFolder, const QStr
                                          QString *error)
 {
     const QString name = sanitizedName(person);
-    const QString candidate = childPath(childPath(sharedFolder, modelsFolderName), name);
-    // Only a real folder: a link there would put the model outside the shared folder.
+    const QString models = childPath(sharedFolder, modelsFolderName);
+    const QString candidate = childPath(models, name);
+    // A link on the way would put the model outside the shared folder.
+    if (!Files::staysInside(sharedFolder, models)) {
+        if (error)
+            *error = Files::errorText(ENOTDIR, candidate);
+        return std::nullopt;
+    }
+    // Only a real folder, for the same reason.
     if (Files::isRealFolder(candidate))
         return candidate;
 
@@ -290,8 +302,10 @@ QList<Model> findModels(const QString &sharedFolder)
             if (const std::optional<NameVersion> split = splitNameVersion(rest))
                 models.append(Model{path, rest, split->name, modificationDate(path), sharedFolder});
         } else if (name.startsWith(oldFolderPrefix)) {
-            scanPersonFolder(path, models);
-        } else if (name == modelsFolderName) {
+            // Folders only, never a link out of the shared folder, as in "WhisperModelle".
+            if (Files::isRealFolder(path))
+                scanPersonFolder(path, models);
+        } else if (name == modelsFolderName && Files::isRealFolder(path)) {
             for (const QString &person : listNames(path, HiddenEntries::include)) {
                 const QString personPath = childPath(path, person);
                 if (Files::isRealFolder(personPath))

@@ -63,16 +63,19 @@ const QStringList &coreMLBundles();
 // What a model folder needs to run on the phone.
 const QStringList &requiredFiles();
 
-// Folders directly inside "<shared>/WhisperModelle", hidden ones left out.
+// Folders directly inside "<shared>/WhisperModelle", hidden ones and links left out; none
+// when "WhisperModelle" is a link.
 QStringList personFolders(const QString &sharedFolder);
 // The person's folder inside "WhisperModelle": an existing one that differs only in letter
 // case, or a new one named after the sanitised person. None (with `error` set) when it
-// has to be created and can't be.
+// has to be created and can't be, or when a link on the way would lead out of the shared
+// folder.
 std::optional<QString> personModelFolder(const QString &sharedFolder, const QString &person,
                                          QString *error = nullptr);
 // Appends every extension-less entry named like a model.
 void scanPersonFolder(const QString &folder, QList<Model> &models);
-// Models in the current layout and in both older ones, in the order found.
+// Models in the current layout and in both older ones, in the order found; never behind a
+// link in place of a folder.
 QList<Model> findModels(const QString &sharedFolder);
 // The names of `names` that don't exist in `folder`, in the given order.
 QStringList missingFiles(const QStringList &names, const QString &folder);

@@ -7,7 +7,6 @@
 #include "sharedfolder/ExportNames.h"
 #include "sharedfolder/SharedFolderFiles.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -133,7 +132,7 @@ void sortExportsIntoPersonFolders(const QString &folder, FolderListings &listing
         const QString target = folder + QLatin1Char('/') + folderNameForLabel(labelFromPrefix(*prefix));
         const QString destination = target + QLatin1Char('/') + lastComponent(entry);
         // A link in place of the person folder would carry the export out of the folder.
-        if (Files::itemExists(destination) || QFileInfo(target).isSymLink())
+        if (Files::itemExists(destination) || !Files::staysInside(folder, target))
             continue;
         listings.makeFolder(target);
         listings.move(entry, destination); // a failed move leaves the export where it is

@@ -19,7 +19,8 @@ namespace Halvora::SharedFolder {
 // no item is opened, so one that can't be read counts too. A phone always has a code.
 QMap<QString, QString> scanDeviceNames(const QString &folder);
 QMap<QString, QString> scanDeviceNames(const QString &folder, SharedFolderFiles::FolderListings &listings);
-// Moves loose exports of `folder` into one subfolder per person label.
+// Moves loose exports of `folder` into one subfolder per person label; a label whose
+// subfolder is a link keeps its exports loose.
 void sortExportsIntoPersonFolders(const QString &folder);
 void sortExportsIntoPersonFolders(const QString &folder, SharedFolderFiles::FolderListings &listings);
 // What the device files of these folders report, each phone once: the newest report

@@ -39,6 +39,9 @@ int SharedFolderManager::markOtherPerson(const QString &code)
         // Only the phone's exports in the person folders go back; the phone's own items and
         // loose files in "ModellTraining" stay.
         for (const QString &personFolder : listEntries(*current + QLatin1Char('/') + SharedFolderNames::modelTraining, HiddenEntries::skip)) {
+            // Never through a link: what lies behind it is none of the folder's.
+            if (!Files::staysInside(*current, personFolder))
+                continue;
             for (const QString &file : listEntries(personFolder, HiddenEntries::skip)) {
                 if (pathExtension(file) != QLatin1String("mireldb"))
                     continue;

@@ -11,8 +11,6 @@
 #include "sharedfolder/SharedFolderFiles.h"
 #include "sharedfolder/SharedFolderPaths.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 
 namespace Halvora::SharedFolder {
@@ -196,15 +194,16 @@ bool Scan::takeInArrival(const Entry &entry)
 
     // The label is made safe as one folder name, so the target stays inside its parent.
     const QString labelFolder = folderNameForLabel(name);
+    const QString owner = local ? m_in.dataFolder : phoneFolder;
     const QString target = local
-        ? m_in.dataFolder + QLatin1Char('/') + DataFolderNames::inbox + QLatin1Char('/') + labelFolder
-        : phoneFolder + QLatin1Char('/') + SharedFolderNames::modelTraining + QLatin1Char('/') + labelFolder;
+        ? owner + QLatin1Char('/') + DataFolderNames::inbox + QLatin1Char('/') + labelFolder
+        : owner + QLatin1Char('/') + SharedFolderNames::modelTraining + QLatin1Char('/') + labelFolder;
     const QString fileName = lastComponent(item);
     const QString destination = target + QLatin1Char('/') + fileName;
     if (Files::itemExists(destination))
         return false;
-    // A link in place of the person folder would carry the export out of the folder.
-    if (QFileInfo(target).isSymLink() || !m_listings.makeFolder(target))
+    // A link on the way would carry the export out of the folder.
+    if (!Files::staysInside(owner, target) || !m_listings.makeFolder(target))
         return false;
     if (!m_listings.move(item, destination))
         return false;
@@ -259,9 +258,12 @@ void Scan::readMoveNote()
 QList<Entry> Scan::listPackages()
 {
     // "ModellTraining" in the shared folder, or "Eingang" in the data folder without one.
-    const QString root = m_in.folderPath
-        ? *m_in.folderPath + QLatin1Char('/') + SharedFolderNames::modelTraining
-        : m_in.dataFolder + QLatin1Char('/') + DataFolderNames::inbox;
+    const QString base = m_in.folderPath ? *m_in.folderPath : m_in.dataFolder;
+    const QString root = m_in.folderPath ? base + QLatin1Char('/') + SharedFolderNames::modelTraining
+                                         : base + QLatin1Char('/') + DataFolderNames::inbox;
+    // Packages behind a link would be sorted, and later trashed, outside the folder.
+    if (!Files::staysInside(base, root))
+        return {};
     // Packages lie in the person folders of the root, or loose in it; nothing deeper.
     sortExportsIntoPersonFolders(root, m_listings);
     QList<Entry> collected;

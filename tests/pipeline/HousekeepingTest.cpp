@@ -373,4 +373,26 @@ TEST_F(SharedFolderPruningTest, AMissingPracticeFileIsNoErrorAndAFailedMoveKeeps
     EXPECT_EQ(left(QStringLiteral("Ilse")), (QStringList{"Ilse-V2", "NeueSaetze-Ilse-V2.json"}));
 }
 
+TEST_F(SharedFolderPruningTest, NothingIsTrashedThroughALinkOutOfTheSharedFolder)
+{
+    // Old models behind a link in place of "WhisperModelle" and of an old person folder.
+    for (int v = 1; v <= 4; ++v) {
+        writeModel(path(QStringLiteral("draussen/Ilse/Ilse-V%1").arg(v)));
+        writeModel(path(QStringLiteral("alt/Otto-V%1").arg(v)));
+    }
+    const auto before = treeOf(path(QStringLiteral("draussen")));
+    const auto oldBefore = treeOf(path(QStringLiteral("alt")));
+    QDir().mkpath(mac());
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("draussen")), mac() + QStringLiteral("/WhisperModelle")));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("alt")), mac() + QStringLiteral("/WhisperModelle Otto")));
+
+    LogLines log;
+    Housekeeping::pruneSharedFolderModels(mac(), 1, log.sink());
+
+    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(trashedNames().isEmpty());
+    EXPECT_EQ(treeOf(path(QStringLiteral("draussen"))), before);
+    EXPECT_EQ(treeOf(path(QStringLiteral("alt"))), oldBefore);
+}
+
 } // namespace

@@ -180,6 +180,21 @@ TEST_F(LeftoversTest, EveryPersonsModelFolderInASharedFolderIsSettledAndNothingE
     EXPECT_TRUE(trashedNames().isEmpty());
 }
 
+TEST_F(LeftoversTest, NothingIsClearedThroughALinkInPlaceOfTheModelsFolder)
+{
+    const QString outside = path(QStringLiteral("draussen"));
+    writeModel(outside + QStringLiteral("/Ilse/.Ilse-V1.wird-ersetzt/Ilse-V1"), "alt");
+    writeFile(outside + QStringLiteral("/Ilse/.Ilse-V2.wird-abgelegt/x"), "halb");
+    QDir().mkpath(path(QStringLiteral("Mac")));
+    ASSERT_TRUE(QFile::link(outside, path(QStringLiteral("Mac/WhisperModelle"))));
+    const auto before = treeOf(outside);
+
+    Leftovers::clearModelFolders(path(QStringLiteral("Mac")));
+
+    EXPECT_EQ(treeOf(outside), before);
+    EXPECT_TRUE(trashedNames().isEmpty());
+}
+
 TEST_F(LeftoversTest, ClearingBelowARootReachesEveryPersonButNotTheRootItself)
 {
     writeFile(path(QStringLiteral("Sicherung/Ilse/.Ilse-V1.wird-gesichert/x")), "halb");

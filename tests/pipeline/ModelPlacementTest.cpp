@@ -137,6 +137,38 @@ TEST_F(ModelPlacementTest, NamesThatWouldLeadElsewhereAreRefused)
     EXPECT_FALSE(QFileInfo::exists(mac()));
 }
 
+TEST_F(ModelPlacementTest, ALinkOutOfTheMacFolderOnTheWayIsNotPlacedAndNothingIsWrittenBehindIt)
+{
+    writeModel(model(), "neu");
+    const QString outside = path(QStringLiteral("draussen"));
+    // What a model behind the link would replace, with a leftover a placing would clear.
+    writeModel(outside + QStringLiteral("/Ilse/Ilse-V3"), "alt");
+    writeFile(outside + QStringLiteral("/Ilse/.Ilse-V1.wird-abgelegt/x"), "halb");
+    const auto before = treeOf(outside);
+    QDir().mkpath(mac());
+    ASSERT_TRUE(QFile::link(outside, mac() + QStringLiteral("/WhisperModelle")));
+
+    for (const QString &name : {QStringLiteral("Ilse-V3"), QStringLiteral("Otto-V1")}) {
+        SCOPED_TRACE(name.toStdString());
+        const ModelPlacement::Outcome outcome = ModelPlacement::place(model(), name, mac());
+        ASSERT_FALSE(outcome.placed());
+        EXPECT_EQ(outcome.error->code, 0);
+        EXPECT_EQ(outcome.error->description,
+                  QStringLiteral("Ein Teil von „%1“ ist kein Ordner.")
+                      .arg(personFolder(ModelFolders::splitNameVersion(name)->name)));
+    }
+    EXPECT_EQ(treeOf(outside), before);
+    EXPECT_EQ(entries(mac()), QStringList{QStringLiteral("WhisperModelle")});
+    EXPECT_TRUE(trashedNames().isEmpty());
+
+    // The Mac folder itself may be reached through a link.
+    QFile::remove(mac() + QStringLiteral("/WhisperModelle"));
+    ASSERT_TRUE(QFile::link(mac(), path(QStringLiteral("Verweis"))));
+    const ModelPlacement::Outcome outcome = ModelPlacement::place(model(), QStringLiteral("Ilse-V3"), path(QStringLiteral("Verweis")));
+    ASSERT_TRUE(outcome.placed()) << outcome.error->description.toStdString();
+    EXPECT_EQ(treeOf(personFolder(QStringLiteral("Ilse")) + QStringLiteral("/Ilse-V3")), treeOf(model()));
+}
+
 TEST_F(ModelPlacementTest, PlacingInTheBackgroundGivesTheSameResult)
 {
     writeModel(model(), "neu");

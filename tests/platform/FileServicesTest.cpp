@@ -79,6 +79,44 @@ TEST_F(FileServicesTest, ResolvedPathFollowsLinksOnTheWay)
     EXPECT_EQ(Files::standardizedPath(path("alias/./x/..")), path("alias"));
 }
 
+TEST_F(FileServicesTest, StaysInsideOnlyThroughRealFoldersBelowTheRoot)
+{
+    // The root itself is reached through a link, as a user may have set it up.
+    QDir().mkpath(path("real/Mac/Ordner/tief"));
+    QDir().mkpath(path("draussen/tief"));
+    ASSERT_TRUE(QFile::link(path("real/Mac"), path("Mac")));
+    ASSERT_TRUE(QFile::link(path("draussen"), path("real/Mac/Verweis")));
+    ASSERT_TRUE(QFile::link(path("real/Mac/Ordner"), path("real/Mac/Ordner/innen")));
+    writeFile(path("real/Mac/Datei"), "x");
+    const struct {
+        const char *below;
+        bool inside;
+    } cases[] = {
+        {"", true},
+        {"Ordner", true},
+        {"Ordner/tief", true},
+        {"Ordner/fehlt/auch", true}, // made as folders later
+        {"fehlt", true},
+        {"Verweis", false},
+        {"Verweis/tief", false},
+        {"Verweis/fehlt", false},
+        {"Ordner/innen/tief", false}, // even a link that stays inside
+        {"Datei", false},
+        {"Datei/fehlt", false},
+        {"../draussen", false},
+        {"Ordner/../../draussen", false},
+    };
+    const QString root = path("Mac");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.below);
+        const QString below = QString::fromUtf8(c.below);
+        EXPECT_EQ(Files::staysInside(root, below.isEmpty() ? root : root + QLatin1Char('/') + below), c.inside);
+    }
+    EXPECT_TRUE(Files::staysInside(root + QLatin1Char('/'), root + QStringLiteral("/Ordner")));
+    EXPECT_FALSE(Files::staysInside(root, path("Mac2")));
+    EXPECT_FALSE(Files::staysInside(root, path("real/Mac/Ordner"))); // the same place, another way in
+}
+
 TEST_F(FileServicesTest, AtomicWriteReplacesContentsAndCreatesParents)
 {
     ASSERT_TRUE(Files::writeFileAtomically(path("deep/er/file.json"), "one"));

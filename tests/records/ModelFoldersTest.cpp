@@ -131,3 +131,32 @@ TEST_F(ModelFoldersTest, OddEntriesListNothing)
     file(QStringLiteral("WhisperModell-ohneVersion"));
     EXPECT_TRUE(findModels(shared()).isEmpty());
 }
+
+TEST_F(ModelFoldersTest, ALinkInPlaceOfAModelsFolderLeadsNowhere)
+{
+    // The shared folder reached through a link is the user's choice and is used as it is.
+    folder(QStringLiteral("WhisperModelle/Ilse/Ilse-V3"));
+    ASSERT_TRUE(QFile::link(shared(), path(QStringLiteral("verweis"))));
+    EXPECT_EQ(personFolders(path(QStringLiteral("verweis"))).size(), 1);
+    EXPECT_EQ(findModels(path(QStringLiteral("verweis"))).size(), 1);
+    QDir(inShared(QStringLiteral("WhisperModelle"))).removeRecursively();
+
+    // Below it, "WhisperModelle" and an old person folder lead out of the shared folder.
+    const QString outside = path(QStringLiteral("draussen"));
+    QDir().mkpath(outside + QStringLiteral("/Ilse/Ilse-V3"));
+    QDir().mkpath(outside + QStringLiteral("/Ilse-V2"));
+    const QString models = inShared(QStringLiteral("WhisperModelle"));
+    ASSERT_TRUE(QFile::link(outside, models));
+    ASSERT_TRUE(QFile::link(outside, inShared(QStringLiteral("WhisperModelle Ilse"))));
+
+    EXPECT_TRUE(personFolders(shared()).isEmpty());
+    EXPECT_TRUE(findModels(shared()).isEmpty());
+    for (const QString &person : {QStringLiteral("Ilse"), QStringLiteral("Otto")}) {
+        SCOPED_TRACE(person.toStdString());
+        QString error;
+        EXPECT_EQ(personModelFolder(shared(), person, &error), std::nullopt);
+        EXPECT_EQ(error, QStringLiteral("Ein Teil von „%1/%2“ ist kein Ordner.").arg(models, person));
+    }
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{QStringLiteral("Ilse"), QStringLiteral("Ilse-V2")}));
+}

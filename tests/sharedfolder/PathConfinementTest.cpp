@@ -347,6 +347,32 @@ TEST_F(PathConfinementTest, APersonFolderThatIsALinkOutOfTheMacOrdnerTakesNoArri
     EXPECT_TRUE(QFile::exists(waiting)); // it waits in Downloads
 }
 
+TEST_F(PathConfinementTest, AModellTrainingLinkOutOfTheMacOrdnerIsNeitherWrittenNorListedNorEmptied)
+{
+    SharedFolderFixture folder = macFolder();
+    SharedFolderFixture outside(path(QStringLiteral("draussen")));
+    const Phone ilse{QStringLiteral("Ilse"), QStringLiteral("AB12")};
+    // A package in a person folder and a loose export behind the link.
+    outside.addExport(QStringLiteral("Ilse"), ilse, ago(600));
+    outside.addExport({}, ilse, ago(700));
+    ASSERT_TRUE(QFile::link(outside.root(), folder.path(QStringLiteral("ModellTraining"))));
+    const QString waiting = downloads().addExport({}, ilse, ago(60));
+    const QSet<QString> before = everyPath({outside.root()});
+
+    const auto manager = makeScanner(folder.root());
+    manager->setDeviceFolder(ilse.code, folder.root());
+    scan(*manager);
+
+    EXPECT_EQ(everyPath({outside.root()}), before);
+    EXPECT_TRUE(QFile::exists(waiting)); // it waits in Downloads
+    EXPECT_TRUE(manager->mireldbFiles().isEmpty()); // nothing there to import, nor to trash later
+
+    // Marking the phone as another person's brings back only what lies in the folder.
+    EXPECT_EQ(manager->markOtherPerson(ilse.code), 0);
+    EXPECT_EQ(everyPath({outside.root()}), before);
+    EXPECT_EQ(entryNamesOf(downloads().root()), QStringList{QFileInfo(waiting).fileName()});
+}
+
 TEST_F(PathConfinementTest, APersonModelFolderThatIsALinkOutOfTheSharedFolderIsNotUsed)
 {
     const QString shared = makeFolder(QStringLiteral("geteilt/WhisperModelle"));
