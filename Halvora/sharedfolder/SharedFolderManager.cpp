@@ -274,11 +274,6 @@ void SharedFolderManager::setImportSummaries(const ImportSummaries &summaries)
     assign(m_importSummaries, summaries, &SharedFolderManager::importSummariesChanged, Field::importSummaries);
 }
 
-void SharedFolderManager::setModelFacts(const ModelFacts &facts)
-{
-    assign(m_modelFacts, facts, &SharedFolderManager::modelFactsChanged, Field::modelFacts);
-}
-
 void SharedFolderManager::setDeviceFolder(const QString &code, const QString &path)
 {
     m_deviceFolders.insert(code, path);
@@ -403,11 +398,6 @@ SharedFolderManager::ImportSummary SharedFolderManager::importSummary(const Know
     return m_importSummaries.value(person.id());
 }
 
-SharedFolderManager::PersonModel SharedFolderManager::personModel(const KnownPerson &person) const
-{
-    return m_modelFacts.people.value(person.id());
-}
-
 std::optional<PackageStats> SharedFolderManager::statsForFile(const MireldbFile &file) const
 {
     const auto found = m_packageStats.constFind(SharedFolder::statsKey(file));
@@ -509,7 +499,6 @@ void SharedFolderManager::applyScan(const SharedFolder::ScanResult &result)
     setSingleFiles(result.singleFiles);
     setCollections(result.collections);
     setImportSummaries(result.importSummaries);
-    setModelFacts(result.modelFacts);
     // The clean-up's notice is what the user should read after its scan.
     if (const std::optional<QString> notice = std::exchange(m_scanNotice, std::nullopt))
         setMovedNote(notice);

@@ -55,8 +55,6 @@ public:
     using DeviceInfo = Halvora::DeviceInfo;
     using FolderFacts = SharedFolder::FolderFacts;
     using ImportSummary = SharedFolder::ImportSummary;
-    using ModelFacts = SharedFolder::ModelFacts;
-    using PersonModel = SharedFolder::PersonModel;
 
     using TextMap = QMap<QString, QString>;
     using TextSet = QSet<QString>;
@@ -85,7 +83,6 @@ private:
     Q_PROPERTY(QList<DeviceReport> deviceReports READ deviceReports NOTIFY deviceReportsChanged)
     Q_PROPERTY(OptionalFolderFacts folderFacts READ folderFacts NOTIFY folderFactsChanged)
     Q_PROPERTY(ImportSummaries importSummaries READ importSummaries NOTIFY importSummariesChanged)
-    Q_PROPERTY(ModelFacts modelFacts READ modelFacts NOTIFY modelFactsChanged)
 
 public:
     // The observed fields, for `changed`.
@@ -108,7 +105,6 @@ public:
         deviceReports = 1u << 15,
         folderFacts = 1u << 16,
         importSummaries = 1u << 17,
-        modelFacts = 1u << 18,
     };
     Q_DECLARE_FLAGS(Fields, Field)
 
@@ -164,8 +160,6 @@ public:
     const OptionalFolderFacts &folderFacts() const { return m_folderFacts; }
     // The persons' import summaries as the last scan found them, by KnownPerson::id().
     const ImportSummaries &importSummaries() const { return m_importSummaries; }
-    // The models, the history and each person's model as the last scan found them.
-    const ModelFacts &modelFacts() const { return m_modelFacts; }
 
     // --- Queries ---
     bool isFolderChosen() const;
@@ -181,8 +175,6 @@ public:
     bool currentFolderLooksShared() const;
     // The person's summary from the last scan; nothing imported and nothing new before one.
     ImportSummary importSummary(const KnownPerson &person) const;
-    // The person's model from the last scan; none before one.
-    PersonModel personModel(const KnownPerson &person) const;
 
     // The persons with a folder that exists, by name ignoring case, then by folder.
     QList<KnownPerson> knownPeople() const;
@@ -284,7 +276,6 @@ signals:
     void deviceReportsChanged();
     void folderFactsChanged();
     void importSummariesChanged();
-    void modelFactsChanged();
 
 private:
     // Tests arrange any state through these.
@@ -308,7 +299,6 @@ private:
     void setDeviceReports(const QList<DeviceReport> &reports);
     void setFolderFacts(const OptionalFolderFacts &facts);
     void setImportSummaries(const ImportSummaries &summaries);
-    void setModelFacts(const ModelFacts &facts);
 
     // Changing one entry in place always notifies, even when the value stays the same.
     void setDeviceFolder(const QString &code, const QString &path);
@@ -396,7 +386,6 @@ private:
     QList<DeviceReport> m_deviceReports;
     OptionalFolderFacts m_folderFacts;
     ImportSummaries m_importSummaries;
-    ModelFacts m_modelFacts;
 
     Clock m_clock;
     FolderLocation m_downloadsLocation;

@@ -62,7 +62,7 @@ public:
     QList<Entry> listPackages();
     void collectPackages(const QList<Entry> &kept, QList<Entry> packages);
     void findStatisticsToRead();
-    void readPersons();
+    void readImportSummaries();
 
     ScanResult result;
 
@@ -313,11 +313,9 @@ void Scan::findStatisticsToRead()
     }
 }
 
-void Scan::readPersons()
+void Scan::readImportSummaries()
 {
-    const QList<KnownPerson> people = knownPeople(m_folders, m_names);
-    result.importSummaries = importSummaries(people, m_in.dataFolder, m_listings);
-    result.modelFacts = readModelFacts(people, deviceReportFolders(m_in.folderPath, m_folders));
+    result.importSummaries = importSummaries(knownPeople(m_folders, m_names), m_in.dataFolder, m_listings);
 }
 
 } // namespace
@@ -345,7 +343,7 @@ ScanResult scan(const ScanInputs &inputs, const std::atomic<bool> &cancelled)
         return {};
     run.collectPackages(kept, std::move(packages));
     run.findStatisticsToRead();
-    run.readPersons();
+    run.readImportSummaries();
     return std::move(run.result);
 }
 

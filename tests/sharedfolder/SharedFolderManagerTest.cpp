@@ -302,7 +302,7 @@ TEST_F(SharedFolderManagerTest, PropertiesCarryTheObservedFields)
     // Only the manager's own operations change its fields.
     EXPECT_FALSE(manager->setProperty("noFolderMode", true));
     EXPECT_FALSE(manager->noFolderMode());
-    EXPECT_EQ(manager->metaObject()->propertyCount() - QObject::staticMetaObject.propertyCount(), 19);
+    EXPECT_EQ(manager->metaObject()->propertyCount() - QObject::staticMetaObject.propertyCount(), 18);
 }
 
 class SharedFolderLifecycleTest : public HalvoraTest::SharedFolderTest {
