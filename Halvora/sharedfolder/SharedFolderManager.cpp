@@ -4,6 +4,7 @@
 #include "platform/FileServices.h"
 #include "platform/PropertyHelpers.h"
 #include "platform/Settings.h"
+#include "sharedfolder/FolderWatch.h"
 #include "sharedfolder/PackageStatistics.h"
 
 #include <QCoreApplication>
@@ -36,6 +37,8 @@ void retire(QObject *watcher, QObject *owner)
 constexpr qint64 kStatsReportMilliseconds = 100;
 // Package reads run two at a time, so a large folder can't flood the machine.
 constexpr int kStatsReaders = 2;
+// A change in a watched folder is scanned this long after it, together with those that follow.
+constexpr std::chrono::milliseconds kWatchDelay{1000};
 
 void readPackages(QPromise<QList<StatsRead>> &promise, const SharedFolderManager::PackageReader &reader,
                   const QList<std::pair<QString, QString>> &reads)
@@ -124,6 +127,8 @@ void SharedFolderManager::start()
     if (m_started)
         return;
     m_started = true;
+    m_folderWatch = new FolderWatch(kWatchDelay, this);
+    connect(m_folderWatch, &FolderWatch::scanWanted, this, &SharedFolderManager::refresh);
     refresh();
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     if (!app)
@@ -503,6 +508,11 @@ void SharedFolderManager::applyScan(const SharedFolder::ScanResult &result)
     if (const std::optional<QString> notice = std::exchange(m_scanNotice, std::nullopt))
         setMovedNote(notice);
     startPackageStats(result);
+    if (m_folderWatch) {
+        m_folderWatch->watch(result.foldersRead);
+        if (result.settleMilliseconds)
+            m_folderWatch->scanWithin(*result.settleMilliseconds);
+    }
     m_scanPool->start([replaced = std::move(replaced)]() mutable { replaced.reset(); });
 }
 

@@ -26,6 +26,7 @@ template<typename T>
 class QFutureWatcher;
 
 namespace Halvora {
+class FolderWatch;
 class Settings;
 }
 
@@ -116,7 +117,9 @@ public:
     explicit SharedFolderManager(Settings &settings, QObject *parent = nullptr);
     ~SharedFolderManager() override;
 
-    // Runs the first scan and rescans whenever the application becomes active.
+    // Runs the first scan and rescans whenever the application becomes active or a folder
+    // the last scan read changes (a moment after the change), and once an export waiting
+    // in Downloads has settled.
     void start();
     // Rebuilds the derived state from the shared folder, Downloads and the data folder:
     // starts a scan on a pool thread and returns at once; its result is taken over on the
@@ -406,6 +409,7 @@ private:
     quint64 m_scanStatsChanges = 0;           // … when the running scan started
     std::shared_ptr<std::atomic<bool>> m_cancel;
     std::list<std::unique_ptr<QFutureWatcher<QList<SharedFolder::StatsRead>>>> m_statsReads;
+    FolderWatch *m_folderWatch = nullptr; // from start() on
 
     // Scans run on one pool, one at a time; package reads on the other, a few at a time,
     // so a large folder can't flood the machine. Destroyed first: they wait for what runs, which

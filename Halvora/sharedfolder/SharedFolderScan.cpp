@@ -63,11 +63,13 @@ public:
     void collectPackages(const QList<Entry> &kept, QList<Entry> packages);
     void findStatisticsToRead();
     void readImportSummaries();
+    void noteFoldersRead();
 
     ScanResult result;
 
 private:
     bool takeInArrival(const Entry &item);
+    void noteSettling(qint64 milliseconds);
     void addArrivalNote(const ArrivalNote &note);
 
     const ScanInputs &m_in;
@@ -160,8 +162,14 @@ bool Scan::takeInArrival(const Entry &entry)
     const QString name = collectionLabelFromExportName(base);
 
     const std::optional<QDateTime> modified = modificationDate(entry);
-    if (!modified || modified->msecsTo(m_in.now) <= kSettleMilliseconds)
+    if (!modified)
         return false;
+    if (const qint64 age = modified->msecsTo(m_in.now); age <= kSettleMilliseconds) {
+        // One dated far ahead is not waited for; it is taken once its time has come.
+        if (age > -kSettleMilliseconds)
+            noteSettling(kSettleMilliseconds - age + 1);
+        return false;
+    }
 
     if (!m_folders.contains(code)) {
         if (!m_in.notSamePerson.contains(code)) {
@@ -220,6 +228,12 @@ bool Scan::takeInArrival(const Entry &entry)
                                    + readablePath(phoneFolder) + QStringLiteral("“."),
                                phoneFolder});
     return false;
+}
+
+void Scan::noteSettling(qint64 milliseconds)
+{
+    std::optional<qint64> &wait = result.settleMilliseconds;
+    wait = std::min(wait.value_or(milliseconds), milliseconds);
 }
 
 void Scan::addArrivalNote(const ArrivalNote &note)
@@ -318,6 +332,11 @@ void Scan::readImportSummaries()
     result.importSummaries = importSummaries(knownPeople(m_folders, m_names), m_in.dataFolder, m_listings);
 }
 
+void Scan::noteFoldersRead()
+{
+    result.foldersRead = m_listings.foldersRead();
+}
+
 } // namespace
 
 QString localOnly()
@@ -344,6 +363,7 @@ ScanResult scan(const ScanInputs &inputs, const std::atomic<bool> &cancelled)
     run.collectPackages(kept, std::move(packages));
     run.findStatisticsToRead();
     run.readImportSummaries();
+    run.noteFoldersRead();
     return std::move(run.result);
 }
 

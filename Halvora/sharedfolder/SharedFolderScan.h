@@ -61,6 +61,10 @@ struct ScanResult {
     std::optional<FolderFacts> folderFacts;
     // importSummary of every person of deviceFolders and deviceNames, by KnownPerson::id().
     QHash<QString, ImportSummary> importSummaries;
+    // The folders it listed, whose changes ask for the next scan.
+    QStringList foldersRead;
+    // How long until the youngest export waiting in Downloads has settled; none waits.
+    std::optional<qint64> settleMilliseconds;
 };
 
 // One package's statistics as a background read found them; absent when it failed.
