@@ -111,6 +111,8 @@ ContentView::ContentView(MainViewModel &model, MainViewActions &actions, QWidget
     watch(&m_model);
     watch(m_model.setup());
     watch(m_model.sharedFolder());
+    // The models and the history are read at each look; a scan says the disk changed.
+    connect(m_model.sharedFolder(), &SharedFolderManager::scanned, this, &ContentView::scheduleRefresh);
     // Every change of the run but a new log line (nothing shown here reads the log).
     connect(m_model.pipeline(), &PipelineRunner::changed, this, [this](PipelineState::Fields fields) {
         if (fields & ~PipelineState::Fields(PipelineState::Field::log))

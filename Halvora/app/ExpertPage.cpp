@@ -68,7 +68,8 @@ ExpertPage::ExpertPage(MainViewModel &model, MainViewActions &actions, QWidget *
     connect(folders, &SharedFolderManager::deviceNamesChanged, this, &ExpertPage::followPeoplePicker);
     connect(folders, &SharedFolderManager::folderPathChanged, this, &ExpertPage::followPeoplePicker);
     connect(folders, &SharedFolderManager::importSummariesChanged, this, &ExpertPage::followPeoplePicker);
-    connect(folders, &SharedFolderManager::modelFactsChanged, this, &ExpertPage::followPeoplePicker);
+    // The persons' models are read from the disk at each look; a scan says it changed.
+    connect(folders, &SharedFolderManager::scanned, this, &ExpertPage::followPeoplePicker);
     refresh();
 }
 

@@ -320,15 +320,18 @@ void MainViewActions::tidyModelFolders()
     ModelFolders::tidySharedFolder(*folder, people);
 }
 
-std::optional<QString> MainViewActions::versionFolder() const
+void MainViewActions::suggestModelName()
 {
-    const QStringList folders = m_model.sharedFolder()->foldersForDevices(m_model.currentDeviceIDs());
-    if (!folders.isEmpty())
-        return folders.first();
-    return m_model.sharedFolder()->folderPath();
+    proposeModelName(m_model.knownModelNames());
 }
 
-void MainViewActions::suggestModelName()
+void MainViewActions::renewModelName(const QStringList &knownNames)
+{
+    if (m_model.modelName() == m_proposedName)
+        proposeModelName(knownNames);
+}
+
+void MainViewActions::proposeModelName(const QStringList &knownNames)
 {
     QString base;
     if (const std::optional<Collection> selected = m_model.selectedCollectionEntry())
@@ -337,7 +340,8 @@ void MainViewActions::suggestModelName()
         base = ContentRules::modelBaseFromExportFile(*file);
     else
         return;
-    m_model.setModelName(ModelFolders::nextModelName(base, versionFolder()));
+    m_proposedName = ModelFolders::nextModelName(base, knownNames);
+    m_model.setModelName(m_proposedName);
 }
 
 void MainViewActions::scrollToBottomSoon()

@@ -102,7 +102,12 @@ public:
     QCoro::Task<void> runStartupTasks();
     void applyRecommendedSize();
     void tidyModelFolders();
+    // Proposes the next free name of the chosen data from the known names as they are now.
     void suggestModelName();
+    // Proposes again from `knownNames` while the model name still is the last proposal,
+    // so it moves past the models made since (a stopped run's too); a name typed by hand
+    // stays.
+    void renewModelName(const QStringList &knownNames);
     // Asks the page to scroll to its end a moment from now.
     void scrollToBottomSoon();
     // A screen's details open above the button that closes them and push it down: the
@@ -194,8 +199,7 @@ private:
     void checkSelectedPhone();
     // The pre-action, then the installation as a task of its own.
     void runInstall(const std::function<void()> &preAction);
-    // The first folder of the chosen phones, else the shared folder.
-    std::optional<QString> versionFolder() const;
+    void proposeModelName(const QStringList &knownNames);
 
     MainViewModel &m_model;
     Surroundings m_surroundings;
@@ -211,6 +215,8 @@ private:
     bool m_stopQuestion = false;
     // The person agreed to close: the window goes once no run is on.
     bool m_closeAfterRun = false;
+    // The name last proposed, to tell it from one typed by hand.
+    QString m_proposedName;
 };
 
 } // namespace Halvora

@@ -2,6 +2,9 @@
 
 #include "MainViewData.h"
 #include "platform/PropertyHelpers.h"
+#include "records/ModelFolders.h"
+#include "records/TrainingHistory.h"
+#include "sharedfolder/ModelLookups.h"
 #include "sharedfolder/SharedFolderPaths.h"
 
 #include <algorithm>
@@ -331,11 +334,10 @@ QList<PeoplePicker::Entry> MainViewModel::peopleEntries() const
 {
     QList<PeoplePicker::Entry> entries;
     for (const KnownPerson &person : m_sharedFolder.knownPeople()) {
-        const SharedFolder::PersonModel model = m_sharedFolder.personModel(person);
         MainViewData::PersonFacts facts{person,
                                         m_sharedFolder.importSummary(person),
-                                        model.latestName,
-                                        model.date,
+                                        SharedFolder::latestModelName(person),
+                                        SharedFolder::currentModelDate(person),
                                         SharedFolder::readablePath(person.folder),
                                         isOpenFolder(m_sharedFolder.folderPath(), person)};
         entries.append(MainViewData::peopleEntry(facts, m_selectedCollection));
@@ -380,15 +382,28 @@ MainViewModel::OptionalText MainViewModel::freshDataSummary() const
     });
 }
 
-std::optional<SimpleStart::CurrentModel> MainViewModel::currentModelInfo() const
+MainViewModel::OptionalText MainViewModel::versionFolder() const
+{
+    const QStringList folders = m_sharedFolder.foldersForDevices(currentDeviceIDs());
+    return folders.isEmpty() ? m_sharedFolder.folderPath() : OptionalText(folders.first());
+}
+
+QStringList MainViewModel::knownModelNames() const
+{
+    return ModelFolders::knownModelNames(versionFolder());
+}
+
+std::optional<SimpleStart::CurrentModel> MainViewModel::currentModelInfo(const QStringList &knownNames) const
 {
     const std::optional<Collection> selected = selectedCollectionEntry();
     if (!selected)
         return std::nullopt;
-    const QStringList folders = m_sharedFolder.foldersForDevices(currentDeviceIDs());
-    const OptionalText searched = folders.isEmpty() ? m_sharedFolder.folderPath() : OptionalText(folders.first());
-    const SharedFolder::ModelFacts &models = m_sharedFolder.modelFacts();
-    return MainViewData::currentModel(selected->personName, models.knownModelNames(searched), models.history);
+    return MainViewData::currentModel(selected->personName, knownNames, TrainingHistory::load());
+}
+
+std::optional<SimpleStart::CurrentModel> MainViewModel::currentModelInfo() const
+{
+    return currentModelInfo(knownModelNames());
 }
 
 } // namespace Halvora

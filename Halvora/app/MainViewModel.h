@@ -255,6 +255,13 @@ public:
     QList<KnownPerson> otherPeopleWithData() const;
     OptionalText backToPeopleLabel() const;
     OptionalText freshDataSummary() const;
+    // Where the versions of the chosen data's models are counted: the first folder of its
+    // phones, else the folder in use.
+    OptionalText versionFolder() const;
+    // ModelFolders::knownModelNames of versionFolder(), read now.
+    QStringList knownModelNames() const;
+    // The selected person's newest model among `knownNames`, with its history read now.
+    std::optional<SimpleStart::CurrentModel> currentModelInfo(const QStringList &knownNames) const;
     std::optional<SimpleStart::CurrentModel> currentModelInfo() const;
 
 signals:

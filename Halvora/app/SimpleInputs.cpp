@@ -82,7 +82,10 @@ SimpleStartInputs startInputs(MainViewModel &model, MainViewActions &actions)
     in.setRunBoth = [&model](bool on) { model.setRunBoth(on); };
     in.freshSummary = model.freshDataSummary();
     in.sampleCount = selected ? selected->sampleCount : 0;
-    in.currentModel = model.currentModelInfo();
+    // The current model and the proposal after it come from one reading of the names.
+    const QStringList knownNames = model.knownModelNames();
+    actions.renewModelName(knownNames);
+    in.currentModel = model.currentModelInfo(knownNames);
     in.folderName = SimpleArea::folderName(targetFolder(folders.foldersForDevices(model.currentDeviceIDs()), macFolder));
     if (macFolder) {
         in.folderPath = *macFolder;

@@ -37,7 +37,8 @@ std::optional<QString> sizeUnavailableReason(const MainViewModel &model, double 
 // Switches away from a size the chosen phones or this Mac can't train.
 void replaceImpossibleSize(MainViewModel &model, double macMemoryGiB);
 
-// The start screen's inputs; its writes go back into the window's state.
+// The start screen's inputs; its writes go back into the window's state. An untouched
+// name proposal is renewed from the same reading of the known names as the current model.
 SimpleStartInputs startInputs(MainViewModel &model, MainViewActions &actions);
 
 // "Anderes Profil …": the picker when there is a choice, else a new profile.

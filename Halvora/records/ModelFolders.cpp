@@ -173,9 +173,13 @@ qint64 nextVersion(const QList<qint64> &versions)
 
 QString nextModelName(const QString &base, const std::optional<QString> &sharedFolder)
 {
+    return nextModelName(base, knownModelNames(sharedFolder));
+}
+
+QString nextModelName(const QString &base, const QStringList &known)
+{
     // The sanitiser leaves room for "-V" and the largest version: the proposal is never cut.
     const QString name = sanitizedName(base);
-    const QStringList known = knownModelNames(sharedFolder);
     QList<qint64> versions;
     for (const QString &model : known) {
         const std::optional<NameVersion> split = splitNameVersion(model);

@@ -53,6 +53,8 @@ std::optional<NameVersion> splitNameVersion(const QString &modelName);
 QStringList knownModelNames(const std::optional<QString> &sharedFolder);
 // "<sanitised base>-V<n>" with n one above the highest known version of that base.
 QString nextModelName(const QString &base, const std::optional<QString> &sharedFolder);
+// The same among names already read, so a caller can show them beside the proposal.
+QString nextModelName(const QString &base, const QStringList &known);
 // The version to propose after the known `versions` of one name: one above the highest, or,
 // when the highest has no successor, the smallest positive version not yet taken.
 qint64 nextVersion(const QList<qint64> &versions);

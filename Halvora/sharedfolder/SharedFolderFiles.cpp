@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -134,6 +135,17 @@ bool FolderListings::makeFolder(const QString &folder)
     for (const QString &path : std::as_const(made))
         noteAdded(path, ItemKind::folder);
     return true;
+}
+
+QStringList FolderListings::foldersRead() const
+{
+    QStringList folders;
+    for (auto it = m_read.cbegin(); it != m_read.cend(); ++it) {
+        // A folder that could not be listed is looked for again by the next scan.
+        if (!it->entries.isEmpty() || QFileInfo(it.key()).isDir())
+            folders.append(it.key());
+    }
+    return folders;
 }
 
 QStringList listEntries(const QString &folder, HiddenEntries hidden)

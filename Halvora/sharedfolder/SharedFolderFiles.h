@@ -61,6 +61,8 @@ public:
     bool move(const QString &from, const QString &to);
     // QDir::mkpath, with every folder it made noted in the listing above it.
     bool makeFolder(const QString &folder);
+    // The folders read that are there, their links resolved.
+    QStringList foldersRead() const;
 
 private:
     struct Listing {

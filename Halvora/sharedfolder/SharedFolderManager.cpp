@@ -4,6 +4,7 @@
 #include "platform/FileServices.h"
 #include "platform/PropertyHelpers.h"
 #include "platform/Settings.h"
+#include "sharedfolder/FolderWatch.h"
 #include "sharedfolder/PackageStatistics.h"
 
 #include <QCoreApplication>
@@ -36,6 +37,8 @@ void retire(QObject *watcher, QObject *owner)
 constexpr qint64 kStatsReportMilliseconds = 100;
 // Package reads run two at a time, so a large folder can't flood the machine.
 constexpr int kStatsReaders = 2;
+// A change in a watched folder is scanned this long after it, together with those that follow.
+constexpr std::chrono::milliseconds kWatchDelay{1000};
 
 void readPackages(QPromise<QList<StatsRead>> &promise, const SharedFolderManager::PackageReader &reader,
                   const QList<std::pair<QString, QString>> &reads)
@@ -124,6 +127,8 @@ void SharedFolderManager::start()
     if (m_started)
         return;
     m_started = true;
+    m_folderWatch = new FolderWatch(kWatchDelay, this);
+    connect(m_folderWatch, &FolderWatch::scanWanted, this, &SharedFolderManager::refresh);
     refresh();
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     if (!app)
@@ -274,11 +279,6 @@ void SharedFolderManager::setImportSummaries(const ImportSummaries &summaries)
     assign(m_importSummaries, summaries, &SharedFolderManager::importSummariesChanged, Field::importSummaries);
 }
 
-void SharedFolderManager::setModelFacts(const ModelFacts &facts)
-{
-    assign(m_modelFacts, facts, &SharedFolderManager::modelFactsChanged, Field::modelFacts);
-}
-
 void SharedFolderManager::setDeviceFolder(const QString &code, const QString &path)
 {
     m_deviceFolders.insert(code, path);
@@ -403,11 +403,6 @@ SharedFolderManager::ImportSummary SharedFolderManager::importSummary(const Know
     return m_importSummaries.value(person.id());
 }
 
-SharedFolderManager::PersonModel SharedFolderManager::personModel(const KnownPerson &person) const
-{
-    return m_modelFacts.people.value(person.id());
-}
-
 std::optional<PackageStats> SharedFolderManager::statsForFile(const MireldbFile &file) const
 {
     const auto found = m_packageStats.constFind(SharedFolder::statsKey(file));
@@ -509,11 +504,15 @@ void SharedFolderManager::applyScan(const SharedFolder::ScanResult &result)
     setSingleFiles(result.singleFiles);
     setCollections(result.collections);
     setImportSummaries(result.importSummaries);
-    setModelFacts(result.modelFacts);
     // The clean-up's notice is what the user should read after its scan.
     if (const std::optional<QString> notice = std::exchange(m_scanNotice, std::nullopt))
         setMovedNote(notice);
     startPackageStats(result);
+    if (m_folderWatch) {
+        m_folderWatch->watch(result.foldersRead);
+        if (result.settleMilliseconds)
+            m_folderWatch->scanWithin(*result.settleMilliseconds);
+    }
     m_scanPool->start([replaced = std::move(replaced)]() mutable { replaced.reset(); });
 }
 

@@ -26,6 +26,7 @@ template<typename T>
 class QFutureWatcher;
 
 namespace Halvora {
+class FolderWatch;
 class Settings;
 }
 
@@ -55,8 +56,6 @@ public:
     using DeviceInfo = Halvora::DeviceInfo;
     using FolderFacts = SharedFolder::FolderFacts;
     using ImportSummary = SharedFolder::ImportSummary;
-    using ModelFacts = SharedFolder::ModelFacts;
-    using PersonModel = SharedFolder::PersonModel;
 
     using TextMap = QMap<QString, QString>;
     using TextSet = QSet<QString>;
@@ -85,7 +84,6 @@ private:
     Q_PROPERTY(QList<DeviceReport> deviceReports READ deviceReports NOTIFY deviceReportsChanged)
     Q_PROPERTY(OptionalFolderFacts folderFacts READ folderFacts NOTIFY folderFactsChanged)
     Q_PROPERTY(ImportSummaries importSummaries READ importSummaries NOTIFY importSummariesChanged)
-    Q_PROPERTY(ModelFacts modelFacts READ modelFacts NOTIFY modelFactsChanged)
 
 public:
     // The observed fields, for `changed`.
@@ -108,7 +106,6 @@ public:
         deviceReports = 1u << 15,
         folderFacts = 1u << 16,
         importSummaries = 1u << 17,
-        modelFacts = 1u << 18,
     };
     Q_DECLARE_FLAGS(Fields, Field)
 
@@ -120,7 +117,9 @@ public:
     explicit SharedFolderManager(Settings &settings, QObject *parent = nullptr);
     ~SharedFolderManager() override;
 
-    // Runs the first scan and rescans whenever the application becomes active.
+    // Runs the first scan and rescans whenever the application becomes active or a folder
+    // the last scan read changes (a moment after the change), and once an export waiting
+    // in Downloads has settled.
     void start();
     // Rebuilds the derived state from the shared folder, Downloads and the data folder:
     // starts a scan on a pool thread and returns at once; its result is taken over on the
@@ -164,8 +163,6 @@ public:
     const OptionalFolderFacts &folderFacts() const { return m_folderFacts; }
     // The persons' import summaries as the last scan found them, by KnownPerson::id().
     const ImportSummaries &importSummaries() const { return m_importSummaries; }
-    // The models, the history and each person's model as the last scan found them.
-    const ModelFacts &modelFacts() const { return m_modelFacts; }
 
     // --- Queries ---
     bool isFolderChosen() const;
@@ -181,8 +178,6 @@ public:
     bool currentFolderLooksShared() const;
     // The person's summary from the last scan; nothing imported and nothing new before one.
     ImportSummary importSummary(const KnownPerson &person) const;
-    // The person's model from the last scan; none before one.
-    PersonModel personModel(const KnownPerson &person) const;
 
     // The persons with a folder that exists, by name ignoring case, then by folder.
     QList<KnownPerson> knownPeople() const;
@@ -284,7 +279,6 @@ signals:
     void deviceReportsChanged();
     void folderFactsChanged();
     void importSummariesChanged();
-    void modelFactsChanged();
 
 private:
     // Tests arrange any state through these.
@@ -308,7 +302,6 @@ private:
     void setDeviceReports(const QList<DeviceReport> &reports);
     void setFolderFacts(const OptionalFolderFacts &facts);
     void setImportSummaries(const ImportSummaries &summaries);
-    void setModelFacts(const ModelFacts &facts);
 
     // Changing one entry in place always notifies, even when the value stays the same.
     void setDeviceFolder(const QString &code, const QString &path);
@@ -396,7 +389,6 @@ private:
     QList<DeviceReport> m_deviceReports;
     OptionalFolderFacts m_folderFacts;
     ImportSummaries m_importSummaries;
-    ModelFacts m_modelFacts;
 
     Clock m_clock;
     FolderLocation m_downloadsLocation;
@@ -417,6 +409,7 @@ private:
     quint64 m_scanStatsChanges = 0;           // … when the running scan started
     std::shared_ptr<std::atomic<bool>> m_cancel;
     std::list<std::unique_ptr<QFutureWatcher<QList<SharedFolder::StatsRead>>>> m_statsReads;
+    FolderWatch *m_folderWatch = nullptr; // from start() on
 
     // Scans run on one pool, one at a time; package reads on the other, a few at a time,
     // so a large folder can't flood the machine. Destroyed first: they wait for what runs, which

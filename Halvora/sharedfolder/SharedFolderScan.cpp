@@ -60,12 +60,14 @@ public:
     QList<Entry> listPackages();
     void collectPackages(const QList<Entry> &kept, QList<Entry> packages);
     void findStatisticsToRead();
-    void readPersons();
+    void readImportSummaries();
+    void noteFoldersRead();
 
     ScanResult result;
 
 private:
     bool takeInArrival(const Entry &item);
+    void noteSettling(qint64 milliseconds);
     void addArrivalNote(const ArrivalNote &note);
 
     const ScanInputs &m_in;
@@ -158,8 +160,14 @@ bool Scan::takeInArrival(const Entry &entry)
     const QString name = collectionLabelFromExportName(base);
 
     const std::optional<QDateTime> modified = modificationDate(entry);
-    if (!modified || modified->msecsTo(m_in.now) <= kSettleMilliseconds)
+    if (!modified)
         return false;
+    if (const qint64 age = modified->msecsTo(m_in.now); age <= kSettleMilliseconds) {
+        // One dated far ahead is not waited for; it is taken once its time has come.
+        if (age > -kSettleMilliseconds)
+            noteSettling(kSettleMilliseconds - age + 1);
+        return false;
+    }
 
     if (!m_folders.contains(code)) {
         if (!m_in.notSamePerson.contains(code)) {
@@ -219,6 +227,12 @@ bool Scan::takeInArrival(const Entry &entry)
                                    + readablePath(phoneFolder) + QStringLiteral("“."),
                                phoneFolder});
     return false;
+}
+
+void Scan::noteSettling(qint64 milliseconds)
+{
+    std::optional<qint64> &wait = result.settleMilliseconds;
+    wait = std::min(wait.value_or(milliseconds), milliseconds);
 }
 
 void Scan::addArrivalNote(const ArrivalNote &note)
@@ -315,11 +329,14 @@ void Scan::findStatisticsToRead()
     }
 }
 
-void Scan::readPersons()
+void Scan::readImportSummaries()
 {
-    const QList<KnownPerson> people = knownPeople(m_folders, m_names);
-    result.importSummaries = importSummaries(people, m_in.dataFolder, m_listings);
-    result.modelFacts = readModelFacts(people, deviceReportFolders(m_in.folderPath, m_folders));
+    result.importSummaries = importSummaries(knownPeople(m_folders, m_names), m_in.dataFolder, m_listings);
+}
+
+void Scan::noteFoldersRead()
+{
+    result.foldersRead = m_listings.foldersRead();
 }
 
 } // namespace
@@ -347,7 +364,8 @@ ScanResult scan(const ScanInputs &inputs, const std::atomic<bool> &cancelled)
         return {};
     run.collectPackages(kept, std::move(packages));
     run.findStatisticsToRead();
-    run.readPersons();
+    run.readImportSummaries();
+    run.noteFoldersRead();
     return std::move(run.result);
 }
 

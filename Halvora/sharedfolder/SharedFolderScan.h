@@ -2,7 +2,6 @@
 
 #include "sharedfolder/FolderChecks.h"
 #include "sharedfolder/LibraryRecords.h"
-#include "sharedfolder/ModelLookups.h"
 #include "sharedfolder/MoveNote.h"
 #include "sharedfolder/SharedFolderRecords.h"
 
@@ -62,8 +61,10 @@ struct ScanResult {
     std::optional<FolderFacts> folderFacts;
     // importSummary of every person of deviceFolders and deviceNames, by KnownPerson::id().
     QHash<QString, ImportSummary> importSummaries;
-    // The models of those persons, of the folder in use and of the device folders.
-    ModelFacts modelFacts;
+    // The folders it listed, whose changes ask for the next scan.
+    QStringList foldersRead;
+    // How long until the youngest export waiting in Downloads has settled; none waits.
+    std::optional<qint64> settleMilliseconds;
 };
 
 // One package's statistics as a background read found them; absent when it failed.

@@ -1,11 +1,13 @@
 #include "app/MainViewActions.h"
 
+#include "app/SimpleInputs.h"
 #include "environment/DataFolder.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "records/ModelFolders.h"
 #include "records/TrainingHistory.h"
 #include "sharedfolder/SharedFolderPaths.h"
+#include "simplemode/StartScreenText.h"
 
 #include "FakeDesktop.h"
 #include "SharedFolderFixture.h"
@@ -630,6 +632,52 @@ TEST_F(MainViewActionsTest, AFinishedRunProposesTheNextVersion)
     EXPECT_EQ(m_model->modelName(), QStringLiteral("Ilse-V2"));
     PipelineRunnerProbe::set(*m_pipeline, &PipelineState::finishedFolder, std::nullopt);
     EXPECT_EQ(m_model->modelName(), QStringLiteral("Ilse-V2"));
+}
+
+TEST_F(MainViewActionsTest, AfterARunStoppedOnceTrainedTheStartScreenShowsItsModelAndProposesTheNextVersion)
+{
+    const QString work = dataFolderPath() + QStringLiteral("/work/");
+    const auto clearWork = [&work] {
+        for (const char *name : {"Bertold-V4", "Bertold-V5"})
+            QDir(work + QString::fromUtf8(name)).removeRecursively();
+    };
+    clearWork();
+    const QString mac = macFolder();
+    SharedFolderFixture(mac).addPhoneWithOnePackage(Phone{QStringLiteral("Bertold"), QStringLiteral("CD34")},
+                                                    QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
+    QDir().mkpath(mac + QStringLiteral("/WhisperModelle/Bertold/Bertold-V3"));
+    m_folders->setFolderPath(mac);
+    m_folders->refresh();
+    settle();
+    m_model->selectCollection(QStringLiteral("bertold"));
+    ASSERT_TRUE(m_model->selectedCollectionEntry());
+    actions().suggestModelName();
+    ASSERT_EQ(m_model->modelName(), QStringLiteral("Bertold-V4"));
+
+    // Stopped while comparing: trained into its work folder, never finished or placed.
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::isRunning, true);
+    HalvoraTest::writeFile(work + QStringLiteral("Bertold-V4/model/model.safetensors"), "trained");
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::wasCancelled, true);
+    PipelineRunnerProbe::set(*m_pipeline, &PipelineState::isRunning, false);
+    settle();
+
+    const auto shownLines = [this] {
+        const SimpleStartInputs in = SimpleInputs::startInputs(*m_model, actions());
+        return SimpleStart::modelInfoLines(in.currentModel, in.freshSummary, in.personName, in.sampleCount, in.modelName);
+    };
+    QStringList lines = shownLines();
+    EXPECT_EQ(lines.first(), QStringLiteral("Das aktuelle Modell von Bertold ist: Bertold-V4."));
+    EXPECT_EQ(lines.last(), QStringLiteral("Das nächste Modell bekommt den Namen Bertold-V5."));
+    // The next run takes the name shown.
+    EXPECT_EQ(m_model->modelName(), QStringLiteral("Bertold-V5"));
+
+    // A name typed by hand is kept while the models move on.
+    m_model->setModelName(QStringLiteral("Bertold-Sommer-V1"));
+    HalvoraTest::writeFile(work + QStringLiteral("Bertold-V5/model/model.safetensors"), "trained");
+    lines = shownLines();
+    EXPECT_EQ(lines.first(), QStringLiteral("Das aktuelle Modell von Bertold ist: Bertold-V5."));
+    EXPECT_EQ(lines.last(), QStringLiteral("Das nächste Modell bekommt den Namen Bertold-Sommer-V1."));
+    clearWork();
 }
 
 // --- Training actions ---

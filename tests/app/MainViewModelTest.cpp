@@ -3,7 +3,6 @@
 #include "environment/DataFolder.h"
 #include "records/TrainingHistory.h"
 #include "sharedfolder/LibraryRecords.h"
-#include "sharedfolder/ModelLookups.h"
 #include "sharedfolder/PackageStatistics.h"
 #include "sharedfolder/SharedFolderPaths.h"
 
@@ -388,8 +387,6 @@ protected:
         run.recordings = 120;
         run.audioMinutes = 14.5;
         TrainingHistory::record(run, QDateTime(QDate(2024, 5, 4), QTime(9, 30), Qt::UTC));
-        // The models as a scan stores them.
-        m_folders->setModelFacts(SharedFolder::readModelFacts(m_folders->knownPeople(), {m_ilse, m_bertold, m_carla}));
     }
 
     QString makeFolder(const QString &relative) const
@@ -398,24 +395,15 @@ protected:
         return path(relative);
     }
 
-    // `imported`: file name → size of the packages read in.
-    static void writeLibraryRecord(const QString &code, int samples, const QJsonObject &imported = {})
+    static void writeLibraryRecord(const QString &code, int samples)
     {
         QJsonObject sampleMap;
         for (int i = 0; i < samples; ++i)
             sampleMap.insert(code + QString::number(i), QJsonObject{});
         HalvoraTest::writeFile(SharedFolder::libraryRecordPath(code),
                                QJsonDocument(QJsonObject{{QStringLiteral("samples"), sampleMap},
-                                                         {QStringLiteral("imported"), imported}})
+                                                         {QStringLiteral("imported"), QJsonObject{}}})
                                    .toJson());
-    }
-
-    // One scan of the manager, taken over.
-    void scan()
-    {
-        QSignalSpy scanned(m_folders.get(), &SharedFolderManager::scanned);
-        m_folders->refresh();
-        ASSERT_TRUE(scanned.wait(10000));
     }
 
     QString id(const QString &name, const QString &folder) const { return name.toLower() + QLatin1Char('|') + folder; }
@@ -521,27 +509,26 @@ TEST_F(PeopleTest, CurrentModelComesFromThePhonesFolderAndTheHistory)
     EXPECT_EQ(model->currentModelInfo()->name, QStringLiteral("Ilse-V3"));
 }
 
-TEST_F(PeopleTest, ModelsShowAsTheLastScanFoundThem)
+TEST_F(PeopleTest, AModelFolderAddedOrRemovedOnDiskShowsAtTheNextCall)
 {
-    // Ilse's one package is read in, so only her models change below.
-    const QString package = QStringLiteral("Talvo-Ilse-AB12-ModellTraining-20240501-120000.mireldb");
-    HalvoraTest::writeFile(m_ilse + QStringLiteral("/ModellTraining/Ilse/") + package, "{}");
-    writeLibraryRecord(QStringLiteral("AB12"), 3, {{package, QJsonObject{{QStringLiteral("size"), 2}}}});
     const auto model = makeModel();
-    m_folders->setFolderPath(m_ilse);
-    scan();
+    Collection ilse = collection(QStringLiteral("ilse"), {QStringLiteral("AB12")});
+    ilse.personName = QStringLiteral("Ilse");
+    m_folders->setCollections({ilse});
     model->selectCollection(QStringLiteral("ilse"));
     ASSERT_EQ(model->currentModelInfo(), (SimpleStart::CurrentModel{QStringLiteral("Ilse-V3"), 120, 14.5}));
 
-    // A model placed on disk is shown once a scan has read it, not before.
+    // Placed without any scan.
     makeFolder(QStringLiteral("Ilse/WhisperModelle/Ilse/Ilse-V4"));
-    EXPECT_EQ(model->currentModelInfo()->name, QStringLiteral("Ilse-V3"));
-    EXPECT_EQ(model->peopleEntries()[2].detail, QStringLiteral("Ilse-V3 · 3 Aufnahmen · nichts Neues"));
-    scan();
     EXPECT_EQ(model->currentModelInfo(), (SimpleStart::CurrentModel{QStringLiteral("Ilse-V4"), std::nullopt, std::nullopt}));
     EXPECT_EQ(model->peopleEntries()[2].detail, QStringLiteral("Ilse-V4 · 3 Aufnahmen · nichts Neues"));
     // Only its folder dates it.
     EXPECT_GT(model->peopleEntries()[2].modelDate.value_or(QDateTime()), QDateTime(QDate(2024, 5, 4), QTime(9, 30), Qt::UTC));
+
+    QDir(path(QStringLiteral("Ilse/WhisperModelle/Ilse/Ilse-V4"))).removeRecursively();
+    QDir(path(QStringLiteral("Ilse/WhisperModelle/Ilse/Ilse-V3"))).removeRecursively();
+    EXPECT_EQ(model->currentModelInfo(), (SimpleStart::CurrentModel{QStringLiteral("Ilse-V2"), std::nullopt, std::nullopt}));
+    EXPECT_EQ(model->peopleEntries()[2].detail, QStringLiteral("Ilse-V2 · 3 Aufnahmen · nichts Neues"));
 }
 
 TEST_F(PeopleTest, TrainedModelGoesToTheFirstFolderOfItsPhones)

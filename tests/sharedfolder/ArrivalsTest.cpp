@@ -4,8 +4,10 @@
 #include "sharedfolder/SharedFolderScan.h"
 
 #include "ScanTestSupport.h"
+#include "WaitUntil.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 using namespace Halvora;
 using namespace HalvoraTest;
@@ -74,6 +76,24 @@ TEST_F(ArrivalsTest, AYoungFileWaitsForALaterScan)
     const QString moved = folder.path(QStringLiteral("ModellTraining/Ilse/") + exportFileName(ilse, ago(3)));
     EXPECT_TRUE(QFile::exists(moved));
     EXPECT_EQ(paths(manager->mireldbFiles()), QStringList{moved});
+}
+
+TEST_F(ArrivalsTest, AYoungFileIsTakenInOnceSettledWithoutAScanBeingAskedFor)
+{
+    SharedFolderFixture folder = macFolder();
+    folder.addDeviceFile(ilse);
+    auto manager = makeScanner(folder.root());
+    // Waiting takes real time here.
+    const auto realNow = [] { return QDateTime::currentDateTimeUtc(); };
+    manager->setClock(realNow);
+    const QString young = downloads().addExport({}, ilse, realNow().addMSecs(-4500));
+    manager->start();
+    ASSERT_TRUE(settleStatistics(*manager));
+    ASSERT_TRUE(QFile::exists(young));
+
+    const QString moved = folder.path(QStringLiteral("ModellTraining/Ilse/") + QFileInfo(young).fileName());
+    EXPECT_TRUE(waitUntil([&] { return paths(manager->mireldbFiles()) == QStringList{moved}; }, 5000));
+    EXPECT_FALSE(QFile::exists(young));
 }
 
 TEST_F(ArrivalsTest, ALocalPhoneGoesToTheDataFoldersEingang)

@@ -1,6 +1,5 @@
 #include "environment/DataFolder.h"
 #include "environment/DataFolderNames.h"
-#include "records/ModelFolders.h"
 #include "records/TrainingHistory.h"
 #include "sharedfolder/ModelLookups.h"
 #include "sharedfolder/SharedFolderManager.h"
@@ -9,6 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <functional>
+#include <optional>
 
 #include <utime.h>
 
@@ -49,11 +51,6 @@ protected:
     {
         return KnownPerson{name, makeFolder(QStringLiteral("Talvo")), {QStringLiteral("AB12")}};
     }
-    // The person's model as a scan finds it.
-    static SharedFolder::PersonModel modelOf(const KnownPerson &person)
-    {
-        return SharedFolder::readModelFacts({person}, {}).people.value(person.id());
-    }
 };
 
 TEST_F(ModelLookupsTest, TheHighestVersionOfThePersonsNameWins)
@@ -62,29 +59,62 @@ TEST_F(ModelLookupsTest, TheHighestVersionOfThePersonsNameWins)
     addModel(QStringLiteral("Bertold"), QStringLiteral("bertold_v10"), utc(2024, 5, 1));
     addModel(QStringLiteral("Bertold"), QStringLiteral("Bertold-V3"), utc(2024, 5, 1));
     addModel(QStringLiteral("Bertold"), QStringLiteral("Bertolda-V99"), utc(2024, 5, 1));
-    EXPECT_EQ(modelOf(person(QStringLiteral("Bertold"))).latestName, QStringLiteral("bertold_v10"));
+    EXPECT_EQ(SharedFolder::latestModelName(person(QStringLiteral("Bertold"))), QStringLiteral("bertold_v10"));
 }
 
 TEST_F(ModelLookupsTest, TheNamePartIsComparedWithTheSafeFormOfThePersonsName)
 {
     addModel(QStringLiteral("Ilse-Mai"), QStringLiteral("Ilse Mai-V4"), utc(2024, 5, 1));
     addModel(QStringLiteral("Ilse-Mai"), QStringLiteral("Ilse-Mai-V2"), utc(2024, 5, 1));
-    EXPECT_EQ(modelOf(person(QStringLiteral("Ilse Mai"))).latestName, QStringLiteral("Ilse-Mai-V2"));
+    EXPECT_EQ(SharedFolder::latestModelName(person(QStringLiteral("Ilse Mai"))), QStringLiteral("Ilse-Mai-V2"));
 }
 
-TEST_F(ModelLookupsTest, TheNamesFoundAreThoseOfTheWorkFoldersThenOfTheSharedFolder)
+TEST_F(ModelLookupsTest, AFinishedWorkFolderIsAModelOfThePersonAndAnUnfinishedOneIsNot)
 {
     addModel(QStringLiteral("Ilse"), QStringLiteral("Ilse-V1"), utc(2024, 5, 1));
     HalvoraTest::writeFile(workFolder() + QStringLiteral("/Ilse-V2/model/model.safetensors"), "x");
     HalvoraTest::writeFile(workFolder() + QStringLiteral("/Ilse-V3/log.txt"), "unfinished");
-    const QString talvo = path(QStringLiteral("Talvo"));
-    const SharedFolder::ModelFacts facts = SharedFolder::readModelFacts({}, {talvo});
+    addHistory(QStringLiteral("Ilse-V2"), utc(2024, 5, 3));
+    const KnownPerson ilse = person(QStringLiteral("Ilse"));
+    EXPECT_EQ(SharedFolder::latestModelName(ilse), QStringLiteral("Ilse-V2"));
+    EXPECT_EQ(SharedFolder::currentModelDate(ilse), utc(2024, 5, 3));
+}
 
-    EXPECT_EQ(facts.knownModelNames(talvo), (QStringList{QStringLiteral("Ilse-V2"), QStringLiteral("Ilse-V1")}));
-    EXPECT_EQ(facts.knownModelNames(talvo), ModelFolders::knownModelNames(talvo));
-    EXPECT_EQ(facts.knownModelNames(std::nullopt), ModelFolders::knownModelNames(std::nullopt));
-    // A folder the scan didn't look at adds nothing.
-    EXPECT_EQ(facts.knownModelNames(path(QStringLiteral("Anderswo"))), QStringList{QStringLiteral("Ilse-V2")});
+TEST_F(ModelLookupsTest, AModelAddedOrRemovedOnDiskShowsAtTheNextCall)
+{
+    const QString second = addModel(QStringLiteral("Ilse"), QStringLiteral("Ilse-V2"), utc(2024, 5, 2));
+    const KnownPerson ilse = person(QStringLiteral("Ilse"));
+    ASSERT_EQ(SharedFolder::latestModelName(ilse), QStringLiteral("Ilse-V2"));
+
+    const struct {
+        const char *step;
+        std::function<void()> change;
+        std::optional<QString> latest;
+        std::optional<QDateTime> made;
+    } steps[] = {
+        {"placed in the folder",
+         [&] { addModel(QStringLiteral("Ilse"), QStringLiteral("Ilse-V3"), utc(2024, 5, 3)); },
+         QStringLiteral("Ilse-V3"), utc(2024, 5, 3)},
+        {"trained into a work folder",
+         [&] { HalvoraTest::writeFile(workFolder() + QStringLiteral("/Ilse-V4/model/model.safetensors"), "x"); },
+         QStringLiteral("Ilse-V4"), std::nullopt},
+        {"entered in the history", [&] { addHistory(QStringLiteral("Ilse-V4"), utc(2024, 5, 4)); },
+         QStringLiteral("Ilse-V4"), utc(2024, 5, 4)},
+        {"work folder removed", [&] { QDir(workFolder() + QStringLiteral("/Ilse-V4")).removeRecursively(); },
+         QStringLiteral("Ilse-V3"), utc(2024, 5, 3)},
+        {"folders removed",
+         [&] {
+             QDir(path(QStringLiteral("Talvo/WhisperModelle/Ilse/Ilse-V3"))).removeRecursively();
+             QDir(second).removeRecursively();
+         },
+         std::nullopt, std::nullopt},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.step);
+        step.change();
+        EXPECT_EQ(SharedFolder::latestModelName(ilse), step.latest);
+        EXPECT_EQ(SharedFolder::currentModelDate(ilse), step.made);
+    }
 }
 
 TEST_F(ModelLookupsTest, TheHistoryDatesAModelBeforeItsFolderDoes)
@@ -93,12 +123,12 @@ TEST_F(ModelLookupsTest, TheHistoryDatesAModelBeforeItsFolderDoes)
     addModel(QStringLiteral("Bertold"), QStringLiteral("Bertold-V2"), utc(2024, 4, 1));
     const KnownPerson bertold = person(QStringLiteral("Bertold"));
     // Only the folder knows it.
-    EXPECT_EQ(modelOf(bertold).date, utc(2024, 5, 5));
+    EXPECT_EQ(SharedFolder::currentModelDate(bertold), utc(2024, 5, 5));
 
     addHistory(QStringLiteral("Bertold-V3"), utc(2024, 5, 2));
     addHistory(QStringLiteral("Bertold-V2"), utc(2024, 5, 9));
     addHistory(QStringLiteral("bertold-v3"), utc(2024, 5, 12)); // another spelling is another model
-    EXPECT_EQ(modelOf(bertold).date, utc(2024, 5, 2));
+    EXPECT_EQ(SharedFolder::currentModelDate(bertold), utc(2024, 5, 2));
 }
 
 TEST_F(ModelLookupsTest, APersonWithoutModelsHasNeitherNameNorDate)
@@ -106,11 +136,11 @@ TEST_F(ModelLookupsTest, APersonWithoutModelsHasNeitherNameNorDate)
     addModel(QStringLiteral("Ilse"), QStringLiteral("Ilse-V1"), utc(2024, 5, 1));
     addHistory(QStringLiteral("Bertold-V1"), utc(2024, 5, 2));
     const KnownPerson bertold = person(QStringLiteral("Bertold"));
-    EXPECT_FALSE(modelOf(bertold).latestName);
-    EXPECT_FALSE(modelOf(bertold).date);
+    EXPECT_FALSE(SharedFolder::latestModelName(bertold));
+    EXPECT_FALSE(SharedFolder::currentModelDate(bertold));
     const KnownPerson nowhere{QStringLiteral("Ilse"), path(QStringLiteral("weg")), {}};
-    EXPECT_FALSE(modelOf(nowhere).latestName);
-    EXPECT_FALSE(modelOf(nowhere).date);
+    EXPECT_FALSE(SharedFolder::latestModelName(nowhere));
+    EXPECT_FALSE(SharedFolder::currentModelDate(nowhere));
 }
 
 } // namespace

@@ -456,7 +456,6 @@ TEST_F(PathConfinementTest, ADotLabelRenamesOnlyTheExportFolderNeverThePersonOrI
         ASSERT_TRUE(personFolder);
         EXPECT_EQ(*personFolder, folder.path(QStringLiteral("WhisperModelle/") + QString::fromUtf8(c.modelFolder)));
         ASSERT_TRUE(QDir().mkpath(*personFolder + QLatin1Char('/') + model));
-        scan(*manager);
-        EXPECT_EQ(manager->personModel(person).latestName, model);
+        EXPECT_EQ(SharedFolder::latestModelName(person), model);
     }
 }

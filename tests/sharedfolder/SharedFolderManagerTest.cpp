@@ -2,12 +2,14 @@
 
 #include "SharedFolderFixture.h"
 #include "SharedFolderTestSupport.h"
+#include "WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace Halvora;
 
@@ -302,7 +304,7 @@ TEST_F(SharedFolderManagerTest, PropertiesCarryTheObservedFields)
     // Only the manager's own operations change its fields.
     EXPECT_FALSE(manager->setProperty("noFolderMode", true));
     EXPECT_FALSE(manager->noFolderMode());
-    EXPECT_EQ(manager->metaObject()->propertyCount() - QObject::staticMetaObject.propertyCount(), 19);
+    EXPECT_EQ(manager->metaObject()->propertyCount() - QObject::staticMetaObject.propertyCount(), 18);
 }
 
 class SharedFolderLifecycleTest : public HalvoraTest::SharedFolderTest {
@@ -367,6 +369,66 @@ TEST_F(SharedFolderLifecycleTest, StartScansOnceAndAgainOnEveryActivation)
     ASSERT_TRUE(HalvoraTest::settleStatistics(*manager));
     EXPECT_EQ(scans.count(), 4);
     EXPECT_EQ(scanned.count(), 1);
+}
+
+TEST_F(SharedFolderLifecycleTest, ADeviceFileWrittenOnDiskShowsWithoutAScanBeingAskedFor)
+{
+    const QString folder = makeMacFolder();
+    const auto manager = makeManager();
+    manager->start();
+    ASSERT_TRUE(HalvoraTest::settleStatistics(*manager));
+    ASSERT_EQ(manager->deviceReports().size(), 1);
+
+    // Another phone reports in a folder of its own; nothing here asks for a scan.
+    HalvoraTest::writeFile(folder + QStringLiteral("/TelefonAustausch/Bertold/Talvo-Bertold-CD34.geraet"),
+                           R"({"model": "iPhone14,4", "memoryMB": 4096})");
+    EXPECT_TRUE(HalvoraTest::waitUntil([&] { return manager->deviceReports().size() == 2; }, 10000));
+    EXPECT_EQ(manager->deviceNames().value(QStringLiteral("CD34")), QStringLiteral("Bertold"));
+}
+
+TEST_F(SharedFolderLifecycleTest, AFolderThatGetsItsFirstPhoneShowsItsPhoneDataWithoutAScanBeingAskedFor)
+{
+    const QString folder = makeFolder(QStringLiteral("Leer"));
+    {
+        auto s = settings();
+        s->setValue(Settings::name(Settings::Key::sharedFolderPath), folder);
+        s->sync();
+    }
+    const auto manager = makeManager();
+    manager->start();
+    ASSERT_TRUE(HalvoraTest::settleStatistics(*manager));
+    ASSERT_TRUE(manager->folderFacts());
+    ASSERT_FALSE(manager->folderFacts()->hasPhoneData);
+
+    HalvoraTest::writeFile(folder + QStringLiteral("/TelefonAustausch/Ilse/Talvo-Ilse-AB12.geraet"),
+                           R"({"model": "iPhone15,2", "memoryMB": 6144})");
+    EXPECT_TRUE(HalvoraTest::waitUntil([&] { return manager->folderFacts() && manager->folderFacts()->hasPhoneData; },
+                                       10000));
+}
+
+TEST_F(SharedFolderLifecycleTest, AStreamOfArrivingPackagesCostsAFewScans)
+{
+    const QString folder = makeMacFolder();
+    const auto manager = makeManager();
+    manager->start();
+    ASSERT_TRUE(HalvoraTest::settleStatistics(*manager));
+    QSignalSpy scans(manager.get(), &Manager::changed);
+
+    // 40 packages over about two seconds.
+    HalvoraTest::SharedFolderFixture talvo(folder);
+    const HalvoraTest::Phone ilse{QStringLiteral("Ilse"), QStringLiteral("AB12")};
+    for (int i = 0; i < 40; ++i) {
+        talvo.addPackage(ilse, QDateTime(QDate(2024, 5, 1), QTime(10, i), Qt::UTC));
+        QTest::qWait(50);
+    }
+    EXPECT_TRUE(HalvoraTest::waitUntil([&] { return manager->mireldbFiles().size() == 40; }, 10000));
+    ASSERT_TRUE(HalvoraTest::settleStatistics(*manager));
+    int scansTakenOver = 0;
+    for (const QList<QVariant> &change : std::as_const(scans)) {
+        if (change.first().value<Manager::Fields>().testFlag(Manager::Field::mireldbFiles))
+            ++scansTakenOver;
+    }
+    EXPECT_LE(scansTakenOver, 6);
 }
 
 TEST_F(SharedFolderLifecycleTest, ActivationAfterTheManagerIsGoneDoesNothing)

@@ -323,8 +323,7 @@ TEST_F(SharedFolderScanTest, EachScanSaysOnceWhatItChanged)
     using Field = Manager::Field;
     const auto fields = changed.first().first().value<Manager::Fields>();
     EXPECT_EQ(fields, Field::deviceReports | Field::deviceFolders | Field::deviceNames | Field::mireldbFiles
-                          | Field::singleFiles | Field::collections | Field::folderFacts | Field::importSummaries
-                          | Field::modelFacts);
+                          | Field::singleFiles | Field::collections | Field::folderFacts | Field::importSummaries);
     EXPECT_EQ(manager->singleFiles().size(), 1);
 }
 

@@ -22,7 +22,6 @@ public:
     using SharedFolderManager::setMovedNote;
     using SharedFolderManager::setNewPeople;
     using SharedFolderManager::setImportSummaries;
-    using SharedFolderManager::setModelFacts;
     using SharedFolderManager::setNoFolderMode;
     using SharedFolderManager::setNotSamePerson;
     using SharedFolderManager::setPackageStats;
