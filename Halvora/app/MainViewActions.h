@@ -200,8 +200,7 @@ private:
     QStringList m_collectionKeys;
     QString m_comparisonName;
     qsizetype m_reviewCount = 0;
-    std::optional<double> m_phoneMemory;
-    std::optional<QString> m_phoneModel;
+    MainViewModel::SelectedPhones m_phones;
 };
 
 } // namespace Halvora
