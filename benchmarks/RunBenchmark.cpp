@@ -1,7 +1,10 @@
 // A whole base run, from packages in a generated shared folder to the model placed back in
 // it, against the app's stand-in scripts: its wall time, the share of it the app spends
 // itself (its own processor time, children excluded), the longest stretch in which the
-// event loop got no turn, and the main thread's time blocked in system calls.
+// event loop got no turn, and the main thread's time blocked in system calls. Once as it
+// comes, and once over the untrained work folder of a failed run full of checkpoints,
+// which the run deletes first.
+#include "environment/DataFolder.h"
 #include "environment/NetworkMonitor.h"
 #include "pipeline/PipelineRunner.h"
 #include "platform/MacLocation.h"
@@ -22,6 +25,8 @@
 #include <qcoro/qcorotask.h>
 
 #include <sys/resource.h>
+
+#include <utility>
 
 namespace {
 
@@ -48,7 +53,28 @@ QString interpreter(const QString &file, const QString &packages)
     return file;
 }
 
-void wholeBaseRun(benchmark::State &state)
+// What a stopped run of the same name leaves: `checkpoints` checkpoint folders of about
+// half a megabyte in six entries each, and no trained model.
+void leaveUntrainedWorkFolder(const QString &workFolder, int checkpoints)
+{
+    QDir(workFolder).removeRecursively();
+    const QByteArray optimizer(330'000, 'o');
+    const QByteArray weights(150'000, 'w');
+    const QByteArray small(2'000, 's');
+    for (int step = 1; step <= checkpoints; ++step) {
+        const QString folder = workFolder + QStringLiteral("/model/checkpoint-") + QString::number(step * 50);
+        QDir().mkpath(folder);
+        for (const auto &[name, bytes] : {std::pair{"optimizer.pt", &optimizer}, std::pair{"adapter_model.safetensors", &weights},
+                                          std::pair{"scheduler.pt", &small}, std::pair{"rng_state.pth", &small},
+                                          std::pair{"trainer_state.json", &small}}) {
+            QFile file(folder + QLatin1Char('/') + QLatin1String(name));
+            if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size())
+                qFatal("a checkpoint could not be written");
+        }
+    }
+}
+
+void wholeBaseRun(benchmark::State &state, int checkpoints)
 {
     qputenv("HALVORA_STANDIN_DELAY", "0");
     const QString packages = Halvora::resourcePath(QStringLiteral("python/packages"));
@@ -89,6 +115,10 @@ void wholeBaseRun(benchmark::State &state)
                                                        packages + QStringLiteral("/whisperkit"))] { return found(python); };
         hooks.keepAwake = [](const QString &) { return Halvora::KeepAwake(); };
         runner.setRunHooks(hooks);
+        if (checkpoints > 0)
+            leaveUntrainedWorkFolder(Halvora::dataFolderPath() + QLatin1Char('/') + Halvora::DataFolderNames::work
+                                         + QStringLiteral("/Ilse-V1"),
+                                     checkpoints);
 
         MainThreadWatch watch;
         state.ResumeTiming();
@@ -133,7 +163,8 @@ void wholeBaseRun(benchmark::State &state)
     state.counters["main_run_delay_ms"] = worst.runDelayMs;
 }
 
-BENCHMARK(wholeBaseRun)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(wholeBaseRun, plain, 0)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(wholeBaseRun, over_200_checkpoints, 200)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

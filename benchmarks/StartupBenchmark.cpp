@@ -4,7 +4,8 @@
 // and until its end), and, in processes of their own, the first frame of the app's window
 // next to a bare Qt window of the same size and the page that follows it. And the start
 // with a Mac-Ordner of 10,000 packages: how long the main thread stayed away from its event
-// loop until the people picker is shown and every package's statistics are in.
+// loop until the people picker is shown and every package's statistics are in, and how much
+// processor time the main thread spent meanwhile.
 #include "SharedFolderFixture.h"
 
 #include "BenchmarkMain.h"
@@ -369,8 +370,8 @@ void firstFrame(benchmark::State &state)
 // The child: the set-up Mac with the large folder chosen. Watches the event loop from the
 // end of start() until the people picker shows and every package's statistics are in, then
 // writes one line: "done <make ms> <longest stall ms> <its CPU ms> <stalls over 16 ms>
-// <stalls over 50 ms> <picker ms> <statistics ms> <end of the longest stall ms>", times
-// from the start of the app.
+// <stalls over 50 ms> <picker ms> <statistics ms> <end of the longest stall ms> <main
+// thread's CPU ms>", times from the start of the app.
 int largeFolderChild(int argc, char **argv)
 {
     QApplication application(argc, argv);
@@ -407,9 +408,9 @@ int largeFolderChild(int argc, char **argv)
         poll.stop();
         watch.stop();
         const MainThreadWatch::Figures &f = watch.figures();
-        std::printf("done %.1f %lld %.1f %d %d %.1f %.1f %.1f\n", makeMs, static_cast<long long>(f.longestStallMs),
+        std::printf("done %.1f %lld %.1f %d %d %.1f %.1f %.1f %.1f\n", makeMs, static_cast<long long>(f.longestStallMs),
                     f.longestStallProcessorMs, f.stallsOver16Ms, f.stallsOver50Ms, pickerMs, statsMs,
-                    makeMs + double(f.longestStallEndMs));
+                    makeMs + double(f.longestStallEndMs), f.processorMs);
         std::fflush(stdout);
         QCoreApplication::exit(0);
     });
@@ -440,6 +441,7 @@ void startWithLargeFolder(benchmark::State &state)
     double picker = 0;
     double stats = 0;
     double stallEnd = 0;
+    double mainCpu = 0;
     qint64 longest = 0;
     int over16 = 0;
     int over50 = 0;
@@ -457,7 +459,7 @@ void startWithLargeFolder(benchmark::State &state)
         const QByteArray line = child.readLine().trimmed();
         child.waitForFinished(10'000);
         const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() != 9 || fields.first() != "done") {
+        if (fields.size() != 10 || fields.first() != "done") {
             child.kill();
             child.waitForFinished(-1);
             state.SkipWithError("the child never showed the people picker with all statistics");
@@ -473,6 +475,7 @@ void startWithLargeFolder(benchmark::State &state)
         picker += fields[6].toDouble();
         stats += fields[7].toDouble();
         stallEnd += fields[8].toDouble();
+        mainCpu += fields[9].toDouble();
     }
     const double n = double(state.iterations());
     state.counters["make_ms"] = make / n;
@@ -483,6 +486,7 @@ void startWithLargeFolder(benchmark::State &state)
     state.counters["picker_ms"] = picker / n;
     state.counters["allStats_ms"] = stats / n;
     state.counters["longestStallEnd_ms"] = stallEnd / n;
+    state.counters["mainCpu_ms"] = mainCpu / n;
 }
 
 BENCHMARK_CAPTURE(requirementCheck, clt, "clt")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);

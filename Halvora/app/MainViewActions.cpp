@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <utility>
 
 namespace Halvora {
 
@@ -300,8 +301,8 @@ void MainViewActions::prepareScannedTrainingData()
 
 void MainViewActions::applyRecommendedSize()
 {
-    const ModelSizeRecommendation recommendation =
-        recommendedModelSize(m_model.selectedPhoneMemoryGB(), m_model.selectedPhoneModel(), macMemoryGiB());
+    const MainViewModel::SelectedPhones phones = m_model.selectedPhones();
+    const ModelSizeRecommendation recommendation = recommendedModelSize(phones.memoryGB, phones.model, macMemoryGiB());
     m_model.setModelSize(recommendation.size);
     m_model.setRunBoth(true);
 }
@@ -358,12 +359,9 @@ void MainViewActions::followDetails(bool opened)
 
 void MainViewActions::checkSelectedPhone()
 {
-    const std::optional<double> memory = m_model.selectedPhoneMemoryGB();
-    const std::optional<QString> phoneModel = m_model.selectedPhoneModel();
-    const bool changed = memory != m_phoneMemory || phoneModel != m_phoneModel;
-    m_phoneMemory = memory;
-    m_phoneModel = phoneModel;
-    if (changed)
+    // Once per statistics batch: one reading of the phones for both values.
+    const MainViewModel::SelectedPhones phones = m_model.selectedPhones();
+    if (std::exchange(m_phones, phones) != phones)
         applyRecommendedSize();
 }
 
@@ -376,8 +374,7 @@ void MainViewActions::connectChangeHandlers()
         m_collectionKeys.append(collection.key);
     m_comparisonName = pipeline->comparison() ? pipeline->comparison()->newName : QString();
     m_reviewCount = pipeline->reviewSentences().size();
-    m_phoneMemory = m_model.selectedPhoneMemoryGB();
-    m_phoneModel = m_model.selectedPhoneModel();
+    m_phones = m_model.selectedPhones();
 
     connect(pipeline, &PipelineRunner::changed, this, [this, pipeline, folders](PipelineState::Fields fields) {
         followPipeline(pipeline, folders, fields);

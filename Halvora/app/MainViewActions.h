@@ -209,8 +209,7 @@ private:
     QStringList m_collectionKeys;
     QString m_comparisonName;
     qsizetype m_reviewCount = 0;
-    std::optional<double> m_phoneMemory;
-    std::optional<QString> m_phoneModel;
+    MainViewModel::SelectedPhones m_phones;
     // A stop question is open, or due for a close.
     bool m_stopQuestion = false;
     // The person agreed to close: the window goes once no run is on.

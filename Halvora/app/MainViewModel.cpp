@@ -295,19 +295,25 @@ void MainViewModel::markAssistantDone()
 
 // --- Derived for the screens ---
 
-std::optional<double> MainViewModel::selectedPhoneMemoryGB() const
+MainViewModel::SelectedPhones MainViewModel::selectedPhones() const
 {
     const std::optional<Collection> selected = selectedCollectionEntry();
     if (!selected)
-        return std::nullopt;
-    const std::optional<DeviceInfo> smallest = m_sharedFolder.smallestDevice(*selected);
-    return smallest ? std::optional<double>(smallest->memoryGB) : std::nullopt;
+        return {};
+    const QList<DeviceInfo> infos = m_sharedFolder.deviceInfos(*selected);
+    const std::optional<DeviceInfo> smallest = SharedFolderManager::smallestDevice(infos);
+    return {smallest ? std::optional<double>(smallest->memoryGB) : std::nullopt,
+            SharedFolderManager::oldestDeviceModel(infos)};
+}
+
+std::optional<double> MainViewModel::selectedPhoneMemoryGB() const
+{
+    return selectedPhones().memoryGB;
 }
 
 MainViewModel::OptionalText MainViewModel::selectedPhoneModel() const
 {
-    const std::optional<Collection> selected = selectedCollectionEntry();
-    return selected ? m_sharedFolder.oldestDeviceModel(*selected) : std::nullopt;
+    return selectedPhones().model;
 }
 
 QStringList MainViewModel::currentDeviceIDs() const

@@ -240,9 +240,18 @@ public:
     void markAssistantDone();
 
     // --- Derived for the screens; each is read again on every call ---
-    // Memory of the selected collection's smallest phone.
+    // What the size rules take from the selected collection's phones.
+    struct SelectedPhones {
+        // Memory of the smallest phone.
+        std::optional<double> memoryGB;
+        // Identifier of the oldest phone.
+        OptionalText model;
+
+        friend bool operator==(const SelectedPhones &, const SelectedPhones &) = default;
+    };
+    // Both from one reading of the phones, which goes through every package of the person.
+    SelectedPhones selectedPhones() const;
     std::optional<double> selectedPhoneMemoryGB() const;
-    // Identifier of the selected collection's oldest phone.
     OptionalText selectedPhoneModel() const;
     QStringList currentDeviceIDs() const;
     // The folder on this Mac that receives the last trained model.

@@ -1,15 +1,12 @@
 // Tidies the packages the import has read completely, phone by phone.
 #include "PackageCleanup.h"
-#include "PipelineRunner.h"
 
 #include "platform/FileServices.h"
 #include "records/ModelFolders.h"
 #include "sharedfolder/SharedFolderFiles.h"
 #include "sharedfolder/LibraryRecords.h"
 
-namespace Halvora {
-
-namespace PackageCleanup {
+namespace Halvora::PackageCleanup {
 
 QList<QString> packagesToTrash(const QList<ImportedPackage> &imported)
 {
@@ -28,16 +25,15 @@ QList<QString> packagesToTrash(const QList<ImportedPackage> &imported)
     return older;
 }
 
-} // namespace PackageCleanup
-
-void PipelineRunner::trashImportedPackages(const QString &code, const QStringList &packages)
+void trashImported(const QString &dataFolder, const QString &code, const QStringList &packages,
+                   const Housekeeping::LogSink &log)
 {
     using namespace SharedFolderFiles;
-    const QHash<QString, SharedFolder::ImportEntry> entries = SharedFolder::readLibraryImports(code);
+    const QHash<QString, SharedFolder::ImportEntry> entries = SharedFolder::readLibraryImports(dataFolder, code);
     if (entries.isEmpty())
         return;
 
-    QList<PackageCleanup::ImportedPackage> imported;
+    QList<ImportedPackage> imported;
     for (const QString &package : packages) {
         const auto entry = entries.constFind(lastComponent(package));
         if (entry == entries.cend() || !entry->full)
@@ -46,16 +42,16 @@ void PipelineRunner::trashImportedPackages(const QString &code, const QStringLis
         const std::optional<qint64> size = fileSize(package);
         if (!size || *size != entry->size)
             continue;
-        imported.append(PackageCleanup::ImportedPackage{package, modificationDate(package).value_or(ModelFolders::distantPast())});
+        imported.append(ImportedPackage{package, modificationDate(package).value_or(ModelFolders::distantPast())});
     }
 
-    for (const QString &package : PackageCleanup::packagesToTrash(imported)) {
+    for (const QString &package : packagesToTrash(imported)) {
         // Qt may report success for an item that is still in place.
         const bool moved = Files::moveToTrash(package) && !Files::itemExists(package);
-        appendLog((moved ? QStringLiteral("Altes Paket in den Papierkorb gelegt: ")
-                         : QStringLiteral("Altes Paket konnte nicht in den Papierkorb: "))
-                  + lastComponent(package));
+        log((moved ? QStringLiteral("Altes Paket in den Papierkorb gelegt: ")
+                   : QStringLiteral("Altes Paket konnte nicht in den Papierkorb: "))
+            + lastComponent(package));
     }
 }
 
-} // namespace Halvora
+} // namespace Halvora::PackageCleanup

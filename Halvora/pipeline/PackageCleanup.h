@@ -1,8 +1,11 @@
 #pragma once
 
+#include "pipeline/Housekeeping.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace Halvora::PackageCleanup {
 
@@ -17,5 +20,12 @@ struct ImportedPackage {
 // The newest is the first of those with the latest date, so packages of the same date as
 // the newest stay.
 QList<QString> packagesToTrash(const QList<ImportedPackage> &imported);
+
+// Moves the packages of phone `code` that its import record in `dataFolder` lists as read
+// completely, and that haven't changed since, to the Trash, except the newest. Says each
+// move, or its failure, through `log`; never fails otherwise. Waits for the disk: meant
+// for a pool thread.
+void trashImported(const QString &dataFolder, const QString &code, const QStringList &packages,
+                   const Housekeeping::LogSink &log);
 
 } // namespace Halvora::PackageCleanup

@@ -223,8 +223,8 @@ public:
     QCoro::Task<void> runQueuedSizes(TrainingSource source, QString name, QList<ModelSize> sizes);
 
     // Moves the packages of one phone that the import has read completely, except the
-    // newest, to the Trash. Reports only through the log; never fails the run.
-    void trashImportedPackages(const QString &code, const QStringList &packages) override;
+    // newest, to the Trash, on a pool thread. Reports only through the log; never fails the run.
+    QCoro::Task<> trashImportedPackages(QString code, QStringList packages) override;
 
     // For the stages: the cancel check (logs and ends the run when a stop came), the end
     // of a run, and a failure that ends it.

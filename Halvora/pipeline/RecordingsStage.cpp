@@ -101,9 +101,14 @@ QCoro::Task<StageEnd> recordingsStage(StageHost &host, RunContext &run)
     if (host.endIfCancelled(run))
         co_return StageEnd::ended;
     if (collection) {
-        for (const RecordingJobs::DeviceGroup &group : RecordingJobs::deviceGroups(run.source.packages)) {
-            if (group.code != RecordingJobs::unknownDevice)
-                host.trashImportedPackages(group.code, group.packages);
+        const QPointer<QObject> self = host.lifetime();
+        const QList<RecordingJobs::DeviceGroup> groups = RecordingJobs::deviceGroups(run.source.packages);
+        for (const RecordingJobs::DeviceGroup &group : groups) {
+            if (group.code == RecordingJobs::unknownDevice)
+                continue;
+            co_await host.trashImportedPackages(group.code, group.packages);
+            if (!self)
+                co_return StageEnd::ended;
         }
     }
     co_return StageEnd::next;

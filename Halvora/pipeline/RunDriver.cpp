@@ -123,7 +123,12 @@ QCoro::Task<void> PipelineRunner::run(TrainingSource source, QString name, Model
             }
             appendLog(QStringLiteral("Vorhandenes Modell ") + run.modelName + QStringLiteral(" in den Papierkorb gelegt."));
         } else if (Files::itemExists(run.workFolder)) {
-            Files::removeTree(run.workFolder);
+            // Checkpoints and converted recordings make it large: deleted on the pool too.
+            const QPointer<PipelineRunner> self(this);
+            QFuture<void> removal = QtConcurrent::run(filePool(), [folder = run.workFolder] { Files::removeTree(folder); });
+            co_await removal;
+            if (!self)
+                co_return;
         }
         if (!QDir().mkpath(run.workFolder) || !Files::isRealFolder(run.workFolder)) {
             failRun(run, noWorkFolder + QStringLiteral("Der Ordner „") + run.workFolder

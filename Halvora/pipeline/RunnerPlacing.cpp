@@ -6,6 +6,7 @@
 #include "pipeline/Housekeeping.h"
 #include "pipeline/ItemNames.h"
 #include "pipeline/Leftovers.h"
+#include "pipeline/PackageCleanup.h"
 #include "pipeline/PlacingByHand.h"
 #include "pipeline/PracticePublishing.h"
 #include "sharedfolder/SharedFolderManager.h"
@@ -79,6 +80,18 @@ QCoro::Task<> PipelineRunner::backupModel(QString modelFolder, QString modelName
     QFuture<QStringList> work = linesFromPool(filePool(), [=](const Housekeeping::LogSink &log) {
         Housekeeping::backupModel(dataFolder + QLatin1Char('/') + DataFolderNames::backups, modelFolder, modelName, keep,
                                   probe(dataFolder), log);
+    });
+    const QStringList lines = co_await work;
+    if (self)
+        self->appendLogLines(lines);
+}
+
+QCoro::Task<> PipelineRunner::trashImportedPackages(QString code, QStringList packages)
+{
+    const QPointer<PipelineRunner> self(this);
+    const QString dataFolder = dataFolderPath();
+    QFuture<QStringList> work = linesFromPool(filePool(), [=](const Housekeeping::LogSink &log) {
+        PackageCleanup::trashImported(dataFolder, code, packages, log);
     });
     const QStringList lines = co_await work;
     if (self)

@@ -57,8 +57,9 @@ public:
     // Ends the run with `message` as its error.
     virtual StageEnd failRun(RunContext &run, const QString &message) = 0;
     // Moves the packages of one phone that the import has read completely, except the
-    // newest, to the Trash. Reports only through the log; never fails the run.
-    virtual void trashImportedPackages(const QString &code, const QStringList &packages) = 0;
+    // newest, to the Trash, off the main thread. Reports only through the log; never fails
+    // the run.
+    virtual QCoro::Task<> trashImportedPackages(QString code, QStringList packages) = 0;
     // The most recently trained older model in the work folders: of the same person when
     // there is one, else of anyone.
     virtual std::optional<Predecessor> previousModel(const QString &modelName) const = 0;

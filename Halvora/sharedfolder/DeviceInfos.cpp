@@ -77,21 +77,21 @@ QList<DeviceInfo> SharedFolderManager::sortedDeviceInfos(const Collection &colle
     return infos;
 }
 
-std::optional<DeviceInfo> SharedFolderManager::smallestDevice(const Collection &collection) const
+std::optional<DeviceInfo> SharedFolderManager::smallestDevice(const QList<DeviceInfo> &infos)
 {
     std::optional<DeviceInfo> smallest;
-    for (const DeviceInfo &info : deviceInfos(collection)) {
+    for (const DeviceInfo &info : infos) {
         if (!smallest || info.memoryGB < smallest->memoryGB)
             smallest = info;
     }
     return smallest;
 }
 
-std::optional<QString> SharedFolderManager::oldestDeviceModel(const Collection &collection) const
+std::optional<QString> SharedFolderManager::oldestDeviceModel(const QList<DeviceInfo> &infos)
 {
     std::optional<QString> oldest;
     qint64 oldestGeneration = 0;
-    for (const DeviceInfo &info : deviceInfos(collection)) {
+    for (const DeviceInfo &info : infos) {
         if (!info.model)
             continue;
         const std::optional<qint64> generation = deviceGeneration(*info.model);

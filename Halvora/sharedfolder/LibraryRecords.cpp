@@ -84,8 +84,13 @@ LibraryInfo readLibraryInfo(const QString &dataFolder, const QString &code)
 
 QHash<QString, ImportEntry> readLibraryImports(const QString &code)
 {
+    return readLibraryImports(dataFolderPath(), code);
+}
+
+QHash<QString, ImportEntry> readLibraryImports(const QString &dataFolder, const QString &code)
+{
     QHash<QString, ImportEntry> entries;
-    const std::optional<QJsonObject> record = readRecord(dataFolderPath(), code);
+    const std::optional<QJsonObject> record = readRecord(dataFolder, code);
     if (!record)
         return entries;
     forEachImported(*record, [&entries](const QString &name, qint64 size, const QJsonObject &entry) {

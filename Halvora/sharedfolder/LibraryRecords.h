@@ -32,6 +32,7 @@ QString libraryRecordPath(const QString &dataFolder, const QString &code);
 QString libraryRecordPath(const QString &code);
 LibraryInfo readLibraryInfo(const QString &dataFolder, const QString &code);
 LibraryInfo readLibraryInfo(const QString &code);
+QHash<QString, ImportEntry> readLibraryImports(const QString &dataFolder, const QString &code);
 QHash<QString, ImportEntry> readLibraryImports(const QString &code);
 // The samples imported from the person's phones, and whether a package in the person
 // folders of the person's "ModellTraining" waits to be imported.

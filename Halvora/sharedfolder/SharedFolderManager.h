@@ -192,9 +192,10 @@ public:
     QList<DeviceInfo> deviceInfos(const Collection &collection) const;
     // Phones before tablets, then by device code.
     QList<DeviceInfo> sortedDeviceInfos(const Collection &collection) const;
-    std::optional<DeviceInfo> smallestDevice(const Collection &collection) const;
+    // Of device infos already read: the one with the least memory, the earlier of equal ones.
+    static std::optional<DeviceInfo> smallestDevice(const QList<DeviceInfo> &infos);
     // The model with the oldest chip generation.
-    std::optional<QString> oldestDeviceModel(const Collection &collection) const;
+    static std::optional<QString> oldestDeviceModel(const QList<DeviceInfo> &infos);
     QStringList devicesWithoutInfo(const Collection &collection) const;
     // Reports of the current folder, most recently seen first.
     QList<DeviceReport> currentFolderReports() const;

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "records/ModelFolders.h"
 #include "records/TrainingHistory.h"
+#include "sharedfolder/PackageStatistics.h"
 #include "sharedfolder/SharedFolderPaths.h"
 #include "simplemode/StartScreenText.h"
 
@@ -587,6 +588,42 @@ TEST_F(MainViewActionsTest, ChangingTheCollectionProposesNameThenSizeAndResetsRu
     EXPECT_EQ(m_model->modelSize(), recommended);
     EXPECT_TRUE(m_model->runBoth());
     EXPECT_EQ(order, (QStringList{QStringLiteral("name"), QStringLiteral("size")}));
+}
+
+TEST_F(MainViewActionsTest, TheRecommendedSizeFollowsTheSelectedPhonesOnlyWhenTheirMemoryOrModelChanges)
+{
+    const auto package = [](int day) {
+        const QString label = QStringLiteral("Talvo-Ilse-AB12-ModellTraining-202405%1-120000").arg(day, 2, 10, QLatin1Char('0'));
+        return MireldbFile{QStringLiteral("/Mac/ModellTraining/Ilse/") + label + QStringLiteral(".mireldb"), label, 1,
+                           QDateTime(QDate(2024, 5, day), QTime(12, 0), Qt::UTC)};
+    };
+    Collection ilse = collection(QStringLiteral("Ilse"));
+    ilse.packages = {package(3), package(2), package(1)};
+    m_folders->setCollections({ilse});
+    actions();
+    m_model->selectCollection(QStringLiteral("ilse"));
+    const double mac = actions().macMemoryGiB();
+    const auto otherThan = [](ModelSize size) { return size == ModelSize::base ? ModelSize::small : ModelSize::base; };
+    const auto batch = [this](const MireldbFile &file, double memory, const QString &phoneModel) {
+        m_folders->setPackageStatsEntry(SharedFolder::statsKey(file), PackageStats{1, 1, 0, 0, memory, phoneModel});
+    };
+
+    // The middle package is the first to tell the phone: the size follows it.
+    const ModelSize forTheMiddle = recommendedModelSize(3.0, QStringLiteral("iPhone10,1"), mac).size;
+    m_model->setModelSize(otherThan(forTheMiddle));
+    batch(ilse.packages[1], 3.0, QStringLiteral("iPhone10,1"));
+    EXPECT_EQ(m_model->modelSize(), forTheMiddle);
+
+    // An older package changes nothing the rules read: the person's choice stays.
+    m_model->setModelSize(otherThan(forTheMiddle));
+    batch(ilse.packages[2], 8.0, QStringLiteral("iPhone16,1"));
+    EXPECT_EQ(m_model->modelSize(), otherThan(forTheMiddle));
+
+    // The newest package speaks for the phone from now on.
+    const ModelSize forTheNewest = recommendedModelSize(8.0, QStringLiteral("iPhone16,1"), mac).size;
+    m_model->setModelSize(otherThan(forTheNewest));
+    batch(ilse.packages[0], 8.0, QStringLiteral("iPhone16,1"));
+    EXPECT_EQ(m_model->modelSize(), forTheNewest);
 }
 
 TEST_F(MainViewActionsTest, RunChangesScrollButNameAndSizeDoNot)

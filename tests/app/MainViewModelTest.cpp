@@ -353,6 +353,30 @@ TEST_F(MainViewModelTest, SelectedPhoneAndFreshDataComeFromThePackages)
     EXPECT_EQ(model->freshDataSummary(), QStringLiteral("1 neuer Satz und 3 neue Wörter"));
 }
 
+TEST_F(MainViewModelTest, SelectedPhonesAreTheSmallestMemoryAndTheOldestModelOfOneReading)
+{
+    const auto model = makeModel();
+    EXPECT_EQ(model->selectedPhones(), Model::SelectedPhones{});
+    const auto file = [](const QString &code) {
+        const QString label = QStringLiteral("Talvo-Ilse-%1-ModellTraining-20240502-120000").arg(code);
+        return MireldbFile{QStringLiteral("/Mac/ModellTraining/Ilse/") + label + QStringLiteral(".mireldb"), label, 1,
+                           QDateTime(QDate(2024, 5, 2), QTime(12, 0), Qt::UTC)};
+    };
+    Collection ilse = collection(QStringLiteral("ilse"), {QStringLiteral("AB12"), QStringLiteral("CD34")});
+    ilse.packages = {file(QStringLiteral("AB12")), file(QStringLiteral("CD34"))};
+    m_folders->setCollections({ilse});
+    // The older phone has the more memory: the two values come from different phones.
+    m_folders->setPackageStatsEntry(SharedFolder::statsKey(ilse.packages[0]),
+                                    PackageStats{1, 1, 0, 0, 6.0, QStringLiteral("iPhone12,1")});
+    m_folders->setPackageStatsEntry(SharedFolder::statsKey(ilse.packages[1]),
+                                    PackageStats{1, 1, 0, 0, 4.0, QStringLiteral("iPhone15,2")});
+
+    model->selectCollection(QStringLiteral("ilse"));
+    EXPECT_EQ(model->selectedPhones(), (Model::SelectedPhones{4.0, QStringLiteral("iPhone12,1")}));
+    EXPECT_EQ(model->selectedPhoneMemoryGB(), 4.0);
+    EXPECT_EQ(model->selectedPhoneModel(), QStringLiteral("iPhone12,1"));
+}
+
 namespace {
 
 // Three people, each with a folder of their own: Ilse (recordings imported, a model),

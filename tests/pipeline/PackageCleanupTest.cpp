@@ -1,4 +1,5 @@
 #include "DriverTestSupport.h"
+#include "FaultInjection.h"
 
 #include "pipeline/PackageCleanup.h"
 #include "records/ModelFolders.h"
@@ -71,7 +72,7 @@ TEST_F(PackageCleanupTest, OnlyOlderPackagesImportedCompletelyAndUnchangedGoToTh
     const QString changed = recorded(QStringLiteral("20260301-110000"), 1, true, 99);
     writeRecord();
 
-    m_runner->trashImportedPackages(QStringLiteral("AB12"), {monday, wednesday, tuesday, partial, changed});
+    await(m_runner->trashImportedPackages(QStringLiteral("AB12"), {monday, wednesday, tuesday, partial, changed}));
 
     EXPECT_FALSE(QFile::exists(monday));
     EXPECT_FALSE(QFile::exists(tuesday));
@@ -91,9 +92,28 @@ TEST_F(PackageCleanupTest, WithoutAReadableRecordNothingHappens)
         QFile::remove(m_data + QStringLiteral("/library/AB12/library.json"));
         if (!record.isEmpty())
             writeFile(m_data + QStringLiteral("/library/AB12/library.json"), record);
-        m_runner->trashImportedPackages(QStringLiteral("AB12"), {older, newer});
+        await(m_runner->trashImportedPackages(QStringLiteral("AB12"), {older, newer}));
         EXPECT_TRUE(QFile::exists(older));
         EXPECT_TRUE(m_runner->log().isEmpty());
+    }
+}
+
+TEST_F(PackageCleanupTest, APackageTheTrashRefusesStaysAndTheLogSaysSoWithoutTheWindowWaiting)
+{
+    const QString older = recorded(QStringLiteral("20260302-100000"), 2, true);
+    const QString newer = recorded(QStringLiteral("20260304-100000"), 4, true);
+    writeRecord();
+    for (const int error : noteCreationErrors) {
+        SCOPED_TRACE(error);
+        const qsizetype before = logLines().size();
+        const FailingTrashNotes failing(error);
+        await(m_runner->trashImportedPackages(QStringLiteral("AB12"), {older, newer}));
+
+        EXPECT_GT(FailingTrashNotes::tries(), 0);
+        EXPECT_FALSE(FailingTrashNotes::triedOnMainThread()) << "the move to the Trash must run on the pool";
+        EXPECT_EQ(readFile(older), QByteArray("1234"));
+        EXPECT_EQ(logLines().mid(before),
+                  QStringList{QStringLiteral("Altes Paket konnte nicht in den Papierkorb: ") + QFileInfo(older).fileName()});
     }
 }
 

@@ -1,5 +1,6 @@
 #include "DriverTestSupport.h"
 #include "FaultInjection.h"
+#include "OccupiedPool.h"
 #include "PipelineRunnerProbe.h"
 
 #include <QDir>
@@ -190,6 +191,49 @@ TEST_F(RunDriverTest, AnOldTrainedModelThatTheTrashRefusesEndsTheRunWithItsMessa
     EXPECT_FALSE(m_runner->isRunning());
     EXPECT_EQ(readFile(workFolder() + QStringLiteral("/model/model.safetensors")), QByteArray("weights"));
     EXPECT_TRUE(calls().isEmpty()) << "no script ran";
+}
+
+TEST_F(RunDriverTest, AnUntrainedWorkFolderIsDeletedOnThePoolAndTheRunGoesOnOnceItIsGone)
+{
+    for (int step = 1; step <= 3; ++step)
+        writeFile(workFolder() + QStringLiteral("/model/checkpoint-%1/optimizer.pt").arg(step), "state");
+    const QString checkpoint = workFolder() + QStringLiteral("/model/checkpoint-1/optimizer.pt");
+    {
+        // With no pool thread free the deletion waits for one, and the event loop goes on.
+        const OccupiedPool occupied;
+        startRun(twoPhones());
+        QTest::qWait(100);
+        EXPECT_TRUE(m_runner->isRunning());
+        EXPECT_TRUE(QFile::exists(checkpoint)) << "the deletion must run on the pool";
+        EXPECT_TRUE(calls().isEmpty());
+    }
+    ASSERT_TRUE(waitForEnd());
+
+    EXPECT_EQ(m_runner->errorMessage(), std::nullopt) << m_runner->log().toStdString();
+    EXPECT_FALSE(QFile::exists(workFolder() + QStringLiteral("/model/checkpoint-1")));
+    EXPECT_TRUE(QFile::exists(workFolder() + QStringLiteral("/converted/manifest.jsonl")));
+    EXPECT_EQ(logLines().mid(0, 2),
+              (QStringList{QStringLiteral("Protokoll wird gespeichert in: ") + workFolder() + QStringLiteral("/training.log"),
+                           QStringLiteral("— Aufnahmen werden aufbereitet —")}));
+}
+
+TEST_F(RunDriverTest, AStopWhileTheOldWorkFolderIsDeletedEndsTheRunBeforeAnyScript)
+{
+    writeFile(workFolder() + QStringLiteral("/model/checkpoint-1/optimizer.pt"), "state");
+    {
+        const OccupiedPool occupied;
+        startRun(twoPhones());
+        m_runner->cancel();
+        EXPECT_TRUE(m_runner->isRunning()) << "the run ends once the deletion is over";
+    }
+    ASSERT_TRUE(waitForEnd());
+
+    EXPECT_TRUE(m_runner->wasCancelled());
+    EXPECT_EQ(m_runner->errorMessage(), std::nullopt);
+    EXPECT_EQ(countInLog(QStringLiteral("Training abgebrochen.")), 1);
+    EXPECT_TRUE(calls().isEmpty()) << "no script ran";
+    EXPECT_FALSE(QFile::exists(workFolder() + QStringLiteral("/model/checkpoint-1")));
+    EXPECT_EQ(m_activityEnds, 1);
 }
 
 TEST_F(RunDriverTest, AConvertOnlyRunKeepsTheLogAndSkipsRecordingsAndTraining)

@@ -6,13 +6,10 @@
 #include "platform/MacLocation.h"
 
 #include "FaultInjection.h"
+#include "OccupiedPool.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSemaphore>
-#include <QThreadPool>
-
-#include <memory>
 
 using namespace Halvora;
 
@@ -20,27 +17,6 @@ namespace HalvoraTest {
 namespace {
 
 class TrainingStageTest : public StageTest {};
-
-// Every thread of the global pool waits until the object goes: work started meanwhile
-// queues behind.
-class OccupiedPool {
-public:
-    OccupiedPool()
-    {
-        QThreadPool *pool = QThreadPool::globalInstance();
-        m_threads = pool->maxThreadCount();
-        for (int i = 0; i < m_threads; ++i)
-            pool->start([release = m_release] { release->acquire(); });
-    }
-    ~OccupiedPool() { m_release->release(m_threads); }
-    OccupiedPool(const OccupiedPool &) = delete;
-    OccupiedPool &operator=(const OccupiedPool &) = delete;
-
-private:
-    // Shared with the waiting threads, which may still be inside acquire() as this goes.
-    std::shared_ptr<QSemaphore> m_release = std::make_shared<QSemaphore>();
-    int m_threads = 0;
-};
 
 const QString kLoraLine =
     QStringLiteral("Training mit LoRA: nur kleine Zusatzschichten werden angepasst. Das dauert deutlich länger als bei base/small.");

@@ -58,8 +58,8 @@ TEST_F(DeviceInfosTest, NothingKnownYet)
     const Collection c = bertold({package(QStringLiteral("AB12"), utc(2024, 5, 1)), package(QStringLiteral("CD34"), utc(2024, 5, 2))},
                                  {QStringLiteral("CD34"), QStringLiteral("AB12")});
     EXPECT_TRUE(manager->deviceInfos(c).isEmpty());
-    EXPECT_FALSE(manager->smallestDevice(c));
-    EXPECT_FALSE(manager->oldestDeviceModel(c));
+    EXPECT_FALSE(Manager::smallestDevice(manager->deviceInfos(c)));
+    EXPECT_FALSE(Manager::oldestDeviceModel(manager->deviceInfos(c)));
     EXPECT_EQ(manager->devicesWithoutInfo(c), (QStringList{QStringLiteral("CD34"), QStringLiteral("AB12")}));
 }
 
@@ -118,7 +118,7 @@ TEST_F(DeviceInfosTest, SmallestDeviceKeepsTheEarlierOfEqualOnes)
         report(QStringLiteral("EF56"), QStringLiteral("Bertold"), QStringLiteral("iPhone16,2"), 8192),
     });
     const Collection c = bertold({}, {});
-    const std::optional<DeviceInfo> smallest = manager->smallestDevice(c);
+    const std::optional<DeviceInfo> smallest = Manager::smallestDevice(manager->deviceInfos(c));
     ASSERT_TRUE(smallest);
     EXPECT_EQ(smallest->id, manager->deviceInfos(c).first().id);
     EXPECT_EQ(smallest->memoryGB, 6.0);
@@ -146,7 +146,7 @@ TEST_F(DeviceInfosTest, OldestModelByChipGeneration)
         for (qsizetype i = 0; i < c.models.size(); ++i)
             reports.append(report(QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Bertold"), c.models.at(i), 4096));
         manager->setDeviceReports(reports);
-        EXPECT_EQ(manager->oldestDeviceModel(bertold({}, {})), c.oldest);
+        EXPECT_EQ(Manager::oldestDeviceModel(manager->deviceInfos(bertold({}, {}))), c.oldest);
     }
 }
 

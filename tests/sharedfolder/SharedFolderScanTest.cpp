@@ -104,7 +104,7 @@ TEST_F(SharedFolderScanTest, AFullFolderBecomesTheObservedState)
     EXPECT_EQ(manager->packageStats().size(), 5);
     EXPECT_EQ(manager->sortedDeviceInfos(ilses), (QList<DeviceInfo>{{ilse.code, 6.0, QStringLiteral("iPhone15,2")},
                                                                       {ilsePad.code, 8.0, QStringLiteral("iPad13,4")}}));
-    EXPECT_EQ(manager->oldestDeviceModel(ilses), QStringLiteral("iPad13,4"));
+    EXPECT_EQ(SharedFolderManager::oldestDeviceModel(manager->deviceInfos(ilses)), QStringLiteral("iPad13,4"));
 
     // What the views show of the folder and the persons, found by the scan, not by them.
     EXPECT_EQ(manager->folderFacts(), (SharedFolder::FolderFacts{folder.root(), true, true}));
