@@ -431,6 +431,20 @@ TEST_F(SharedFolderLifecycleTest, AStreamOfArrivingPackagesCostsAFewScans)
     EXPECT_LE(scansTakenOver, 6);
 }
 
+TEST_F(SharedFolderLifecycleTest, ScansThatChangeNothingOnDiskStartNoFurtherScan)
+{
+    makeMacFolder();
+    const auto manager = makeManager();
+    manager->start();
+    ASSERT_TRUE(HalvoraTest::settleStatistics(*manager));
+    // What the first scan moved or wrote may bring one more; after that the folder is quiet.
+    QTest::qWait(2500);
+    ASSERT_TRUE(HalvoraTest::settleStatistics(*manager));
+    QSignalSpy scanned(manager.get(), &Manager::scanned);
+    QTest::qWait(2500);
+    EXPECT_EQ(scanned.count(), 0);
+}
+
 TEST_F(SharedFolderLifecycleTest, ActivationAfterTheManagerIsGoneDoesNothing)
 {
     const QString folder = makeMacFolder();
