@@ -179,8 +179,8 @@ void ExpertPage::refresh()
         if (appears) {
             // The size section checks the size each time it shows; its reactions then
             // answer changes only.
-            m_sizeWatch.update({m_model.modelSize(), m_model.selectedCollection(), m_model.selectedPhoneMemoryGB(),
-                                m_model.selectedPhoneModel()});
+            const MainViewModel::SelectedPhones phones = m_model.selectedPhones();
+            m_sizeWatch.update({m_model.modelSize(), m_model.selectedCollection(), phones.memoryGB, phones.model});
             SimpleInputs::replaceImpossibleSize(m_model, m_actions.macMemoryGiB());
         }
         refreshSizes();
@@ -211,8 +211,9 @@ void ExpertPage::followSizeInputs()
     // The reactions belong to the size section: only while it is on screen.
     if (!m_body || m_body->isHidden())
         return;
-    const SizeSectionWatch::Reactions reactions = m_sizeWatch.update(
-        {m_model.modelSize(), m_model.selectedCollection(), m_model.selectedPhoneMemoryGB(), m_model.selectedPhoneModel()});
+    const MainViewModel::SelectedPhones phones = m_model.selectedPhones();
+    const SizeSectionWatch::Reactions reactions =
+        m_sizeWatch.update({m_model.modelSize(), m_model.selectedCollection(), phones.memoryGB, phones.model});
     if (reactions.saveSize)
         saveCurrentModelSize(m_model.settings(), m_model.modelSize());
     if (reactions.replaceImpossibleSize)

@@ -306,16 +306,6 @@ MainViewModel::SelectedPhones MainViewModel::selectedPhones() const
             SharedFolderManager::oldestDeviceModel(infos)};
 }
 
-std::optional<double> MainViewModel::selectedPhoneMemoryGB() const
-{
-    return selectedPhones().memoryGB;
-}
-
-MainViewModel::OptionalText MainViewModel::selectedPhoneModel() const
-{
-    return selectedPhones().model;
-}
-
 QStringList MainViewModel::currentDeviceIDs() const
 {
     return MainViewData::currentDeviceIDs(selectedCollectionEntry(), m_mireldbPath);

@@ -251,8 +251,6 @@ public:
     };
     // Both from one reading of the phones, which goes through every package of the person.
     SelectedPhones selectedPhones() const;
-    std::optional<double> selectedPhoneMemoryGB() const;
-    OptionalText selectedPhoneModel() const;
     QStringList currentDeviceIDs() const;
     // The folder on this Mac that receives the last trained model.
     OptionalText trainedModelFolder() const;

@@ -38,8 +38,9 @@ SizeInputs sizeRules(const MainViewModel &model, double macMemoryGiB)
     SizeInputs inputs;
     if (const std::optional<Collection> selected = model.selectedCollectionEntry())
         inputs.devices = model.sharedFolder()->sortedDeviceInfos(*selected);
-    inputs.phoneMemoryGB = model.selectedPhoneMemoryGB();
-    inputs.phoneModel = model.selectedPhoneModel();
+    const MainViewModel::SelectedPhones phones = model.selectedPhones();
+    inputs.phoneMemoryGB = phones.memoryGB;
+    inputs.phoneModel = phones.model;
     inputs.macMemoryGiB = macMemoryGiB;
     return inputs;
 }
@@ -70,13 +71,14 @@ SimpleStartInputs startInputs(MainViewModel &model, MainViewActions &actions)
     in.selectedKey = model.selectedCollection();
     in.setSelectedKey = [&model](const QString &key) { model.selectCollection(key); };
     in.personName = selected ? selected->personName : QString();
-    in.phoneMemoryGB = model.selectedPhoneMemoryGB();
+    const MainViewModel::SelectedPhones phones = model.selectedPhones();
+    in.phoneMemoryGB = phones.memoryGB;
+    in.phoneModel = phones.model;
     if (selected) {
         for (const DeviceInfo &info : folders.sortedDeviceInfos(*selected))
             in.devices.append(SimpleStart::startScreenDevice(info, macMemory));
         in.unknownDevices = folders.devicesWithoutInfo(*selected);
     }
-    in.phoneModel = model.selectedPhoneModel();
     in.plan = actions.sizePlan();
     in.runBoth = model.runBoth();
     in.setRunBoth = [&model](bool on) { model.setRunBoth(on); };

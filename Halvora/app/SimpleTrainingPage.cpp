@@ -268,8 +268,8 @@ void SimpleTrainingPage::mailSupport()
 void SimpleTrainingPage::followStartScreen(bool cameIntoView)
 {
     const double macMemory = m_actions.macMemoryGiB();
-    const Watched now{m_model.modelSize(), m_model.selectedCollection(), m_model.selectedPhoneMemoryGB(),
-                      m_model.selectedPhoneModel()};
+    const MainViewModel::SelectedPhones phones = m_model.selectedPhones();
+    const Watched now{m_model.modelSize(), m_model.selectedCollection(), phones.memoryGB, phones.model};
     // A replacement changes the size, which the next refresh stores like any choice.
     if (cameIntoView || !m_watched) {
         m_watched = now;

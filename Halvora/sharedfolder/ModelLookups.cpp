@@ -30,10 +30,8 @@ std::optional<QDateTime> currentModelDate(const KnownPerson &person)
     if (!name)
         return std::nullopt;
 
-    QList<TrainingHistory::Entry> entries = TrainingHistory::load();
-    TrainingHistory::sortByDate(entries);
     std::optional<QDateTime> latest;
-    for (const TrainingHistory::Entry &entry : std::as_const(entries)) {
+    for (const TrainingHistory::Entry &entry : TrainingHistory::load()) {
         if (entry.model == *name && (!latest || entry.date > *latest))
             latest = entry.date;
     }

@@ -320,8 +320,8 @@ TEST_F(MainViewModelTest, SelectedEntryFollowsTheCollectionsListed)
     EXPECT_EQ(entryChanged.count(), 1);
     EXPECT_EQ(model->selectedCollection(), QStringLiteral("ilse"));
     EXPECT_FALSE(model->selectedCollectionEntry());
-    EXPECT_EQ(model->selectedPhoneMemoryGB(), std::nullopt);
-    EXPECT_EQ(model->selectedPhoneModel(), std::nullopt);
+    EXPECT_EQ(model->selectedPhones().memoryGB, std::nullopt);
+    EXPECT_EQ(model->selectedPhones().model, std::nullopt);
     EXPECT_EQ(model->freshDataSummary(), std::nullopt);
     EXPECT_EQ(model->currentModelInfo(), std::nullopt);
     EXPECT_TRUE(model->currentDeviceIDs().isEmpty());
@@ -348,8 +348,8 @@ TEST_F(MainViewModelTest, SelectedPhoneAndFreshDataComeFromThePackages)
                                          PackageStats{9, 9, 0, 0, 6.0, QStringLiteral("iPhone15,2")});
 
     model->selectCollection(QStringLiteral("ilse"));
-    EXPECT_EQ(model->selectedPhoneMemoryGB(), 4.0);
-    EXPECT_EQ(model->selectedPhoneModel(), QStringLiteral("iPhone12,1"));
+    EXPECT_EQ(model->selectedPhones().memoryGB, 4.0);
+    EXPECT_EQ(model->selectedPhones().model, QStringLiteral("iPhone12,1"));
     EXPECT_EQ(model->freshDataSummary(), QStringLiteral("1 neuer Satz und 3 neue Wörter"));
 }
 
@@ -373,8 +373,8 @@ TEST_F(MainViewModelTest, SelectedPhonesAreTheSmallestMemoryAndTheOldestModelOfO
 
     model->selectCollection(QStringLiteral("ilse"));
     EXPECT_EQ(model->selectedPhones(), (Model::SelectedPhones{4.0, QStringLiteral("iPhone12,1")}));
-    EXPECT_EQ(model->selectedPhoneMemoryGB(), 4.0);
-    EXPECT_EQ(model->selectedPhoneModel(), QStringLiteral("iPhone12,1"));
+    EXPECT_EQ(model->selectedPhones().memoryGB, 4.0);
+    EXPECT_EQ(model->selectedPhones().model, QStringLiteral("iPhone12,1"));
 }
 
 namespace {
