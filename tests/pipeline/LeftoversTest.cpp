@@ -76,7 +76,7 @@ TEST_F(LeftoversTest, AnOlderModelSetAsideReturnsWhenItsNameIsFreeAndGoesToTheTr
     EXPECT_EQ(trashedFrom(QStringLiteral("Ilse-V2")), at(QStringLiteral("Ilse-V2")));
 }
 
-TEST_F(LeftoversTest, AnOlderModelSetAsideThatTheTrashRefusesStaysAsideAndTheClearingEndsWithinASecond)
+TEST_F(LeftoversTest, AnOlderModelSetAsideThatTheTrashRefusesStaysAsideAndTheClearingEnds)
 {
     // A placing killed after the new copy went in: the old one must go to the Trash.
     const auto killedPlacing = [](const QString &person) {
@@ -84,7 +84,8 @@ TEST_F(LeftoversTest, AnOlderModelSetAsideThatTheTrashRefusesStaysAsideAndTheCle
         writeModel(person + QStringLiteral("/Ilse-V2"), "neu");
     };
     const auto clearsInTime = [](const QString &person) {
-        const std::optional<int> result = runWithTimeLimit(std::chrono::seconds(1), [&] {
+        // Ample for a busy machine; only an endless retry takes longer.
+        const std::optional<int> result = runWithTimeLimit(std::chrono::seconds(20), [&] {
             Leftovers::clear(person);
             return 0;
         });

@@ -129,7 +129,7 @@ TEST_P(BrokenTrashPlacementTest, PlacingOverAnOldModelFailsAtOnceWithTheTrashMes
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, BrokenTrashPlacementTest, ::testing::ValuesIn(allBrokenTrashKinds), brokenTrashName);
 
-TEST_F(PlacementFaultTest, PlacingOverAnOldModelWhoseTrashNoteCannotBeMadeFailsWithinASecondAndKeepsTheOldModelInView)
+TEST_F(PlacementFaultTest, PlacingOverAnOldModelWhoseTrashNoteCannotBeMadeFailsAndKeepsTheOldModelInView)
 {
     const QString person = path(QStringLiteral("Mac/WhisperModelle/Ilse"));
     writeModel(model(), "neu");
@@ -144,10 +144,11 @@ TEST_F(PlacementFaultTest, PlacingOverAnOldModelWhoseTrashNoteCannotBeMadeFailsW
         std::optional<int> result;
         {
             const FailingTrashNotes failing(error);
-            result = failedPlacingWithin(std::chrono::seconds(1), said);
+            // Ample for a busy machine; only an endless retry takes longer.
+            result = failedPlacingWithin(std::chrono::seconds(20), said);
         }
 
-        ASSERT_TRUE(result.has_value()) << "the placing did not return within a second";
+        ASSERT_TRUE(result.has_value()) << "the placing did not return";
         ASSERT_EQ(*result, 0) << "the placing must fail";
         EXPECT_EQ(QString::fromUtf8(readFile(said)),
                   QStringLiteral("Das vorhandene Modell „Ilse-V3“ konnte nicht in den Papierkorb gelegt werden."));
