@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -26,16 +27,14 @@ AppWindow::AppWindow(Settings &settings, QWidget *parent)
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Talvo Sprachmodelltraining"));
-    auto *content = new QWidget(this);
-    content->setMinimumSize(minimumContentSize);
-    setCentralWidget(content);
+    setCentralWidget(new QWidget(this));
     buildMenus();
     restoreFrame();
 }
 
 void AppWindow::setContent(QWidget *content)
 {
-    content->setMinimumSize(minimumContentSize);
+    content->setMinimumSize(m_contentMinimum);
     setCentralWidget(content);
 }
 
@@ -76,25 +75,54 @@ QRect AppWindow::fittedGeometry(QRect geometry, QMargins decoration, QRect avail
     return fitted;
 }
 
+QSize AppWindow::contentMinimum(QRect available, QMargins decoration, int menuBarHeight)
+{
+    const QSize room = available.marginsRemoved(decoration).size() - QSize(0, menuBarHeight);
+    return minimumContentSize.boundedTo(room);
+}
+
 void AppWindow::restoreFrame()
 {
     const QByteArray frame = m_settings.windowFrame();
     const bool restored = !frame.isEmpty() && restoreGeometry(frame);
-    if (isMaximized() || isFullScreen())
-        return;
     QScreen *screen = restored ? QGuiApplication::screenAt(geometry().center()) : nullptr;
     if (!screen)
         screen = this->screen();
+    followScreen(screen);
+    if (isMaximized() || isFullScreen())
+        return;
     const QRect available = screen->availableGeometry();
     QRect wanted = geometry();
     if (!restored) {
         wanted.setSize(defaultSize);
         wanted.moveCenter(available.center());
     }
-    // The system's title bar lies outside the window and is unknown until the window is
-    // shown; this is as tall as the common ones.
-    const QMargins titleBar(0, 40, 0, 0);
-    setGeometry(fittedGeometry(wanted, titleBar, available, minimumSizeHint()));
+    setGeometry(fittedGeometry(wanted, assumedTitleBar, available, minimumSizeHint()));
+}
+
+void AppWindow::followScreen(QScreen *screen)
+{
+    if (!screen)
+        return;
+    disconnect(m_screenArea);
+    m_screenArea = connect(screen, &QScreen::availableGeometryChanged, this, [this, screen] { fitMinimumTo(screen); });
+    fitMinimumTo(screen);
+}
+
+void AppWindow::fitMinimumTo(const QScreen *screen)
+{
+    // A menu bar the system shows at the top of the screen takes no room in the window.
+    const int menuBarHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
+    m_contentMinimum = contentMinimum(screen->availableGeometry(), assumedTitleBar, menuBarHeight);
+    centralWidget()->setMinimumSize(m_contentMinimum);
+}
+
+void AppWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The window's own handle, there once it is shown, tells of a move to another screen.
+    connect(windowHandle(), &QWindow::screenChanged, this, &AppWindow::followScreen, Qt::UniqueConnection);
+    followScreen(windowHandle()->screen());
 }
 
 void AppWindow::closeEvent(QCloseEvent *event)

@@ -14,7 +14,11 @@ class AppWindow : public QMainWindow {
 
 public:
     static constexpr QSize defaultSize{860, 1000};
+    // The content's least size wherever the screen holds it.
     static constexpr QSize minimumContentSize{700, 760};
+    // The system's title bar lies outside the window and is unknown until the window is
+    // shown; this is as tall as the common ones.
+    static constexpr QMargins assumedTitleBar{0, 40, 0, 0};
 
     // Forgets a stored window frame saved before the current size rules.
     static void resetWindowFrameOnce(Settings &settings);
@@ -22,6 +26,11 @@ public:
     // by `decoration`) goes on a screen whose free area is `available`: unchanged where it
     // fits, otherwise shrunk as far as needed but not below `minimum`, and moved inside.
     static QRect fittedGeometry(QRect geometry, QMargins decoration, QRect available, QSize minimum);
+    // The content's least size on a screen whose free area is `available`, with `decoration`
+    // around the window and `menuBarHeight` above the content inside it: the full minimum
+    // where the screen holds it, else what the screen leaves, so that the whole window, its
+    // bottom bar too, stays on the screen.
+    static QSize contentMinimum(QRect available, QMargins decoration, int menuBarHeight);
 
     // The menu shows and sets the view flags of `settings`, which outlives the window.
     explicit AppWindow(Settings &settings, QWidget *parent = nullptr);
@@ -40,16 +49,22 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildMenus();
     void restoreFrame();
+    // Gives the content the least size that `screen` holds, again when its free area changes.
+    void followScreen(QScreen *screen);
+    void fitMinimumTo(const QScreen *screen);
 
     Settings &m_settings;
     QAction *m_advancedView = nullptr;
     QAction *m_previewGallery = nullptr;
     QAction *m_quit = nullptr;
     std::function<bool()> m_mayClose;
+    QSize m_contentMinimum = minimumContentSize;
+    QMetaObject::Connection m_screenArea;
 };
 
 } // namespace Halvora

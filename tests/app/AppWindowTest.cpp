@@ -105,6 +105,27 @@ TEST_F(AppWindowTest, AWindowTooLargeForItsScreenShrinksToItDownToItsMinimum)
     }
 }
 
+TEST_F(AppWindowTest, TheContentsMinimumGivesWayOnlyToAScreenTooSmallForIt)
+{
+    const QMargins titleBar(0, 30, 0, 0);
+    const int menuBar = 24;
+    const struct {
+        const char *what;
+        QRect available;
+        QSize expected;
+    } cases[] = {
+        {"a desktop", QRect(0, 0, 1920, 1200), QSize(700, 760)},
+        {"just tall enough", QRect(0, 0, 1280, 814), QSize(700, 760)},
+        {"a laptop", QRect(0, 0, 1366, 768), QSize(700, 714)},
+        {"a laptop with a panel", QRect(0, 32, 1366, 736), QSize(700, 682)},
+        {"narrower than the minimum too", QRect(-640, 0, 640, 480), QSize(640, 426)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(AppWindow::contentMinimum(c.available, titleBar, menuBar), c.expected);
+    }
+}
+
 TEST_F(AppWindowTest, MenuCommandsFollowTheSharedFlags)
 {
     AppWindow window(*m_settings);

@@ -25,8 +25,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QTest>
@@ -194,6 +196,46 @@ TEST_F(ContentViewTest, TheSimpleStartFooterStartsThePlannedTraining)
     m_model->setModelName(QStringLiteral("   "));
     QCoreApplication::processEvents();
     EXPECT_FALSE(m_view->simpleStartButton()->isEnabled());
+}
+
+TEST_F(ContentViewTest, OnALaptopsScreenTheWindowAndItsStartButtonStayOnIt)
+{
+    QScreen *laptop = nullptr;
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen->name() == QStringLiteral("Laptop"))
+            laptop = screen;
+    }
+    ASSERT_NE(laptop, nullptr);
+    const QRect available = laptop->availableGeometry();
+    const QRect thereAtTheDefaultSize(available.topLeft() + QPoint(253, 0), AppWindow::defaultSize);
+    ilseWithOnePackage();
+    for (const bool reopened : {true, false}) {
+        SCOPED_TRACE(reopened ? "reopened there" : "moved there from the desktop and maximised");
+        m_window.reset();
+        if (reopened) {
+            // Last closed there at the default size, as on the laptop alone.
+            AppWindow there(*m_settings);
+            there.setGeometry(thereAtTheDefaultSize);
+            there.close();
+        } else {
+            m_settings->reset(Settings::Key::windowFrame);
+        }
+        makeWindow(quietSurroundings());
+        m_window->show();
+        if (!reopened) {
+            m_window->setGeometry(thereAtTheDefaultSize);
+            m_window->showMaximized();
+        }
+        ASSERT_TRUE(waitUntil([this] { return m_view->shownFooter() == ContentRules::Footer::simpleStart; }, 10000));
+        QCoreApplication::processEvents();
+
+        const QRect window = m_window->geometry();
+        EXPECT_TRUE(available.contains(window)) << window.y() << " + " << window.height();
+        const QPushButton *start = m_view->simpleStartButton();
+        const QRect button(start->mapToGlobal(QPoint(0, 0)), start->size());
+        EXPECT_TRUE(window.contains(button)) << button.y() << " + " << button.height();
+        EXPECT_TRUE(available.contains(button));
+    }
 }
 
 TEST_F(ContentViewTest, TheSimplePageShowsTheScreenTheStateCallsFor)

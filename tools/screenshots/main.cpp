@@ -1,5 +1,6 @@
 // Draws every registered screen into PNG files, in the light and the dark appearance and
-// at the window's default, minimum and a wide size, with every animation held still:
+// at the window's default, minimum and a wide size, and at the sizes a laptop's 1366 × 768
+// screen leaves it, with every animation held still:
 //   halvora_screenshots [output folder] [name filter]
 // Runs over a temporary home, so no real path can show. Labels too small for their text
 // (or shortened without a tooltip) and pages wider than their window are listed on stderr.
@@ -131,7 +132,7 @@ int main(int argc, char **argv)
 
     const Look looks[] = {{"light", QApplication::style()->standardPalette()},
                           {"dark", darkPalette()}};
-    const QSize sizes[] = {{860, 1000}, {700, 760}, {1400, 1000}};
+    const QSize sizes[] = {{860, 1000}, {700, 760}, {1400, 1000}, {700, 650}, {1366, 700}};
     int written = 0;
     int failures = 0;
     for (const Screen &screen : registry.screens()) {
