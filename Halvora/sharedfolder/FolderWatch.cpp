@@ -36,6 +36,11 @@ void FolderWatch::scanWithin(qint64 milliseconds)
         m_timer.start(std::chrono::milliseconds(milliseconds));
 }
 
+bool FolderWatch::isScanPending() const
+{
+    return m_timer.isActive();
+}
+
 void FolderWatch::noteChange()
 {
     // Later changes ride along with the scan the first one asked for.

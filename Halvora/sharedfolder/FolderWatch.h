@@ -22,6 +22,8 @@ public:
     QStringList folders() const;
     // Asks for a scan in `milliseconds` at the latest, changes or not.
     void scanWithin(qint64 milliseconds);
+    // A scan has been asked for and waits for its time.
+    bool isScanPending() const;
 
 signals:
     void scanWanted();

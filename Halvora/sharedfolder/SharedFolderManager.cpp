@@ -86,6 +86,7 @@ SharedFolderManager::SharedFolderManager(Settings &settings, QObject *parent)
     , m_downloadsLocation([] { return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation); })
     , m_packageReader(&SharedFolder::readPackageStats)
     , m_cancel(std::make_shared<std::atomic<bool>>(false))
+    , m_watchDelay(kWatchDelay)
     , m_scanPool(std::make_unique<QThreadPool>())
     , m_statsPool(std::make_unique<QThreadPool>())
 {
@@ -127,7 +128,7 @@ void SharedFolderManager::start()
     if (m_started)
         return;
     m_started = true;
-    m_folderWatch = new FolderWatch(kWatchDelay, this);
+    m_folderWatch = new FolderWatch(m_watchDelay, this);
     connect(m_folderWatch, &FolderWatch::scanWanted, this, &SharedFolderManager::refresh);
     refresh();
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());

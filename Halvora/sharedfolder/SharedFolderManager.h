@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <list>
 #include <memory>
@@ -411,6 +412,7 @@ private:
     std::shared_ptr<std::atomic<bool>> m_cancel;
     std::list<std::unique_ptr<QFutureWatcher<QList<SharedFolder::StatsRead>>>> m_statsReads;
     FolderWatch *m_folderWatch = nullptr; // from start() on
+    std::chrono::milliseconds m_watchDelay; // from a change to the scan it asks for
 
     // Scans run on one pool, one at a time; package reads on the other, a few at a time,
     // so a large folder can't flood the machine. Destroyed first: they wait for what runs, which
