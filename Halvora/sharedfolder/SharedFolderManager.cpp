@@ -129,7 +129,7 @@ void SharedFolderManager::start()
         return;
     m_started = true;
     m_folderWatch = new FolderWatch(m_watchDelay, this);
-    connect(m_folderWatch, &FolderWatch::scanWanted, this, &SharedFolderManager::refresh);
+    connect(m_folderWatch, &FolderWatch::scanWanted, this, &SharedFolderManager::requestScan);
     refresh();
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     if (!app)
@@ -425,6 +425,13 @@ void SharedFolderManager::addArrivalNote(const ArrivalNote &note)
 
 void SharedFolderManager::refresh()
 {
+    // Asked for from outside, not by the scans' own writes: failed moves may succeed now.
+    m_retryFailedMoves = true;
+    requestScan();
+}
+
+void SharedFolderManager::requestScan()
+{
     if (m_scanWatcher) {
         m_rescan = true;
         return;
@@ -444,6 +451,8 @@ void SharedFolderManager::startScan()
     inputs.now = now();
     inputs.packageStats = m_packageStats;
     inputs.statsInProgress = m_statsInProgress;
+    inputs.failedMoves = m_failedMoves;
+    inputs.retryFailedMoves = std::exchange(m_retryFailedMoves, false);
     m_scanFoldersBefore = m_deviceFolders;
     m_scanNamesBefore = m_deviceNames;
     m_scanNotice = std::exchange(m_noticeAfterScan, std::nullopt);
@@ -509,6 +518,7 @@ void SharedFolderManager::applyScan(const SharedFolder::ScanResult &result)
     if (const std::optional<QString> notice = std::exchange(m_scanNotice, std::nullopt))
         setMovedNote(notice);
     startPackageStats(result);
+    m_failedMoves = result.failedMoves;
     if (m_folderWatch) {
         m_folderWatch->watch(result.foldersRead);
         if (result.settleMilliseconds)

@@ -125,7 +125,9 @@ public:
     // Rebuilds the derived state from the shared folder, Downloads and the data folder:
     // starts a scan on a pool thread and returns at once; its result is taken over on the
     // main thread in one step. Asked for while a scan runs, one more scan follows it.
-    // Never fails: what can't be listed, read or moved counts as not there.
+    // Never fails: what can't be listed, read or moved counts as not there. Moves out of
+    // Downloads that failed are tried again here; a scan for a change on disk tries again
+    // only those of exports that have changed since.
     void refresh();
     // True from refresh() until the last scan asked for is taken over.
     bool isScanning() const { return m_scanWatcher != nullptr; }
@@ -326,6 +328,8 @@ private:
     void restoreSettings();
 
     // --- The scan and the statistics ---
+    // Starts a scan, or one more after the running one.
+    void requestScan();
     // Copies what the scan needs and starts it on the scan pool.
     void startScan();
     // Takes over a scan's result in one step, then starts the statistics it names.
@@ -405,6 +409,8 @@ private:
     SharedFolder::TextMap m_scanFoldersBefore; // the device maps the running scan started from
     SharedFolder::TextMap m_scanNamesBefore;
     bool m_rescan = false;
+    SharedFolder::FailedMoves m_failedMoves; // as the last scan left them
+    bool m_retryFailedMoves = false;         // refresh() asked for the next scan
     std::optional<QString> m_noticeAfterScan; // the clean-up's notice outlives the next scan
     std::optional<QString> m_scanNotice;      // taken by the running scan
     quint64 m_statsChanges = 0;               // changes of packageStats and statsInProgress
