@@ -521,6 +521,7 @@ void SharedFolderManager::applyScan(const SharedFolder::ScanResult &result)
     m_failedMoves = result.failedMoves;
     if (m_folderWatch) {
         m_folderWatch->watch(result.foldersRead);
+        m_folderWatch->watchItem(m_folderPath);
         if (result.settleMilliseconds)
             m_folderWatch->scanWithin(*result.settleMilliseconds);
     }

@@ -119,8 +119,8 @@ public:
     ~SharedFolderManager() override;
 
     // Runs the first scan and rescans whenever the application becomes active or a folder
-    // the last scan read changes (a moment after the change), and once an export waiting
-    // in Downloads has settled.
+    // the last scan read changes, or the folder in use itself goes or comes back (a moment
+    // after the change), and once an export waiting in Downloads has settled.
     void start();
     // Rebuilds the derived state from the shared folder, Downloads and the data folder:
     // starts a scan on a pool thread and returns at once; its result is taken over on the

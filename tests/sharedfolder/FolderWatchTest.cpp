@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
+#include <functional>
+
 using namespace Halvora;
 using namespace HalvoraTest;
 using namespace std::chrono_literals;
@@ -106,6 +108,50 @@ TEST_F(FolderWatchTest, AScanIsAskedForWhenAWaitIsOverWithoutAnyChange)
     EXPECT_TRUE(waitUntil([&] { return wanted.count() == 1; }));
     EXPECT_FALSE(watch.isScanPending());
     EXPECT_EQ(wanted.count(), 1);
+}
+
+TEST_F(FolderWatchTest, TheItemWatchedSeesItsOwnEntryGoAndComeBackAndNothingElseBesideIt)
+{
+    const QString cloud = folder(QStringLiteral("Cloud"));
+    const QString talvo = folder(QStringLiteral("Cloud/Talvo"));
+    const QString away = cloud + QStringLiteral("/Talvo-alt");
+    FolderWatch watch(heldBackWatch);
+    QSignalSpy wanted(&watch, &FolderWatch::scanWanted);
+    watch.watchItem(talvo);
+
+    const struct {
+        const char *step;
+        std::function<void()> change;
+        bool scan;
+    } steps[] = {
+        {"a file beside it", [&] { writeFile(cloud + QStringLiteral("/Notiz.txt"), "x"); }, false},
+        {"a folder beside it", [&] { QDir().mkpath(cloud + QStringLiteral("/Fotos")); }, false},
+        {"a file inside it", [&] { writeFile(talvo + QStringLiteral("/a.geraet"), "{}"); }, false},
+        {"renamed away", [&] { QDir().rename(talvo, away); }, true},
+        {"something else beside it", [&] { QDir().remove(cloud + QStringLiteral("/Notiz.txt")); }, false},
+        {"back under its name", [&] { QDir().rename(away, talvo); }, true},
+        {"removed", [&] { QDir(talvo).removeRecursively(); }, true},
+        {"made anew", [&] { QDir().mkpath(talvo); }, true},
+        {"its folder above gone", [&] { QDir(cloud).removeRecursively(); }, true},
+        {"a folder on the way back", [&] { QDir().mkpath(cloud); }, false},
+        {"back with its folder above", [&] { QDir().mkpath(talvo); }, true},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.step);
+        step.change();
+        if (step.scan) {
+            ASSERT_TRUE(waitUntil([&] { return watch.isScanPending(); }));
+            letScanGo(watch, wanted);
+        }
+        takeQueuedChanges();
+        EXPECT_FALSE(watch.isScanPending());
+    }
+
+    // Without an item nothing is watched for it.
+    watch.watchItem(std::nullopt);
+    QDir(talvo).removeRecursively();
+    takeQueuedChanges();
+    EXPECT_FALSE(watch.isScanPending());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "FaultInjection.h"
 #include "ScanTestSupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <functional>
@@ -70,6 +71,47 @@ TEST_F(WatchedScansTest, AMoveThatFailedIsTriedAgainOnlyOnAnActivationOrAChangeO
         EXPECT_EQ(AnotherFileSystem::tries(), ++tries);
         EXPECT_TRUE(QFileInfo::exists(exported));
         EXPECT_TRUE(entryNames(personFolder).isEmpty()) << "a partial copy was left behind";
+    }
+}
+
+TEST_F(WatchedScansTest, TheFolderInUseGoingAndComingBackIsSeenWithoutAnActivation)
+{
+    SharedFolderFixture talvo = macFolder();
+    talvo.addDeviceFile(ilse);
+    talvo.addPackage(ilse, ago(3600));
+    const QString folder = talvo.root();
+    const QString away = path(QStringLiteral("Talvo-alt"));
+    const QString elsewhere = path(QStringLiteral("Sicherung/Talvo"));
+    QDir().mkpath(path(QStringLiteral("Sicherung")));
+
+    const auto manager = startWatching(folder);
+    ASSERT_EQ(manager->deviceReports().size(), 1);
+
+    const struct {
+        const char *step;
+        std::function<void()> make;
+        bool there;
+    } steps[] = {
+        {"renamed away", [&] { QDir().rename(folder, away); }, false},
+        {"renamed back", [&] { QDir().rename(away, folder); }, true},
+        {"removed",
+         [&] {
+             ASSERT_TRUE(Files::copyItem(folder, elsewhere));
+             QDir(folder).removeRecursively();
+         },
+         false},
+        {"put back", [&] { QDir().rename(elsewhere, folder); }, true},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.step);
+        step.make();
+        EXPECT_GE(watchedScansUntilQuiet(*manager), 1);
+        EXPECT_EQ(manager->folderPath(), folder);
+        EXPECT_EQ(manager->deviceReports().size(), step.there ? 1 : 0);
+        EXPECT_EQ(manager->collections().size(), step.there ? 1 : 0);
+        // The folder card and the start screen read these.
+        EXPECT_EQ(manager->currentFolderHasPhoneData(), step.there);
+        EXPECT_EQ(manager->currentFolderLooksShared(), step.there);
     }
 }
 
