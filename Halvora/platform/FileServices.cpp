@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -27,13 +28,25 @@ fs::path nativePath(const QString &path)
     return fs::path(QFile::encodeName(path).toStdString());
 }
 
+int renameWithoutReplacing(const char *from, const char *to)
+{
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+std::atomic<Renaming> g_renaming{&renameWithoutReplacing};
+
 } // namespace
+
+void setRenaming(Renaming rename)
+{
+    g_renaming.store(rename ? rename : &renameWithoutReplacing);
+}
 
 int renameNoReplace(const QString &from, const QString &to)
 {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+    if (g_renaming.load()(source.constData(), target.constData()) == 0)
         return 0;
     return errno;
 }

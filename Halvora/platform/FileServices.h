@@ -24,6 +24,10 @@ bool copyItem(const QString &from, const QString &to, QString *error = nullptr);
 
 // rename(2) that fails instead of replacing an existing target: 0, or the errno of the failure.
 int renameNoReplace(const QString &from, const QString &to);
+// The call behind renameNoReplace: 0, or -1 with errno set. Replaceable so that tests can
+// make a move take the way across file systems (EXDEV) on one; nullptr puts back the real one.
+using Renaming = int (*)(const char *from, const char *to);
+void setRenaming(Renaming rename);
 
 // Creates `path` with any missing parent folders; true when a real folder is there.
 // `error` receives the reason of a failure.

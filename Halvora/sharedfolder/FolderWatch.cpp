@@ -11,6 +11,7 @@ FolderWatch::FolderWatch(std::chrono::milliseconds delay, QObject *parent)
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &FolderWatch::scanWanted);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FolderWatch::noteChange);
+    connect(&m_itemWatch, &ItemWatch::changed, this, &FolderWatch::noteChange);
 }
 
 void FolderWatch::watch(const QStringList &folders)
@@ -30,10 +31,20 @@ QStringList FolderWatch::folders() const
     return m_watcher.directories();
 }
 
+void FolderWatch::watchItem(const std::optional<QString> &path)
+{
+    m_itemWatch.watch(path);
+}
+
 void FolderWatch::scanWithin(qint64 milliseconds)
 {
     if (!m_timer.isActive() || m_timer.remainingTime() > milliseconds)
         m_timer.start(std::chrono::milliseconds(milliseconds));
+}
+
+bool FolderWatch::isScanPending() const
+{
+    return m_timer.isActive();
 }
 
 void FolderWatch::noteChange()

@@ -28,6 +28,8 @@ QString baseName(const QString &path);
 struct FileFacts {
     qint64 size = 0;
     QDateTime modified;
+
+    friend bool operator==(const FileFacts &, const FileFacts &) = default;
 };
 std::optional<FileFacts> fileFacts(const QString &path);
 std::optional<QDateTime> modificationDate(const QString &path);

@@ -86,6 +86,7 @@ SharedFolderManager::SharedFolderManager(Settings &settings, QObject *parent)
     , m_downloadsLocation([] { return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation); })
     , m_packageReader(&SharedFolder::readPackageStats)
     , m_cancel(std::make_shared<std::atomic<bool>>(false))
+    , m_watchDelay(kWatchDelay)
     , m_scanPool(std::make_unique<QThreadPool>())
     , m_statsPool(std::make_unique<QThreadPool>())
 {
@@ -127,8 +128,8 @@ void SharedFolderManager::start()
     if (m_started)
         return;
     m_started = true;
-    m_folderWatch = new FolderWatch(kWatchDelay, this);
-    connect(m_folderWatch, &FolderWatch::scanWanted, this, &SharedFolderManager::refresh);
+    m_folderWatch = new FolderWatch(m_watchDelay, this);
+    connect(m_folderWatch, &FolderWatch::scanWanted, this, &SharedFolderManager::requestScan);
     refresh();
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     if (!app)
@@ -424,6 +425,13 @@ void SharedFolderManager::addArrivalNote(const ArrivalNote &note)
 
 void SharedFolderManager::refresh()
 {
+    // Asked for from outside, not by the scans' own writes: failed moves may succeed now.
+    m_retryFailedMoves = true;
+    requestScan();
+}
+
+void SharedFolderManager::requestScan()
+{
     if (m_scanWatcher) {
         m_rescan = true;
         return;
@@ -443,6 +451,8 @@ void SharedFolderManager::startScan()
     inputs.now = now();
     inputs.packageStats = m_packageStats;
     inputs.statsInProgress = m_statsInProgress;
+    inputs.failedMoves = m_failedMoves;
+    inputs.retryFailedMoves = std::exchange(m_retryFailedMoves, false);
     m_scanFoldersBefore = m_deviceFolders;
     m_scanNamesBefore = m_deviceNames;
     m_scanNotice = std::exchange(m_noticeAfterScan, std::nullopt);
@@ -508,8 +518,10 @@ void SharedFolderManager::applyScan(const SharedFolder::ScanResult &result)
     if (const std::optional<QString> notice = std::exchange(m_scanNotice, std::nullopt))
         setMovedNote(notice);
     startPackageStats(result);
+    m_failedMoves = result.failedMoves;
     if (m_folderWatch) {
         m_folderWatch->watch(result.foldersRead);
+        m_folderWatch->watchItem(m_folderPath);
         if (result.settleMilliseconds)
             m_folderWatch->scanWithin(*result.settleMilliseconds);
     }

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <list>
 #include <memory>
@@ -118,13 +119,15 @@ public:
     ~SharedFolderManager() override;
 
     // Runs the first scan and rescans whenever the application becomes active or a folder
-    // the last scan read changes (a moment after the change), and once an export waiting
-    // in Downloads has settled.
+    // the last scan read changes, or the folder in use itself goes or comes back (a moment
+    // after the change), and once an export waiting in Downloads has settled.
     void start();
     // Rebuilds the derived state from the shared folder, Downloads and the data folder:
     // starts a scan on a pool thread and returns at once; its result is taken over on the
     // main thread in one step. Asked for while a scan runs, one more scan follows it.
-    // Never fails: what can't be listed, read or moved counts as not there.
+    // Never fails: what can't be listed, read or moved counts as not there. Moves out of
+    // Downloads that failed are tried again here; a scan for a change on disk tries again
+    // only those of exports that have changed since.
     void refresh();
     // True from refresh() until the last scan asked for is taken over.
     bool isScanning() const { return m_scanWatcher != nullptr; }
@@ -325,6 +328,8 @@ private:
     void restoreSettings();
 
     // --- The scan and the statistics ---
+    // Starts a scan, or one more after the running one.
+    void requestScan();
     // Copies what the scan needs and starts it on the scan pool.
     void startScan();
     // Takes over a scan's result in one step, then starts the statistics it names.
@@ -404,6 +409,8 @@ private:
     SharedFolder::TextMap m_scanFoldersBefore; // the device maps the running scan started from
     SharedFolder::TextMap m_scanNamesBefore;
     bool m_rescan = false;
+    SharedFolder::FailedMoves m_failedMoves; // as the last scan left them
+    bool m_retryFailedMoves = false;         // refresh() asked for the next scan
     std::optional<QString> m_noticeAfterScan; // the clean-up's notice outlives the next scan
     std::optional<QString> m_scanNotice;      // taken by the running scan
     quint64 m_statsChanges = 0;               // changes of packageStats and statsInProgress
@@ -411,6 +418,7 @@ private:
     std::shared_ptr<std::atomic<bool>> m_cancel;
     std::list<std::unique_ptr<QFutureWatcher<QList<SharedFolder::StatsRead>>>> m_statsReads;
     FolderWatch *m_folderWatch = nullptr; // from start() on
+    std::chrono::milliseconds m_watchDelay; // from a change to the scan it asks for
 
     // Scans run on one pool, one at a time; package reads on the other, a few at a time,
     // so a large folder can't flood the machine. Destroyed first: they wait for what runs, which

@@ -67,6 +67,7 @@ public:
 
 private:
     bool takeInArrival(const Entry &item);
+    bool failedBefore(const Entry &entry) const;
     void noteSettling(qint64 milliseconds);
     void addArrivalNote(const ArrivalNote &note);
 
@@ -211,10 +212,16 @@ bool Scan::takeInArrival(const Entry &entry)
     if (Files::itemExists(destination))
         return false;
     // A link on the way would carry the export out of the folder.
-    if (!Files::staysInside(owner, target) || !m_listings.makeFolder(target))
+    if (!Files::staysInside(owner, target))
         return false;
-    if (!m_listings.move(item, destination))
+    if (!m_in.retryFailedMoves && failedBefore(entry)) {
+        result.failedMoves.insert(item, *entry.facts);
         return false;
+    }
+    if (!m_listings.makeFolder(target) || !m_listings.move(item, destination)) {
+        result.failedMoves.insert(item, *entry.facts);
+        return false;
+    }
     m_movedNames.append(fileName);
 
     if (local)
@@ -227,6 +234,13 @@ bool Scan::takeInArrival(const Entry &entry)
                                    + readablePath(phoneFolder) + QStringLiteral("“."),
                                phoneFolder});
     return false;
+}
+
+// The export's move failed before, and the export is as it was then.
+bool Scan::failedBefore(const Entry &entry) const
+{
+    const auto failed = m_in.failedMoves.constFind(entry.path);
+    return failed != m_in.failedMoves.cend() && entry.facts == *failed;
 }
 
 void Scan::noteSettling(qint64 milliseconds)

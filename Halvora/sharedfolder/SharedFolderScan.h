@@ -3,6 +3,7 @@
 #include "sharedfolder/FolderChecks.h"
 #include "sharedfolder/LibraryRecords.h"
 #include "sharedfolder/MoveNote.h"
+#include "sharedfolder/SharedFolderFiles.h"
 #include "sharedfolder/SharedFolderRecords.h"
 
 #include <QDateTime>
@@ -23,6 +24,8 @@
 namespace Halvora::SharedFolder {
 
 using TextMap = QMap<QString, QString>;
+// Exports in Downloads whose move failed, by path, with their size and date at the time.
+using FailedMoves = QHash<QString, SharedFolderFiles::FileFacts>;
 
 // What a scan starts from, copied from the manager when the scan starts.
 struct ScanInputs {
@@ -37,6 +40,11 @@ struct ScanInputs {
     // Statistics cached or being read: their packages need no read.
     QHash<QString, PackageStats> packageStats;
     QSet<QString> statsInProgress;
+    // Moves out of Downloads that failed before. Unless they are to be tried again, an
+    // export among them that has not changed since stays where it is: its move would fail
+    // the same way (a full volume), and each try writes to the folders that are watched.
+    FailedMoves failedMoves;
+    bool retryFailedMoves = true;
 };
 
 // Everything one scan found, in the manager's terms.
@@ -65,6 +73,8 @@ struct ScanResult {
     QStringList foldersRead;
     // How long until the youngest export waiting in Downloads has settled; none waits.
     std::optional<qint64> settleMilliseconds;
+    // The exports whose move failed, in this scan or before it and not tried again.
+    FailedMoves failedMoves;
 };
 
 // One package's statistics as a background read found them; absent when it failed.

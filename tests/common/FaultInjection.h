@@ -17,7 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <future>
 #include <memory>
@@ -28,7 +28,7 @@
 #include <thread>
 
 #include "TestSupport.h"
-#include "platform/Trash.h"
+#include "platform/FileServices.h"
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -59,6 +59,67 @@ inline int runWithFileSizeLimit(rlim_t maxFileBytes, const std::function<int()> 
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// While it lives, no file of this process grows past `maxFileBytes`: a write beyond fails
+// with EFBIG, as on a volume without room for it (the signal the kernel sends is ignored).
+// For code that runs on threads of the process, where a forked child would not do.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t maxFileBytes)
+        : m_savedSignal(::signal(SIGXFSZ, SIG_IGN))
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        const rlimit limit{maxFileBytes, m_saved.rlim_max};
+        m_holds = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        ::signal(SIGXFSZ, m_savedSignal);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool holds() const { return m_holds; }
+
+private:
+    rlimit m_saved{};
+    sighandler_t m_savedSignal;
+    bool m_holds = false;
+};
+
+// While it lives, every rename out of `folder` fails as one onto another file system does
+// (EXDEV), so a move from there copies instead; other renames are made. Counts the renames
+// tried from there, on any thread.
+class AnotherFileSystem {
+public:
+    explicit AnotherFileSystem(const QString &folder)
+    {
+        s_prefix = QFile::encodeName(folder) + '/';
+        s_tries = 0;
+        Halvora::Files::setRenaming(&rename);
+    }
+    ~AnotherFileSystem() { Halvora::Files::setRenaming(nullptr); }
+    AnotherFileSystem(const AnotherFileSystem &) = delete;
+    AnotherFileSystem &operator=(const AnotherFileSystem &) = delete;
+
+    static int tries() { return s_tries; }
+
+private:
+    static int rename(const char *from, const char *to)
+    {
+        if (QByteArray(from).startsWith(s_prefix)) {
+            ++s_tries;
+            errno = EXDEV;
+            return -1;
+        }
+        return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+    }
+
+    // Set before the hook is, and only while no rename runs.
+    static inline QByteArray s_prefix;
+    static inline std::atomic<int> s_tries{0};
+};
 
 // Starts `body` (which loops forever) in a forked child, lets it run for a random moment
 // between `minMs` and `maxMs`, then kills it with SIGKILL. False when the child ended on its own.

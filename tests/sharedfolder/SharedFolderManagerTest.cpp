@@ -7,9 +7,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
 
 using namespace Halvora;
 
@@ -406,43 +409,78 @@ TEST_F(SharedFolderLifecycleTest, AFolderThatGetsItsFirstPhoneShowsItsPhoneDataW
                                        10000));
 }
 
-TEST_F(SharedFolderLifecycleTest, AStreamOfArrivingPackagesCostsAFewScans)
+TEST_F(SharedFolderLifecycleTest, AStreamOfArrivingPackagesCostsOneScanAfterTheFirstOfThem)
 {
     const QString folder = makeMacFolder();
     const auto manager = makeManager();
+    manager->setWatchDelay(HalvoraTest::heldBackWatch);
     manager->start();
     ASSERT_TRUE(HalvoraTest::settleStatistics(*manager));
-    QSignalSpy scans(manager.get(), &Manager::changed);
+    QSignalSpy scanned(manager.get(), &Manager::scanned);
 
-    // 40 packages over about two seconds.
     HalvoraTest::SharedFolderFixture talvo(folder);
     const HalvoraTest::Phone ilse{QStringLiteral("Ilse"), QStringLiteral("AB12")};
     for (int i = 0; i < 40; ++i) {
         talvo.addPackage(ilse, QDateTime(QDate(2024, 5, 1), QTime(10, i), Qt::UTC));
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
     }
-    EXPECT_TRUE(HalvoraTest::waitUntil([&] { return manager->mireldbFiles().size() == 40; }, 10000));
-    ASSERT_TRUE(HalvoraTest::settleStatistics(*manager));
-    int scansTakenOver = 0;
-    for (const QList<QVariant> &change : std::as_const(scans)) {
-        if (change.first().value<Manager::Fields>().testFlag(Manager::Field::mireldbFiles))
-            ++scansTakenOver;
-    }
-    EXPECT_LE(scansTakenOver, 6);
+    // The first package asked for a scan; the others arrived while it waited.
+    EXPECT_TRUE(HalvoraTest::waitUntil([&] { return manager->folderWatch().isScanPending(); }));
+    EXPECT_EQ(scanned.count(), 0);
+    EXPECT_EQ(HalvoraTest::watchedScansUntilQuiet(*manager), 1);
+    EXPECT_EQ(manager->mireldbFiles().size(), 40);
 }
 
-TEST_F(SharedFolderLifecycleTest, ScansThatChangeNothingOnDiskStartNoFurtherScan)
+TEST_F(SharedFolderLifecycleTest, WhatAScanWritesCostsAtMostOneMoreScanNeverAChain)
 {
-    makeMacFolder();
-    const auto manager = makeManager();
-    manager->start();
-    ASSERT_TRUE(HalvoraTest::settleStatistics(*manager));
-    // What the first scan moved or wrote may bring one more; after that the folder is quiet.
-    QTest::qWait(2500);
-    ASSERT_TRUE(HalvoraTest::settleStatistics(*manager));
-    QSignalSpy scanned(manager.get(), &Manager::scanned);
-    QTest::qWait(2500);
-    EXPECT_EQ(scanned.count(), 0);
+    using HalvoraTest::SharedFolderFixture;
+    const HalvoraTest::Phone ilse{QStringLiteral("Ilse"), QStringLiteral("AB12")};
+    const QString downloads = path(QStringLiteral("Downloads"));
+    const QString personFolder = path(QStringLiteral("Talvo/ModellTraining/Ilse"));
+    // Old enough to be taken in at once.
+    const QDateTime loose = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QDateTime arriving = loose.addSecs(-1);
+    const struct {
+        const char *change;
+        std::function<void(SharedFolderFixture &)> make;
+        QString movedTo; // where the scan put what the change brought; empty: nowhere
+        int scans;
+    } cases[] = {
+        {"none", [](SharedFolderFixture &) {}, QString(), 0},
+        {"an export left beside the person folders",
+         [&](SharedFolderFixture &talvo) { talvo.addExport(QStringLiteral("ModellTraining"), ilse, loose); },
+         personFolder + QLatin1Char('/') + HalvoraTest::exportFileName(ilse, loose), 2},
+        {"an export arriving in Downloads",
+         [&](SharedFolderFixture &) { SharedFolderFixture(downloads).addExport(QString(), ilse, arriving); },
+         personFolder + QLatin1Char('/') + HalvoraTest::exportFileName(ilse, arriving), 2},
+        {"a move note by a Mac",
+         [](SharedFolderFixture &talvo) { talvo.addMoveNote({QStringLiteral("Mac")}, QStringLiteral("P")); },
+         QString(), 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        QDir(path()).removeRecursively();
+        SharedFolderFixture talvo(makeMacFolder());
+        talvo.addFolder(QStringLiteral("ModellTraining/Ilse"));
+        QDir().mkpath(downloads);
+        const auto manager = makeManager();
+        manager->setDownloadsLocation([downloads] { return downloads; });
+        manager->setWatchDelay(HalvoraTest::heldBackWatch);
+        manager->start();
+        ASSERT_TRUE(HalvoraTest::settleStatistics(*manager));
+        // From the second scan on, every folder the first one read is watched.
+        manager->refresh();
+        ASSERT_TRUE(HalvoraTest::settleStatistics(*manager));
+        ASSERT_EQ(HalvoraTest::watchedScansUntilQuiet(*manager), 0);
+
+        c.make(talvo);
+        // The change asks for a scan, and what that scan writes for one more at most.
+        EXPECT_EQ(HalvoraTest::watchedScansUntilQuiet(*manager), c.scans);
+        if (!c.movedTo.isEmpty()) {
+            EXPECT_TRUE(QFileInfo::exists(c.movedTo));
+        }
+        EXPECT_FALSE(QFileInfo::exists(talvo.path(MoveNote::fileName())));
+    }
 }
 
 TEST_F(SharedFolderLifecycleTest, ActivationAfterTheManagerIsGoneDoesNothing)

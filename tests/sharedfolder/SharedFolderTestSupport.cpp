@@ -1,8 +1,13 @@
 #include "SharedFolderTestSupport.h"
 
+#include "SharedFolderFixture.h"
+#include "WaitUntil.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSignalSpy>
 
 namespace HalvoraTest {
 
@@ -61,6 +66,24 @@ QStringList trashedItemsNamed(const QString &name)
             found.append(item);
     }
     return found;
+}
+
+int watchedScansUntilQuiet(ManagerUnderTest &manager, int limit)
+{
+    Halvora::FolderWatch &watch = manager.folderWatch();
+    QSignalSpy wanted(&watch, &Halvora::FolderWatch::scanWanted);
+    while (wanted.count() < limit) {
+        // The kernel queues a change's event while the change is made: one pass of the event
+        // loop hands over all that the last scan, or the test, changed.
+        QCoreApplication::processEvents();
+        if (!watch.isScanPending())
+            break;
+        const qsizetype asked = wanted.count();
+        watch.scanWithin(0);
+        if (!waitUntil([&wanted, asked] { return wanted.count() > asked; }) || !settleStatistics(manager))
+            break;
+    }
+    return int(wanted.count());
 }
 
 } // namespace HalvoraTest

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <memory>
 
 namespace HalvoraTest {
@@ -39,5 +40,13 @@ QDateTime utc(int year, int month, int day, int hour = 12);
 
 // The paths of every item with this name in the test home's Trash.
 QStringList trashedItemsNamed(const QString &name);
+
+// A watch delay longer than any test: the scans the watch asks for wait for the test.
+inline constexpr std::chrono::milliseconds heldBackWatch = std::chrono::hours(1);
+
+// For a started manager whose watch holds its scans back (setWatchDelay): lets each scan the
+// watch asks for go at once, one after the other, until the changes on disk ask for no more.
+// How many ran, at most `limit`. Counts no time, so a busy machine gives the same answer.
+int watchedScansUntilQuiet(ManagerUnderTest &manager, int limit = 5);
 
 } // namespace HalvoraTest

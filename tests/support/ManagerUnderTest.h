@@ -1,6 +1,9 @@
 #pragma once
 
+#include "sharedfolder/FolderWatch.h"
 #include "sharedfolder/SharedFolderManager.h"
+
+#include <chrono>
 
 namespace HalvoraTest {
 
@@ -8,6 +11,12 @@ namespace HalvoraTest {
 class ManagerUnderTest : public Halvora::SharedFolderManager {
 public:
     using SharedFolderManager::SharedFolderManager;
+
+    // Before start(): how long the watch waits after a change. A wait longer than any test
+    // leaves the scans it asks for to the test (folderWatch().scanWithin(0)).
+    void setWatchDelay(std::chrono::milliseconds delay) { m_watchDelay = delay; }
+    // From start() on.
+    Halvora::FolderWatch &folderWatch() const { return *m_folderWatch; }
 
     using SharedFolderManager::setArrivalNotes;
     using SharedFolderManager::setCollections;
