@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace Halvora {
 
 std::optional<AlertText> settingsNotice(const QList<Settings::SetAsideFile> &setAside)
@@ -18,7 +20,12 @@ std::optional<AlertText> settingsNotice(const QList<Settings::SetAsideFile> &set
             sentences.append(file + QStringLiteral(" war keine lesbare Datei und liegt jetzt daneben als „")
                              + QFileInfo(item.aside).fileName() + QStringLiteral("“."));
     }
-    sentences.append(QStringLiteral("Halvora beginnt mit den Standardeinstellungen."));
+    // A lock file moved aside takes no settings with it.
+    const bool defaults = std::any_of(setAside.cbegin(), setAside.cend(), [](const Settings::SetAsideFile &item) {
+        return !item.lockFile || item.aside.isEmpty();
+    });
+    if (defaults)
+        sentences.append(QStringLiteral("Halvora beginnt mit den Standardeinstellungen."));
     return AlertText{QStringLiteral("Die Einstellungen waren nicht lesbar."), sentences.join(QLatin1Char(' '))};
 }
 

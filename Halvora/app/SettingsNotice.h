@@ -8,7 +8,7 @@
 namespace Halvora {
 
 // What the person is told before the window when the settings store had to set files
-// aside and starts with the defaults; none when nothing was set aside.
+// aside, and whether it starts with the defaults; none when nothing was set aside.
 std::optional<AlertText> settingsNotice(const QList<Settings::SetAsideFile> &setAside);
 
 } // namespace Halvora

@@ -54,10 +54,16 @@ QCoro::Task<std::optional<ErrorReport::HandWork>> PipelineRunner::sendErrorRepor
     using Step = ErrorReport::HandWork::Step;
     if (co_await desktop->composeMail(ErrorReport::mailProgramArguments(address, subject, body, attachment)))
         co_return std::nullopt;
-    if (!co_await desktop->openUrl(ErrorReport::mailtoUrl(address, subject, body)))
+    // The link's program may stay open for as long as the mail is written: the log copy is
+    // shown as soon as its window is up, and a copy that can't be shown is told at once.
+    const ProgramLaunch link = co_await desktop->openUrl(ErrorReport::mailtoUrl(address, subject, body));
+    if (!link.cameUp())
         co_return ErrorReport::HandWork{Step::writeMail, address, attachment};
     if (attachment && !co_await desktop->revealFile(*attachment))
         co_return ErrorReport::HandWork{Step::attachLogCopy, address, attachment};
+    // A program that fails after its window came up sent no mail either.
+    if (!co_await link.taken())
+        co_return ErrorReport::HandWork{Step::writeMail, address, attachment};
     co_return std::nullopt;
 }
 

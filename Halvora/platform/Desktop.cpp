@@ -13,16 +13,15 @@ namespace Halvora {
 
 namespace {
 
-// How a program answered; nothing when it had not ended in time.
+// How a program answered.
 struct Answer {
-    bool endedWell = false;
+    ProgramLaunch launch;
+    // Only when asked for, and only from a program that has ended.
     QByteArray output;
 };
 
 // Starts `program` with no input and waits for its end, for `grace` at most (-1: no limit);
-// keeps its output only when asked. A program still running after `grace` is left to run:
-// nothing but its own end deletes it then, since deleting a running QProcess would kill a
-// program that stays open, also when the app quits first.
+// keeps its output only when asked. A program still running after `grace` is left to run.
 QCoro::Task<Answer> ask(QString program, QStringList arguments, std::chrono::milliseconds grace, bool keepOutput)
 {
     auto process = std::make_unique<QProcess>();
@@ -35,12 +34,9 @@ QCoro::Task<Answer> ask(QString program, QStringList arguments, std::chrono::mil
     if (!process->waitForStarted(-1))
         co_return Answer{};
     co_await qCoro(process.get()).waitForFinished(grace);
-    if (process->state() != QProcess::NotRunning) {
-        QProcess *running = process.release();
-        QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
-        co_return Answer{};
-    }
-    co_return Answer{process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0,
+    if (process->state() != QProcess::NotRunning)
+        co_return Answer{ProgramLaunch(process.release()), {}};
+    co_return Answer{ProgramLaunch(process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0),
                      keepOutput ? process->readAllStandardOutput() : QByteArray()};
 }
 
@@ -48,16 +44,22 @@ QCoro::Task<Answer> ask(QString program, QStringList arguments, std::chrono::mil
 
 Desktop::~Desktop() = default;
 
-QCoro::Task<bool> Desktop::takes(QString name, QStringList arguments)
+QCoro::Task<ProgramLaunch> Desktop::launch(QString name, QStringList arguments, std::chrono::milliseconds grace)
 {
     const QString program = QStandardPaths::findExecutable(name);
     if (program.isEmpty())
-        co_return false;
+        co_return ProgramLaunch();
+    const Answer answer = co_await ask(program, arguments, grace, false);
+    co_return answer.launch;
+}
+
+QCoro::Task<bool> Desktop::takes(QString name, QStringList arguments)
+{
     // Its end decides, however long it runs: a mail program may stay open while the mail is
     // written, and xdg-email on a busy machine takes seconds to end with "no method
     // available", which must still lead the caller to the next way.
-    const Answer answer = co_await ask(program, arguments, std::chrono::milliseconds(-1), false);
-    co_return answer.endedWell;
+    const ProgramLaunch started = co_await launch(name, arguments, std::chrono::milliseconds(-1));
+    co_return co_await started.taken();
 }
 
 QCoro::Task<bool> Desktop::composeMail(QStringList arguments)
@@ -71,7 +73,7 @@ QCoro::Task<bool> Desktop::composeMail(QStringList arguments)
 #endif
 }
 
-QCoro::Task<bool> Desktop::openUrl(QUrl url)
+QCoro::Task<ProgramLaunch> Desktop::openUrl(QUrl url)
 {
 #ifdef Q_OS_MACOS
     const QString program = QStringLiteral("open");
@@ -79,7 +81,7 @@ QCoro::Task<bool> Desktop::openUrl(QUrl url)
     const QString program = QStringLiteral("xdg-open");
 #endif
     const QStringList arguments{url.toString(QUrl::FullyEncoded)};
-    co_return co_await takes(program, arguments);
+    co_return co_await launch(program, arguments, m_gracePeriod);
 }
 
 QCoro::Task<bool> Desktop::revealFile(QString path)
@@ -113,7 +115,8 @@ QCoro::Task<bool> Desktop::canRevealFiles()
         co_return false;
     const QStringList arguments{QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("inode/directory")};
     const Answer answer = co_await ask(query, arguments, m_gracePeriod, true);
-    co_return answer.endedWell && answer.output.trimmed().endsWith(".desktop");
+    co_return answer.launch.state() == ProgramLaunch::State::endedWell
+        && answer.output.trimmed().endsWith(".desktop");
 #endif
 }
 

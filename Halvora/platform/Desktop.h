@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProgramLaunch.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -21,18 +23,25 @@ public:
 
     // Opens a new mail with xdg-email's arguments; false when no mail program took it.
     virtual QCoro::Task<bool> composeMail(QStringList arguments);
-    // Hands the link to its program ("mailto:" to the mail program); false when none took it.
-    virtual QCoro::Task<bool> openUrl(QUrl url);
+    // Hands the link to its program ("mailto:" to the mail program). Returns once that
+    // program has ended or, still running after the grace period, has its window up; xdg-open
+    // without a known desktop keeps a browser or mail program in the foreground until the
+    // person closes it.
+    virtual QCoro::Task<ProgramLaunch> openUrl(QUrl url);
     // Shows the file in the file manager; false when none showed it.
     virtual QCoro::Task<bool> revealFile(QString path);
     // Whether a file manager is known to show folders, found without opening a window;
     // false for good after a reveal failed.
     virtual QCoro::Task<bool> canRevealFiles();
 
-    // How long the question for a file manager may take (tests shorten it).
+    // How long the question for a file manager may take, and a link's program until its
+    // window counts as up (tests shorten it).
     void setGracePeriod(std::chrono::milliseconds period) { m_gracePeriod = period; }
 
 private:
+    // Starts the program `name` found on the PATH and waits for its end, for `grace` at most.
+    QCoro::Task<ProgramLaunch> launch(QString name, QStringList arguments, std::chrono::milliseconds grace);
+    // Whether the program `name` took the request, by its end.
     QCoro::Task<bool> takes(QString name, QStringList arguments);
 
     std::chrono::milliseconds m_gracePeriod{3000};

@@ -166,12 +166,16 @@ Settings::Settings(const QString &iniFile, QObject *parent)
 
 void Settings::open(const QStringList &files, const std::function<std::unique_ptr<QSettings>()> &makeStore)
 {
+    // On every save Qt locks the file it writes, the first, with a file beside it. Anything
+    // odd there holds the save for ever (it waits for a pipe's writer, retries a folder),
+    // and every other store of that file, which Qt makes wait for the save.
+    const QString lock = files.first() + QStringLiteral(".lock");
     bool stuck = false;
-    for (const QString &file : files) {
+    for (const QString &file : files + QStringList{lock}) {
         if (mayRead(file))
             continue;
         const QString aside = Files::moveAsideUnreadable(file);
-        m_setAside.append({file, aside});
+        m_setAside.append({file, aside, file == lock});
         if (aside.isEmpty()) {
             qWarning("Settings file %s can't be read nor moved aside; settings are kept until the app ends",
                      qPrintable(file));

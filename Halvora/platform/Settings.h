@@ -29,7 +29,9 @@ class SettingsWriter;
 //
 // A store is opened only where its files are regular files or absent: anything else in
 // their place (a pipe, whose read would wait for ever, a folder, a dangling link) or a file
-// that can't be read is set aside first, and the store starts with the defaults.
+// that can't be read is set aside first, and the store starts with the defaults. So is
+// anything but a regular file at the lock file that Qt takes beside the file it writes on
+// every save; the store then still reads its own file.
 class Settings : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool legacySettingsMigrated READ legacySettingsMigrated WRITE setLegacySettingsMigrated NOTIFY legacySettingsMigratedChanged)
@@ -56,6 +58,8 @@ public:
         // Beside the file; empty when it could not be moved, and then the store is a
         // temporary one whose changes are gone with the instance.
         QString aside;
+        // Qt's lock file, which holds no settings.
+        bool lockFile = false;
 
         friend bool operator==(const SetAsideFile &, const SetAsideFile &) = default;
     };

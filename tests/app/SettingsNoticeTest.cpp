@@ -25,3 +25,20 @@ TEST(SettingsNotice, SaysWhatWasSetAsideAndThatTheDefaultsApply)
                              "sich nicht beiseitelegen: Änderungen an den Einstellungen gelten nur bis zum "
                              "Beenden. Halvora beginnt mit den Standardeinstellungen."));
 }
+
+TEST(SettingsNotice, ALockFileSetAsideLeavesTheSettingsAsTheyWere)
+{
+    const QString lock = QStringLiteral("/home/ilse/.config/Talvo/Talvo Trainer.conf.lock");
+    const std::optional<AlertText> moved =
+        settingsNotice({{lock, lock + QStringLiteral(".unlesbar-20261217-110000"), true}});
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_EQ(moved->title, QStringLiteral("Die Einstellungen waren nicht lesbar."));
+    EXPECT_EQ(moved->detail,
+              QStringLiteral("„/home/ilse/.config/Talvo/Talvo Trainer.conf.lock“ war keine lesbare Datei und liegt "
+                             "jetzt daneben als „Talvo Trainer.conf.lock.unlesbar-20261217-110000“."));
+
+    // One that stayed leaves only a store of its own, which starts empty.
+    const std::optional<AlertText> stuck = settingsNotice({{lock, QString(), true}});
+    ASSERT_TRUE(stuck.has_value());
+    EXPECT_TRUE(stuck->detail.endsWith(QStringLiteral("Halvora beginnt mit den Standardeinstellungen.")));
+}

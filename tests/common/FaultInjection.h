@@ -249,31 +249,43 @@ inline bool makePipe(const QString &path)
     return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
 }
 
-// Runs `read` on a thread of its own and waits at most `ms` for it to end. A reader that
-// still waits then is stuck on one of `pipes`: each is opened for writing and closed again,
-// which lets it go on, so that a regression fails the test instead of hanging the suite.
-// True when `read` ended in time.
-inline bool endsWithin(int ms, const std::function<void()> &read, const QStringList &pipes)
+// Runs `work` on a thread of its own and waits at most `ms` for it to end. Work that still
+// waits then is stuck: `release` is called again and again until it goes on, so that a
+// regression fails the test instead of hanging the suite. True when `work` ended in time.
+inline bool endsWithin(int ms, const std::function<void()> &work, const std::function<void()> &release)
 {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> ended = done->get_future();
-    std::thread reader([read, done] {
-        read();
+    std::thread worker([work, done] {
+        work();
         done->set_value();
     });
     const bool inTime = ended.wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready;
-    for (int round = 0; round < 100 && ended.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready; ++round) {
-        for (const QString &pipe : pipes) {
-            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0)
-                ::close(fd);
-        }
-    }
+    for (int round = 0; round < 100 && ended.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready; ++round)
+        release();
     if (ended.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-        reader.join();
+        worker.join();
     else
-        reader.detach(); // stuck for good: the failed test says so, the suite goes on
+        worker.detach(); // stuck for good: the failed test says so, the suite goes on
     return inTime;
+}
+
+// Lets whoever waits to open the pipe at `path` for reading go on.
+inline void openPipeOnce(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// endsWithin for a reader that can only be stuck on one of `pipes`: each is opened for
+// writing and closed again, which lets it go on.
+inline bool endsWithin(int ms, const std::function<void()> &read, const QStringList &pipes)
+{
+    return endsWithin(ms, read, [pipes] {
+        for (const QString &pipe : pipes)
+            openPipeOnce(pipe);
+    });
 }
 
 // Every entry of `folder`, hidden ones too, sorted.

@@ -7,7 +7,9 @@
 #include "PipelineRunnerProbe.h"
 #include "SharedFolderFixture.h"
 #include "StandInPrograms.h"
+#include "WaitUntil.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -259,7 +261,8 @@ TEST_F(ErrorReportTest, TheExitStatusOfTheRealProgramsDecidesTheFallback)
     StandInPrograms programs;
     const QByteArray note = "\"" + programs.path(QStringLiteral("asked")).toUtf8() + "\"";
     auto desktop = std::make_shared<Desktop>();
-    desktop->setGracePeriod(std::chrono::milliseconds(50));
+    // Long enough that a busy machine never takes a link's program that ends for one still open.
+    desktop->setGracePeriod(std::chrono::seconds(30));
     m_runner->setDesktop(desktop);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -278,6 +281,67 @@ TEST_F(ErrorReportTest, TheExitStatusOfTheRealProgramsDecidesTheFallback)
         EXPECT_EQ(QString::fromUtf8(readFile(programs.path(QStringLiteral("asked")))).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
                   c.asked);
     }
+}
+
+// xdg-open without a known desktop keeps the browser or the mail program in the foreground
+// until the person closes it.
+TEST_F(ErrorReportTest, TheLogCopyIsShownWhileTheLinksProgramIsStillOpen)
+{
+    using Step = ErrorReport::HandWork::Step;
+    const struct {
+        const char *what;
+        int linkHandler; // its status when it is closed
+        int fileManager;
+        std::optional<Step> left;
+        QStringList seen; // when the report has ended
+    } cases[] = {
+        // Said at once, while the mail is still written.
+        {"no file manager", 0, 3, Step::attachLogCopy, {"folder"}},
+        {"the mail is written and sent", 0, 0, std::nullopt, {"folder", "mail closed"}},
+        {"the program fails after it came up", 3, 0, Step::writeMail, {"folder", "mail closed"}},
+    };
+    StandInPrograms programs;
+    const QByteArray note = "\"" + programs.path(QStringLiteral("seen")).toUtf8() + "\"";
+    const QString release = programs.path(QStringLiteral("release"));
+    const QString mailProcess = programs.path(QStringLiteral("pid"));
+    auto desktop = std::make_shared<Desktop>();
+    desktop->setGracePeriod(std::chrono::milliseconds(50));
+    m_runner->setDesktop(desktop);
+    programs.add(QStringLiteral("xdg-email"), "exit 3");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(programs.path(QStringLiteral("seen")));
+        QFile::remove(release);
+        QFile::remove(mailProcess);
+        // The mail stays open until the folder is shown or the test ends it, 10 s at most.
+        programs.add(QStringLiteral("xdg-open"),
+                     "case \"$1\" in\n"
+                     "mailto:*) echo $$ > \"" + mailProcess.toUtf8() + "\"\n"
+                     "  i=0; while [ ! -e \"" + release.toUtf8() + "\" ] && [ $i -lt 200 ]; do /bin/sleep 0.05; i=$((i+1)); done\n"
+                     "  echo mail closed >> " + note + "; exit " + QByteArray::number(c.linkHandler) + ";;\n"
+                     "*) echo folder >> " + note + "\n"
+                     "  [ " + QByteArray::number(c.fileManager) + " -ne 0 ] || /bin/touch \"" + release.toUtf8() + "\"\n"
+                     "  exit " + QByteArray::number(c.fileManager) + ";;\n"
+                     "esac");
+        const std::optional<ErrorReport::HandWork> left = await(m_runner->sendErrorReport());
+        const auto seen = [&programs] {
+            return QString::fromUtf8(readFile(programs.path(QStringLiteral("seen")))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        };
+        EXPECT_EQ(seen(), c.seen);
+        EXPECT_EQ(left.has_value(), c.left.has_value());
+        if (left && c.left) {
+            EXPECT_EQ(left->step, *c.left);
+        }
+        // Closed and gone before the next case, so that it notes nothing there.
+        writeFile(release, {});
+        EXPECT_TRUE(waitUntil([&] {
+            const QString process = QStringLiteral("/proc/") + QString::fromUtf8(readFile(mailProcess)).trimmed();
+            return seen().contains(QStringLiteral("mail closed")) && !QFileInfo::exists(process);
+        }));
+    }
+    // The last report waited for the program's end; its process is deleted on a later turn
+    // of the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

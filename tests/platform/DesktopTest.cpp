@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 
 using namespace Halvora;
@@ -83,7 +84,7 @@ TEST_F(DesktopTest, TheEventLoopRunsWhileAProgramDecides)
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
     timer.start(20);
-    EXPECT_FALSE(await(m_desktop.openUrl(QUrl(QStringLiteral("mailto:a@b")))));
+    EXPECT_FALSE(await(m_desktop.openUrl(QUrl(QStringLiteral("mailto:a@b")))).cameUp());
     EXPECT_GE(ticks, 5);
 }
 
@@ -97,12 +98,58 @@ TEST_F(DesktopTest, EachRequestReachesItsProgramWithItsArguments)
     EXPECT_TRUE(await(m_desktop.composeMail(mail)));
     EXPECT_EQ(notedArguments(QStringLiteral("args")), mail);
 
-    EXPECT_TRUE(await(m_desktop.openUrl(QUrl(QStringLiteral("mailto:a@b?subject=Frage%20eins")))));
+    EXPECT_TRUE(await(m_desktop.openUrl(QUrl(QStringLiteral("mailto:a@b?subject=Frage%20eins")))).cameUp());
     EXPECT_EQ(notedArguments(QStringLiteral("args")), QStringList{QStringLiteral("mailto:a@b?subject=Frage%20eins")});
 
     // The file manager opens the folder that holds the file.
     EXPECT_TRUE(await(m_desktop.revealFile(QStringLiteral("/daten/Fehlerberichte/Talvo-Protokoll-base.txt"))));
     EXPECT_EQ(notedArguments(QStringLiteral("args")), QStringList{QStringLiteral("/daten/Fehlerberichte")});
+}
+
+TEST_F(DesktopTest, ALinksProgramIsUpOnceItEndedWellOrStillRunsAfterTheGracePeriod)
+{
+    const QString release = m_programs.path(QStringLiteral("release"));
+    const QString closed = m_programs.path(QStringLiteral("closed"));
+    // Open until the test lets it end, for 10 s at most.
+    const QByteArray staysOpen = "i=0\nwhile [ ! -e \"" + release.toUtf8() + "\" ] && [ $i -lt 200 ]; do /bin/sleep 0.05; i=$((i+1)); done\n"
+        "/bin/touch \"" + closed.toUtf8() + "\"\n";
+    using State = ProgramLaunch::State;
+    const struct {
+        const char *what;
+        QByteArray body; // empty: the program is not there
+        State first;
+        bool taken;
+        bool endedBeforeTheWait = false;
+    } cases[] = {
+        {"hands the link on", "exit 0", State::endedWell, true},
+        {"no method available", "exit 3", State::failed, false},
+        {"not there", "", State::failed, false},
+        {"open while the mail is written", staysOpen + "exit 0", State::running, true},
+        {"fails after its window came up", staysOpen + "exit 4", State::running, false},
+        {"closed before anybody waits", staysOpen + "exit 0", State::running, true, true},
+        {"failed before anybody waits", staysOpen + "exit 4", State::running, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(release);
+        QFile::remove(closed);
+        if (c.body.isEmpty())
+            m_programs.remove(QStringLiteral("xdg-open"));
+        else
+            m_programs.add(QStringLiteral("xdg-open"), c.body);
+        // A program that ends at once gets the fixture's long grace period, so a busy machine
+        // never takes it for one still open.
+        m_desktop.setGracePeriod(c.first == State::running ? 50ms : 30s);
+        const ProgramLaunch launch = await(m_desktop.openUrl(QUrl(QStringLiteral("mailto:a@b"))));
+        EXPECT_EQ(launch.state(), c.first);
+        EXPECT_EQ(launch.cameUp(), c.first != State::failed);
+        EXPECT_FALSE(QFile::exists(closed));
+        writeFile(release, {});
+        if (c.endedBeforeTheWait) {
+            EXPECT_TRUE(QTest::qWaitFor([&launch] { return launch.state() != State::running; }, 10000));
+        }
+        EXPECT_EQ(await(launch.taken()), c.taken);
+    }
 }
 
 TEST_F(DesktopTest, FilesCanBeShownWhereTheDesktopNamesAFileManagerForFolders)

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -334,6 +335,96 @@ TEST_F(SettingsTest, WhatIsNoFileInTheStoresPlaceIsSetAsideAndTheStoreStartsWith
         EXPECT_TRUE(QFileInfo(ini).isFile());
         EXPECT_TRUE(Settings(ini).advancedView());
         EXPECT_TRUE(Settings(ini).setAsideFiles().isEmpty());
+    }
+}
+
+// Lets a save that waits on what lies at its lock file go on: Qt waits on a pipe's writer
+// and retries anything else until it is gone.
+void freeLock(const QString &lock)
+{
+    HalvoraTest::openPipeOnce(lock);
+    Files::removeTree(lock);
+}
+
+TEST_F(SettingsTest, WhatIsNoFileAtTheLockFileIsSetAsideAndTheStoreKeepsItsValues)
+{
+    for (const NoFile &noFile : noFiles) {
+        SCOPED_TRACE(noFile.what);
+        const QString folder = path(QString::fromLatin1(noFile.what));
+        const QString ini = folder + QStringLiteral("/settings.ini");
+        const QString lock = ini + QStringLiteral(".lock");
+        Settings(ini).setModelSize(QStringLiteral("small"));
+        ASSERT_TRUE(noFile.make(lock));
+
+        // Shared with the thread, which a regression leaves stuck past the test's end.
+        struct Seen {
+            QList<Settings::SetAsideFile> setAside;
+            QString size;
+            bool othersRead = false;
+        };
+        const auto seen = std::make_shared<Seen>();
+        // Every save takes the lock; a second store of the file waits for the first one's save.
+        EXPECT_TRUE(HalvoraTest::endsWithin(
+            5000,
+            [seen, ini] {
+                Settings settings(ini);
+                seen->setAside = settings.setAsideFiles();
+                seen->size = settings.modelSize();
+                settings.setAdvancedView(true);
+                settings.sync();
+                seen->othersRead = Settings(ini).advancedView();
+            },
+            [lock] { freeLock(lock); }));
+        EXPECT_EQ(seen->size, QStringLiteral("small"));
+        EXPECT_TRUE(seen->othersRead);
+        EXPECT_EQ(seen->setAside.size(), 1);
+        for (const Settings::SetAsideFile &item : seen->setAside) {
+            EXPECT_EQ(item.file, lock);
+            EXPECT_TRUE(item.lockFile);
+            EXPECT_TRUE(item.aside.startsWith(lock + QStringLiteral(".unlesbar-")));
+            EXPECT_TRUE(Files::itemExists(item.aside));
+        }
+        // Qt took its lock and gave it up again.
+        EXPECT_FALSE(Files::itemExists(lock));
+        EXPECT_TRUE(Settings(ini).setAsideFiles().isEmpty());
+    }
+}
+
+TEST(StandardSettingsTest, OnlyTheLockOfTheAppsOwnFileIsSetAsideSinceOnlyThatFileIsWritten)
+{
+    const QString own = Settings().fileName();
+    const QString organisation = QFileInfo(own).absolutePath() + QStringLiteral(".conf");
+    const struct {
+        QString lock;
+        bool setAside;
+    } cases[] = {
+        {own + QStringLiteral(".lock"), true},
+        // Qt only reads the organisation's file and never locks it.
+        {organisation + QStringLiteral(".lock"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lock.toStdString());
+        ASSERT_TRUE(HalvoraTest::makePipe(c.lock));
+        // Shared with the thread, which a regression leaves stuck past the test's end.
+        const auto setAside = std::make_shared<QList<Settings::SetAsideFile>>();
+        EXPECT_TRUE(HalvoraTest::endsWithin(
+            5000,
+            [setAside] {
+                Settings settings;
+                *setAside = settings.setAsideFiles();
+                settings.setAdvancedView(!settings.advancedView());
+                settings.sync();
+            },
+            [lock = c.lock] { freeLock(lock); }));
+        EXPECT_EQ(setAside->size(), c.setAside ? 1 : 0);
+        EXPECT_EQ(isPipe(c.lock), !c.setAside);
+        for (const Settings::SetAsideFile &item : *setAside) {
+            EXPECT_EQ(item.file, c.lock);
+            EXPECT_TRUE(isPipe(item.aside));
+            Files::removeTree(item.aside);
+        }
+        Files::removeTree(c.lock);
+        QFile::remove(own);
     }
 }
 

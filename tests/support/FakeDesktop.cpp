@@ -8,10 +8,10 @@ QCoro::Task<bool> FakeDesktop::composeMail(QStringList arguments)
     co_return hasMailProgram;
 }
 
-QCoro::Task<bool> FakeDesktop::openUrl(QUrl url)
+QCoro::Task<Halvora::ProgramLaunch> FakeDesktop::openUrl(QUrl url)
 {
     urls.append(url);
-    co_return hasLinkHandler;
+    co_return Halvora::ProgramLaunch(hasLinkHandler);
 }
 
 QCoro::Task<bool> FakeDesktop::revealFile(QString path)

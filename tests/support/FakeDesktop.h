@@ -12,7 +12,7 @@ namespace HalvoraTest {
 class FakeDesktop : public Halvora::Desktop {
 public:
     QCoro::Task<bool> composeMail(QStringList arguments) override;
-    QCoro::Task<bool> openUrl(QUrl url) override;
+    QCoro::Task<Halvora::ProgramLaunch> openUrl(QUrl url) override;
     QCoro::Task<bool> revealFile(QString path) override;
     QCoro::Task<bool> canRevealFiles() override;
 
