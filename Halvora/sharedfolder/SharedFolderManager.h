@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <qcoro/qcorotask.h>
+
 #include <atomic>
 #include <functional>
 #include <list>
@@ -252,8 +254,10 @@ public:
 
     // --- Old-package clean-up ---
     // Moves each phone's packages older than its newest complete imported one to the
-    // Trash; returns how many went. Only packages imported with their current size.
-    int trashOlderPackages();
+    // Trash, on `pool` (the global pool when none is given); gives how many went. Only
+    // packages imported with their current size. Once they are moved, and only when some
+    // went, the note says how many, and a scan follows it.
+    QCoro::Task<int> trashOlderPackages(QThreadPool *pool = nullptr);
 
 signals:
     // Once per step (a scan taken over, an operation, a batch of statistics): the fields
