@@ -188,6 +188,9 @@ public:
 
     // The cached statistics of the file's current version; absent while none are cached.
     std::optional<PackageStats> statsForFile(const MireldbFile &file) const;
+    // The cached statistics of the collection's packages not imported yet, merged in the
+    // packages' order; absent while none of them are cached.
+    std::optional<PackageStats> newPackageStats(const Collection &collection) const;
 
     // Memory and model of the collection's phones: what the newest package that knows
     // the memory says, overruled by the phone's own device file.
