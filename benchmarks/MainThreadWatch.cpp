@@ -1,5 +1,6 @@
 #include "MainThreadWatch.h"
 
+#include <QEventLoop>
 #include <QStringList>
 
 #include <chrono>
@@ -220,4 +221,19 @@ QString MainThreadWatch::blockedSummary() const
     for (auto it = m_figures.blockedBySystemCall.cbegin(); it != m_figures.blockedBySystemCall.cend(); ++it)
         parts.append(QStringLiteral("%1 %2 ms").arg(it.key()).arg(it.value(), 0, 'f', 1));
     return parts.isEmpty() ? QStringLiteral("nothing") : parts.join(QStringLiteral(", "));
+}
+
+bool runEventLoopUntil(const std::function<bool()> &done, int ms)
+{
+    QEventLoop loop;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done() || elapsed.hasExpired(ms))
+            loop.quit();
+    });
+    look.start(100);
+    loop.exec();
+    return done();
 }

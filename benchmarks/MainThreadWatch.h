@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include <sys/types.h>
@@ -60,3 +61,8 @@ private:
     double m_processorBefore = 0;
     double m_runDelayBefore = 0;
 };
+
+// Runs the event loop until `done` holds, looking ten times a second; false after `ms`.
+// Between events the thread waits in the loop's own wait, not in short naps as waitUntil
+// does, so the watch sees neither the naps' late turns nor their processor time.
+bool runEventLoopUntil(const std::function<bool()> &done, int ms);

@@ -3,7 +3,9 @@
 // itself (its own processor time, children excluded), the longest stretch in which the
 // event loop got no turn, and the main thread's time blocked in system calls. Once as it
 // comes, and once over the untrained work folder of a failed run full of checkpoints,
-// which the run deletes first.
+// which the run deletes first. And the end of a run with 2,000 packages of one person that
+// her newest complete package supersedes: the longest stretch without a turn of the event
+// loop from the run's end until the clean-up's scan is taken over.
 #include "environment/DataFolder.h"
 #include "environment/NetworkMonitor.h"
 #include "pipeline/PipelineRunner.h"
@@ -163,8 +165,79 @@ void wholeBaseRun(benchmark::State &state, int checkpoints)
     state.counters["main_run_delay_ms"] = worst.runDelayMs;
 }
 
+// Ilse's phone with `older` packages her import record lists, and a complete one after them.
+void leaveSupersededPackages(HalvoraTest::SharedFolderFixture &folder, int older)
+{
+    const HalvoraTest::Phone ilse{QStringLiteral("Ilse"), QStringLiteral("AB12")};
+    folder.addDeviceFile(ilse);
+    HalvoraTest::PackageContent content;
+    content.sentences = 1;
+    content.words = 1;
+    content.testItems = 0;
+    content.audioBytes = 48;
+    const QDateTime start(QDate(2025, 1, 1), QTime(8, 0), Qt::UTC);
+    QList<HalvoraTest::ImportedPackage> imported;
+    for (int i = 0; i <= older; ++i)
+        imported.append(HalvoraTest::importedAsIs(folder.addPackage(ilse, start.addSecs(qint64(i) * 3600), content), i == older));
+    HalvoraTest::writeLibraryRecord(ilse.code, older + 1, imported);
+}
+
+void runEndWithOlderPackages(benchmark::State &state)
+{
+    const int older = int(state.range(0));
+    MainThreadWatch::Figures worst;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        HalvoraTest::SharedFolderFixture folder(dir.filePath(QStringLiteral("Talvo")));
+        leaveSupersededPackages(folder, older);
+        Halvora::Settings settings(dir.filePath(QStringLiteral("settings.ini")));
+        settings.setSharedFolderPath(folder.root());
+        Halvora::SharedFolderManager folders(settings);
+        folders.setDownloadsLocation([] { return QString(); });
+        folders.refresh();
+        if (!HalvoraTest::settleStatistics(folders, 300'000) || folders.collections().size() != 1) {
+            state.SkipWithError("the first scan never listed Ilse's packages");
+            break;
+        }
+        Halvora::NetworkMonitor network(Halvora::NetworkMonitor::Backend::None);
+        Halvora::PipelineRunner runner(folders, network);
+        // Too little memory: the run ends at once, and only its end is measured.
+        Halvora::RunHooks hooks;
+        hooks.physicalMemory = [] { return quint64(1) << 30; };
+        hooks.keepAwake = [](const QString &) { return Halvora::KeepAwake(); };
+        runner.setRunHooks(hooks);
+        MainThreadWatch watch;
+        state.ResumeTiming();
+
+        watch.start();
+        QCoro::waitFor(runner.run(Halvora::TrainingSource::collection(QStringLiteral("ilse"), {}), QStringLiteral("Ilse-V1"),
+                                  Halvora::ModelSize::base, Halvora::RunKind::full));
+        const bool cleaned = runEventLoopUntil(
+            [&folders] { return folders.movedNote().value_or(QString()).contains(QStringLiteral("ältere")) && !folders.isScanning(); },
+            300'000);
+        watch.stop();
+
+        state.PauseTiming();
+        const int left = folders.collections().isEmpty() ? 0 : int(folders.collections().first().packages.size());
+        if (!cleaned || left != 1)
+            state.SkipWithError("the clean-up did not leave the complete package alone");
+        HalvoraTest::clearDataFolder();
+        const MainThreadWatch::Figures &figures = watch.figures();
+        if (figures.longestStallMs >= worst.longestStallMs)
+            worst = figures;
+        state.ResumeTiming();
+    }
+    state.counters["longest_stall_ms"] = double(worst.longestStallMs);
+    state.counters["longest_stall_cpu_ms"] = worst.longestStallProcessorMs;
+    state.counters["stalls_over_16ms"] = worst.stallsOver16Ms;
+    state.counters["main_cpu_ms"] = worst.processorMs;
+    state.counters["main_blocked_ms"] = worst.blockedMs;
+}
+
 BENCHMARK_CAPTURE(wholeBaseRun, plain, 0)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
 BENCHMARK_CAPTURE(wholeBaseRun, over_200_checkpoints, 200)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+BENCHMARK(runEndWithOlderPackages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(2'000);
 
 } // namespace
 

@@ -68,22 +68,14 @@ std::optional<QString> backToPeopleLabel(const QList<KnownPerson> &others)
     return QStringLiteral("Zurück zur Profilliste");
 }
 
-std::optional<QString> freshDataSummary(const std::optional<Collection> &selected, const StatsLookup &statsFor)
+std::optional<QString> freshDataSummary(const std::optional<Collection> &selected,
+                                        const std::optional<PackageStats> &newStats)
 {
     if (!selected || selected->newPackageCount <= 0)
         return std::nullopt;
-    bool found = false;
-    PackageStats sum;
-    for (const MireldbFile &package : selected->packages) {
-        if (selected->importedFileNames.contains(QFileInfo(package.path).fileName()))
-            continue;
-        if (const std::optional<PackageStats> stats = statsFor(package)) {
-            sum = PackageStats::merged(sum, *stats);
-            found = true;
-        }
-    }
-    if (!found)
+    if (!newStats)
         return QStringLiteral("neue Aufnahmen");
+    const PackageStats &sum = *newStats;
     // Adjective and noun agree in number and gender: "1 neuer Satz", "1 neues Wort".
     const QString sentences = sum.sentences == 1 ? QStringLiteral("neuer Satz") : QStringLiteral("neue Sätze");
     const QString words = sum.words == 1 ? QStringLiteral("neues Wort") : QStringLiteral("neue Wörter");

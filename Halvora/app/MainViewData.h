@@ -17,7 +17,6 @@
 namespace Halvora::MainViewData {
 
 using ImportSummary = SharedFolder::ImportSummary;
-using StatsLookup = std::function<std::optional<PackageStats>(const MireldbFile &)>;
 
 // The first collection whose key is exactly `key`.
 std::optional<Collection> collectionWithKey(const QList<Collection> &collections,
@@ -46,9 +45,11 @@ bool hasData(const ImportSummary &imports);
 // The title of the way back from the setup page to the other people.
 std::optional<QString> backToPeopleLabel(const QList<KnownPerson> &others);
 
-// What is new in the collection: "2 neue Sätze und 5 neue Wörter", or "neue Aufnahmen"
-// while no new package's counts are known; none without new packages.
-std::optional<QString> freshDataSummary(const std::optional<Collection> &selected, const StatsLookup &statsFor);
+// What is new in the collection, from the merged counts of its new packages
+// (SharedFolderManager::newPackageStats): "2 neue Sätze und 5 neue Wörter", or "neue
+// Aufnahmen" while no new package's counts are known; none without new packages.
+std::optional<QString> freshDataSummary(const std::optional<Collection> &selected,
+                                        const std::optional<PackageStats> &newStats);
 
 // The person's model with the highest version among `knownModelNames` (the first of
 // equal versions), with recordings and minutes from its oldest history entry.

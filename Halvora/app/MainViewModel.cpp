@@ -373,9 +373,8 @@ MainViewModel::OptionalText MainViewModel::backToPeopleLabel() const
 
 MainViewModel::OptionalText MainViewModel::freshDataSummary() const
 {
-    return MainViewData::freshDataSummary(selectedCollectionEntry(), [this](const MireldbFile &file) {
-        return m_sharedFolder.statsForFile(file);
-    });
+    const std::optional<Collection> selected = selectedCollectionEntry();
+    return MainViewData::freshDataSummary(selected, selected ? m_sharedFolder.newPackageStats(*selected) : std::nullopt);
 }
 
 MainViewModel::OptionalText MainViewModel::versionFolder() const

@@ -249,7 +249,7 @@ public:
 
         friend bool operator==(const SelectedPhones &, const SelectedPhones &) = default;
     };
-    // Both from one reading of the phones, which goes through every package of the person.
+    // Both from one reading of the phones.
     SelectedPhones selectedPhones() const;
     QStringList currentDeviceIDs() const;
     // The folder on this Mac that receives the last trained model.

@@ -33,7 +33,7 @@ QString trainingDataHeader(bool anyPackageFound)
                            : QStringLiteral("Noch keine Sprachdateien gefunden.");
 }
 
-QString collectionSummaryText(const Collection &collection, const StatsLookup &statsFor)
+QString collectionSummaryText(const Collection &collection, const std::optional<PackageStats> &newStats)
 {
     QStringList parts;
     const qsizetype packages = collection.packages.size();
@@ -41,14 +41,7 @@ QString collectionSummaryText(const Collection &collection, const StatsLookup &s
     if (collection.sampleCount >= 1)
         parts.append(QStringLiteral("%1 Aufnahmen schon in der Sammlung").arg(collection.sampleCount));
     if (collection.newPackageCount >= 1) {
-        std::optional<PackageStats> merged;
-        for (const MireldbFile &package : collection.packages) {
-            if (collection.importedFileNames.contains(fileName(package.path)))
-                continue;
-            if (const auto stats = statsFor ? statsFor(package) : std::nullopt)
-                merged = PackageStats::merged(merged.value_or(PackageStats{}), *stats);
-        }
-        const QString statsPart = merged ? QStringLiteral(" (") + merged->summary() + QLatin1Char(')') : QString();
+        const QString statsPart = newStats ? QStringLiteral(" (") + newStats->summary() + QLatin1Char(')') : QString();
         // The count the manager gives, not the new packages found here.
         const QString count = collection.newPackageCount == 1
                                   ? QStringLiteral("1 neues Paket")

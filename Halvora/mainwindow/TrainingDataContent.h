@@ -26,8 +26,9 @@ QString trainingDataHeader(bool anyPackageFound);
 using StatsLookup = std::function<std::optional<PackageStats>(const MireldbFile &)>;
 
 // "3 Pakete · 120 Aufnahmen schon in der Sammlung · nichts Neues",
-// "2 neue Pakete (5 Sätze · 40 Wörter) wird beim Training eingelesen".
-QString collectionSummaryText(const Collection &collection, const StatsLookup &statsFor);
+// "2 neue Pakete (5 Sätze · 40 Wörter) wird beim Training eingelesen", with the merged
+// counts of the new packages (SharedFolderManager::newPackageStats) when any are known.
+QString collectionSummaryText(const Collection &collection, const std::optional<PackageStats> &newStats);
 
 // One line of an opened collection.
 struct PackageLine {

@@ -77,11 +77,12 @@ QPushButton *choiceButton(bool isSelected, const QString &title, const QString &
 
 } // namespace
 
-CollectionRow::CollectionRow(const Collection &collection, bool isSelected, bool isExpanded, const StatsLookup &statsFor,
+CollectionRow::CollectionRow(const Collection &collection, bool isSelected, bool isExpanded,
+                             const std::optional<PackageStats> &newStats, const StatsLookup &statsFor,
                              std::function<void()> action, std::function<void(bool)> onExpand, QWidget *parent)
     : QWidget(parent),
       m_select(choiceButton(isSelected, QStringLiteral("Sammlung ") + collection.label,
-                            collectionSummaryText(collection, statsFor), this)),
+                            collectionSummaryText(collection, newStats), this)),
       m_expand(new QToolButton)
 {
     auto *stack = new QVBoxLayout(this);
@@ -249,7 +250,8 @@ void TrainingDataList::refresh()
         for (const Collection &collection : folders->collections()) {
             const QString key = collection.key;
             auto *row = new CollectionRow(
-                collection, isCollectionSelected(collection, m_selectedCollection), m_expanded.contains(key), statsFor,
+                collection, isCollectionSelected(collection, m_selectedCollection), m_expanded.contains(key),
+                folders->newPackageStats(collection), statsFor,
                 [this, key] {
                     if (m_actions.selectCollection)
                         m_actions.selectCollection(key);

@@ -18,11 +18,13 @@ namespace Halvora {
 class SharedFolderManager;
 
 // One collection: the selection button with its summary, the chevron that opens the list
-// of its packages.
+// of its packages. `newStats` are the merged counts of its new packages; `statsFor` gives
+// each package's for the opened list.
 class CollectionRow : public QWidget {
     Q_OBJECT
 public:
-    CollectionRow(const Collection &collection, bool isSelected, bool isExpanded, const StatsLookup &statsFor,
+    CollectionRow(const Collection &collection, bool isSelected, bool isExpanded,
+                  const std::optional<PackageStats> &newStats, const StatsLookup &statsFor,
                   std::function<void()> action, std::function<void(bool)> onExpand, QWidget *parent = nullptr);
 
     QPushButton *selectButton() const { return m_select; }

@@ -15,7 +15,9 @@ PipelineRunner::PipelineRunner(SharedFolderManager &folders, NetworkMonitor &net
     , m_folders(folders)
     , m_network(network)
     , m_clock([] { return QDateTime::currentDateTimeUtc(); })
-    , m_packageCleanup([this] { m_folders.trashOlderPackages(); })
+    // Its moves run on the file pool and its note and scan follow them; the run's end
+    // doesn't wait for it.
+    , m_packageCleanup([this] { m_folders.trashOlderPackages(filePool()); })
 {
     m_practicePublishing.setMaxThreadCount(1);
     // The log copies of earlier error reports name the user's people, yet a notice may have

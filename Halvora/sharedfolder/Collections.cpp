@@ -3,6 +3,7 @@
 #include "records/TextCompare.h"
 #include "sharedfolder/ExportNames.h"
 #include "sharedfolder/LibraryRecords.h"
+#include "sharedfolder/PackageStatistics.h"
 #include "sharedfolder/SharedFolderFiles.h"
 
 #include <QHash>
@@ -79,10 +80,37 @@ Collection buildCollection(const QString &key, QList<Device> devices)
     collection.personName = devices.isEmpty() ? QString() : devices.first().name;
     collection.label = collection.personName + QStringLiteral(" (") + collection.deviceIDs.join(QStringLiteral(", "))
         + QLatin1Char(')');
+    collection.index = indexPackages(collection);
     return collection;
 }
 
 } // namespace
+
+PackageIndex indexPackages(const Collection &collection)
+{
+    PackageIndex index;
+    QHash<QString, qsizetype> phoneOfCode;
+    QList<QList<MireldbFile>> packagesOfPhone;
+    for (const MireldbFile &file : collection.packages) {
+        const QString code = deviceIDFromExportName(file.label).value_or(QString());
+        auto phone = phoneOfCode.constFind(code);
+        if (phone == phoneOfCode.cend()) {
+            phone = phoneOfCode.insert(code, index.phones.size());
+            index.phones.append(PackageIndex::Phone{code, {}});
+            packagesOfPhone.append(QList<MireldbFile>());
+        }
+        packagesOfPhone[*phone].append(file);
+        if (!collection.importedFileNames.contains(lastComponent(file.path)))
+            index.newPackages.append(statsKey(file));
+    }
+    for (qsizetype i = 0; i < index.phones.size(); ++i) {
+        QList<MireldbFile> &packages = packagesOfPhone[i];
+        sortNewestFirst(packages);
+        for (const MireldbFile &file : std::as_const(packages))
+            index.phones[i].newestFirst.append(statsKey(file));
+    }
+    return index;
+}
 
 GroupedPackages groupPackages(const QList<MireldbFile> &files, const QString &dataFolder)
 {

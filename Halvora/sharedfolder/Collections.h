@@ -18,4 +18,7 @@ struct GroupedPackages {
 // counts as imported.
 GroupedPackages groupPackages(const QList<MireldbFile> &files, const QString &dataFolder);
 
+// The index of the collection's packages as they and its imported file names stand.
+PackageIndex indexPackages(const Collection &collection);
+
 } // namespace Halvora::SharedFolder

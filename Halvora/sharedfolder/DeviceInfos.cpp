@@ -3,7 +3,6 @@
 #include "platform/FileServices.h"
 #include "catalog/PhoneModels.h"
 #include "records/TextCompare.h"
-#include "sharedfolder/ExportNames.h"
 #include "sharedfolder/SharedFolderFiles.h"
 
 #include <algorithm>
@@ -24,15 +23,6 @@ bool isTablet(const DeviceInfo &info)
 
 QList<DeviceInfo> SharedFolderManager::deviceInfos(const Collection &collection) const
 {
-    QStringList codes; // first-seen order
-    QHash<QString, QList<MireldbFile>> packagesByCode;
-    for (const MireldbFile &file : collection.packages) {
-        const QString code = deviceIDFromExportName(file.label).value_or(QString());
-        if (!packagesByCode.contains(code))
-            codes.append(code);
-        packagesByCode[code].append(file);
-    }
-
     QList<DeviceInfo> infos;
     QHash<QString, qsizetype> indexOfCode;
     const auto setEntry = [&](const DeviceInfo &info) {
@@ -46,13 +36,11 @@ QList<DeviceInfo> SharedFolderManager::deviceInfos(const Collection &collection)
     };
 
     // The newest package that knows the phone's memory speaks for it.
-    for (const QString &code : std::as_const(codes)) {
-        QList<MireldbFile> packages = packagesByCode.value(code);
-        sortNewestFirst(packages);
-        for (const MireldbFile &file : std::as_const(packages)) {
-            const std::optional<PackageStats> stats = statsForFile(file);
-            if (stats && stats->deviceMemoryGB) {
-                setEntry(DeviceInfo{code, *stats->deviceMemoryGB, stats->deviceModel});
+    for (const PackageIndex::Phone &phone : collection.index.phones) {
+        for (const QString &key : phone.newestFirst) {
+            const auto stats = m_packageStats.constFind(key);
+            if (stats != m_packageStats.cend() && stats->deviceMemoryGB) {
+                setEntry(DeviceInfo{phone.code, *stats->deviceMemoryGB, stats->deviceModel});
                 break;
             }
         }

@@ -1,9 +1,16 @@
 #include "SharedFolderManager.h"
 
+#include "environment/DataFolder.h"
 #include "platform/FileServices.h"
 #include "sharedfolder/ExportNames.h"
 #include "sharedfolder/LibraryRecords.h"
 #include "sharedfolder/SharedFolderFiles.h"
+
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 namespace Halvora {
 
@@ -18,9 +25,10 @@ struct RecordedPackage {
 };
 
 // The packages the phone's import record lists with their current size, in order.
-QList<RecordedPackage> recordedPackages(const QString &code, const QList<MireldbFile> &packages)
+QList<RecordedPackage> recordedPackages(const QString &dataFolder, const QString &code,
+                                        const QList<MireldbFile> &packages)
 {
-    const QHash<QString, ImportEntry> entries = readLibraryImports(code);
+    const QHash<QString, ImportEntry> entries = readLibraryImports(dataFolder, code);
     QList<RecordedPackage> recorded;
     if (entries.isEmpty())
         return recorded;
@@ -57,27 +65,38 @@ int trashSuperseded(const QList<RecordedPackage> &recorded)
     return moved;
 }
 
-} // namespace
-
-int SharedFolderManager::trashOlderPackages()
+// Each phone's superseded packages of the collections go to the Trash; how many went.
+// Waits for the disk: meant for a pool thread.
+int trashSupersededPackages(const QList<Collection> &collections)
 {
-    ChangeBatch batch(*this);
+    const QString dataFolder = dataFolderPath();
     int moved = 0;
-    const QList<Collection> collections = m_collections;
     for (const Collection &collection : collections) {
         // One phone's complete package never supersedes another phone's packages.
         QMap<QString, QList<MireldbFile>> byDevice;
         for (const MireldbFile &package : collection.packages)
             byDevice[deviceIDFromExportName(package.label).value_or(QString())].append(package);
         for (auto it = byDevice.cbegin(); it != byDevice.cend(); ++it) {
-            if (it.key().isEmpty())
-                continue;
-            moved += trashSuperseded(recordedPackages(it.key(), it.value()));
+            if (!it.key().isEmpty())
+                moved += trashSuperseded(recordedPackages(dataFolder, it.key(), it.value()));
         }
     }
-    if (moved == 0)
-        return 0;
+    return moved;
+}
 
+} // namespace
+
+QCoro::Task<int> SharedFolderManager::trashOlderPackages(QThreadPool *pool)
+{
+    const QPointer<SharedFolderManager> self(this);
+    // Thousands of moves wait for the disk: on the pool, so the window goes on meanwhile.
+    QFuture<int> moving = QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), &trashSupersededPackages,
+                                            m_collections);
+    const int moved = co_await moving;
+    if (!self || moved == 0)
+        co_return moved;
+
+    ChangeBatch batch(*this);
     const QString text = QString::number(moved) + QStringLiteral(" ältere ")
         + (moved == 1 ? QStringLiteral("Datei") : QStringLiteral("Dateien"))
         + QStringLiteral(" wurden in den Papierkorb gelegt, weil ein Paket mit dem kompletten Stand eingelesen ist.");
@@ -85,7 +104,7 @@ int SharedFolderManager::trashOlderPackages()
     // The scan writes its own notice; the clean-up is what the user should read now.
     m_noticeAfterScan = text;
     refresh();
-    return moved;
+    co_return moved;
 }
 
 } // namespace Halvora

@@ -412,6 +412,17 @@ std::optional<PackageStats> SharedFolderManager::statsForFile(const MireldbFile 
     return *found;
 }
 
+std::optional<PackageStats> SharedFolderManager::newPackageStats(const Collection &collection) const
+{
+    std::optional<PackageStats> merged;
+    for (const QString &key : collection.index.newPackages) {
+        const auto found = m_packageStats.constFind(key);
+        if (found != m_packageStats.cend())
+            merged = PackageStats::merged(merged.value_or(PackageStats{}), *found);
+    }
+    return merged;
+}
+
 void SharedFolderManager::addArrivalNote(const ArrivalNote &note)
 {
     QList<ArrivalNote> notes = m_arrivalNotes;

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <qcoro/qcorotask.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -189,6 +191,9 @@ public:
 
     // The cached statistics of the file's current version; absent while none are cached.
     std::optional<PackageStats> statsForFile(const MireldbFile &file) const;
+    // The cached statistics of the collection's packages not imported yet, merged in the
+    // packages' order; absent while none of them are cached.
+    std::optional<PackageStats> newPackageStats(const Collection &collection) const;
 
     // Memory and model of the collection's phones: what the newest package that knows
     // the memory says, overruled by the phone's own device file.
@@ -255,8 +260,10 @@ public:
 
     // --- Old-package clean-up ---
     // Moves each phone's packages older than its newest complete imported one to the
-    // Trash; returns how many went. Only packages imported with their current size.
-    int trashOlderPackages();
+    // Trash, on `pool` (the global pool when none is given); gives how many went. Only
+    // packages imported with their current size. Once they are moved, and only when some
+    // went, the note says how many, and a scan follows it.
+    QCoro::Task<int> trashOlderPackages(QThreadPool *pool = nullptr);
 
 signals:
     // Once per step (a scan taken over, an operation, a batch of statistics): the fields

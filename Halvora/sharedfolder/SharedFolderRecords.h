@@ -26,6 +26,23 @@ void sortNewestFirst(QList<MireldbFile> &files);
 // Oldest first, the same way.
 void sortOldestFirst(QList<MireldbFile> &files);
 
+// What the views read of a collection's packages, by statistics key: worked out once with
+// the list (by the scan, on its thread), so that no view goes through the packages again.
+struct PackageIndex {
+    struct Phone {
+        QString code; // empty for packages whose label names no phone
+        QStringList newestFirst;
+
+        friend bool operator==(const Phone &, const Phone &) = default;
+    };
+    // Each phone in the order its first package appears, with its packages newest first.
+    QList<Phone> phones;
+    // The packages not imported yet, in the packages' order.
+    QStringList newPackages;
+
+    friend bool operator==(const PackageIndex &, const PackageIndex &) = default;
+};
+
 // The packages of one person, from all of that person's phones.
 struct Collection {
     QString key;
@@ -36,6 +53,8 @@ struct Collection {
     qint64 sampleCount = 0;
     qint64 newPackageCount = 0;
     QStringList deviceIDs;
+    // Of `packages` and `importedFileNames` (SharedFolder::indexPackages).
+    PackageIndex index;
 
     QString id() const { return key; }
 };

@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
 
 namespace Halvora {
 
@@ -14,6 +15,8 @@ namespace {
 
 // The narrowest a one-line label gets: room for a few letters around the ellipsis.
 constexpr int shortestLine = 40;
+// Widths whose heights are kept at most, so resizing a window doesn't pile them up.
+constexpr qsizetype rememberedHeights = 16;
 
 } // namespace
 
@@ -55,6 +58,21 @@ int ElidedLabel::heightForWidth(int width) const
 {
     if (!wordWrap())
         return QLabel::heightForWidth(width);
+    HeightBasis basis{text(), font(), contentsMargins(), margin(), indent(), alignment(), logicalDpiY()};
+    if (basis != m_heightBasis || m_heights.size() >= rememberedHeights) {
+        m_heightBasis = std::move(basis);
+        m_heights.clear();
+    }
+    const auto known = m_heights.constFind(width);
+    if (known != m_heights.cend())
+        return *known;
+    const int height = measuredHeightForWidth(width);
+    m_heights.insert(width, height);
+    return height;
+}
+
+int ElidedLabel::measuredHeightForWidth(int width) const
+{
     const int room = width - extraWidth();
     const QString shown = fitUnbreakable(text(), room, fontMetrics());
     if (shown == text())

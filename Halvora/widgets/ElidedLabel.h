@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QFont>
+#include <QHash>
 #include <QLabel>
+#include <QMargins>
 
 namespace Halvora {
 
@@ -28,10 +31,28 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // What heightForWidth() rests on besides the width.
+    struct HeightBasis {
+        QString text;
+        QFont font;
+        QMargins contentsMargins;
+        int margin = 0;
+        int indent = 0;
+        Qt::Alignment alignment;
+        int dpi = 0;
+
+        friend bool operator==(const HeightBasis &, const HeightBasis &) = default;
+    };
+
     int extraWidth() const;
+    int measuredHeightForWidth(int width) const;
     void followElision();
 
     QString m_ownToolTip;
+    // Measuring shapes every word, and nested layouts ask for the same widths again and
+    // again while a page is built: the heights found stay while their basis does.
+    mutable HeightBasis m_heightBasis;
+    mutable QHash<int, int> m_heights;
 };
 
 } // namespace Halvora

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "records/ModelFolders.h"
 #include "records/TrainingHistory.h"
+#include "sharedfolder/Collections.h"
 #include "sharedfolder/PackageStatistics.h"
 #include "sharedfolder/SharedFolderPaths.h"
 #include "simplemode/StartScreenText.h"
@@ -599,6 +600,7 @@ TEST_F(MainViewActionsTest, TheRecommendedSizeFollowsTheSelectedPhonesOnlyWhenTh
     };
     Collection ilse = collection(QStringLiteral("Ilse"));
     ilse.packages = {package(3), package(2), package(1)};
+    ilse.index = SharedFolder::indexPackages(ilse);
     m_folders->setCollections({ilse});
     actions();
     m_model->selectCollection(QStringLiteral("ilse"));

@@ -20,11 +20,6 @@ Collection collection(const QString &key, const QStringList &devices = {})
     return c;
 }
 
-MireldbFile package(const QString &name)
-{
-    return MireldbFile{QStringLiteral("/Mac/ModellTraining/Ilse/") + name, name, 1.0, std::nullopt};
-}
-
 TrainingHistory::Entry historyEntry(const QString &model, const QDateTime &date, qint64 recordings,
                                     std::optional<double> minutes)
 {
@@ -144,47 +139,31 @@ TEST(MainViewData, BackLinkNamesTheOnlyOtherPersonOrTheList)
     EXPECT_TRUE(hasData(ImportSummary{0, true}));
 }
 
-TEST(MainViewData, FreshDataCountsTheNewPackagesOnly)
+TEST(MainViewData, FreshDataSaysTheNewPackagesCounts)
 {
-    const QHash<QString, PackageStats> stats{
-        {QStringLiteral("old.mireldb"), PackageStats{40, 40, 0, 0, {}, {}}},
-        {QStringLiteral("one.mireldb"), PackageStats{1, 1, 2, 0, {}, {}}},
-        {QStringLiteral("two.mireldb"), PackageStats{1, 4, 0, 1, {}, {}}},
-        {QStringLiteral("words.mireldb"), PackageStats{0, 1, 0, 0, {}, {}}},
-    };
-    const StatsLookup lookup = [&stats](const MireldbFile &file) -> std::optional<PackageStats> {
-        const auto found = stats.constFind(file.label);
-        return found == stats.cend() ? std::nullopt : std::optional<PackageStats>(*found);
-    };
-    const auto withPackages = [](const QStringList &names, qint64 newCount) {
+    const auto withNew = [](qint64 newCount) {
         Collection c = collection(QStringLiteral("ilse"));
-        for (const QString &name : names)
-            c.packages.append(package(name));
-        c.importedFileNames = {QStringLiteral("old.mireldb")};
         c.newPackageCount = newCount;
         return c;
     };
-
     struct Case {
         const char *name;
         std::optional<Collection> selected;
+        std::optional<PackageStats> newStats;
         std::optional<QString> summary;
     };
     const Case cases[] = {
-        {"nothing selected", std::nullopt, std::nullopt},
-        {"nothing new", withPackages({QStringLiteral("old.mireldb")}, 0), std::nullopt},
-        {"no counts yet", withPackages({QStringLiteral("old.mireldb"), QStringLiteral("unread.mireldb")}, 1),
-         QStringLiteral("neue Aufnahmen")},
+        {"nothing selected", std::nullopt, PackageStats{1, 1, 0, 0, {}, {}}, std::nullopt},
+        {"nothing new", withNew(0), std::nullopt, std::nullopt},
+        {"no counts yet", withNew(1), std::nullopt, QStringLiteral("neue Aufnahmen")},
         // Singular forms agree with their nouns.
-        {"one of each", withPackages({QStringLiteral("one.mireldb"), QStringLiteral("old.mireldb")}, 1),
-         QStringLiteral("1 neuer Satz und 1 neues Wort")},
-        {"two packages", withPackages({QStringLiteral("one.mireldb"), QStringLiteral("two.mireldb"), QStringLiteral("unread.mireldb")}, 3),
-         QStringLiteral("2 neue Sätze und 5 neue Wörter")},
-        {"no sentence", withPackages({QStringLiteral("words.mireldb")}, 1), QStringLiteral("0 neue Sätze und 1 neues Wort")},
+        {"one of each", withNew(1), PackageStats{1, 1, 2, 0, {}, {}}, QStringLiteral("1 neuer Satz und 1 neues Wort")},
+        {"two packages", withNew(3), PackageStats{2, 5, 2, 1, {}, {}}, QStringLiteral("2 neue Sätze und 5 neue Wörter")},
+        {"no sentence", withNew(1), PackageStats{0, 1, 0, 0, {}, {}}, QStringLiteral("0 neue Sätze und 1 neues Wort")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(freshDataSummary(c.selected, lookup), c.summary);
+        EXPECT_EQ(freshDataSummary(c.selected, c.newStats), c.summary);
     }
 }
 

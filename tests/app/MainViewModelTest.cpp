@@ -2,6 +2,7 @@
 
 #include "environment/DataFolder.h"
 #include "records/TrainingHistory.h"
+#include "sharedfolder/Collections.h"
 #include "sharedfolder/LibraryRecords.h"
 #include "sharedfolder/PackageStatistics.h"
 #include "sharedfolder/SharedFolderPaths.h"
@@ -339,6 +340,7 @@ TEST_F(MainViewModelTest, SelectedPhoneAndFreshDataComeFromThePackages)
     ilse.packages = {file(QStringLiteral("AB12"), 2), file(QStringLiteral("CD34"), 3), file(QStringLiteral("AB12"), 1)};
     ilse.importedFileNames = {QFileInfo(ilse.packages[2].path).fileName()};
     ilse.newPackageCount = 2;
+    ilse.index = SharedFolder::indexPackages(ilse);
     m_folders->setCollections({ilse});
     m_folders->setPackageStatsEntry(SharedFolder::statsKey(ilse.packages[0]),
                                          PackageStats{1, 2, 0, 0, 6.0, QStringLiteral("iPhone15,2")});
@@ -364,6 +366,7 @@ TEST_F(MainViewModelTest, SelectedPhonesAreTheSmallestMemoryAndTheOldestModelOfO
     };
     Collection ilse = collection(QStringLiteral("ilse"), {QStringLiteral("AB12"), QStringLiteral("CD34")});
     ilse.packages = {file(QStringLiteral("AB12")), file(QStringLiteral("CD34"))};
+    ilse.index = SharedFolder::indexPackages(ilse);
     m_folders->setCollections({ilse});
     // The older phone has the more memory: the two values come from different phones.
     m_folders->setPackageStatsEntry(SharedFolder::statsKey(ilse.packages[0]),

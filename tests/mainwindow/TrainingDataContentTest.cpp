@@ -32,36 +32,29 @@ Collection collection(int packages, int imported, qint64 samples, qint64 newCoun
 
 TEST(TrainingDataContent, CollectionSummaries)
 {
-    const StatsLookup none = [](const MireldbFile &) { return std::optional<PackageStats>(); };
-    const StatsLookup known = [](const MireldbFile &) {
-        PackageStats stats;
-        stats.sentences = 2;
-        stats.words = 10;
-        return std::optional<PackageStats>(stats);
-    };
-    PackageStats twice;
-    twice.sentences = 4;
-    twice.words = 20;
+    PackageStats merged;
+    merged.sentences = 4;
+    merged.words = 20;
     struct Case {
         const char *name;
         Collection collection;
-        StatsLookup stats;
+        std::optional<PackageStats> newStats;
         QString summary;
     };
     const Case cases[] = {
-        {"one package, nothing else", collection(1, 1, 0, 0), none, QStringLiteral("1 Paket")},
-        {"all read", collection(3, 3, 120, 0), none,
+        {"one package, nothing else", collection(1, 1, 0, 0), std::nullopt, QStringLiteral("1 Paket")},
+        {"all read", collection(3, 3, 120, 0), std::nullopt,
          QStringLiteral("3 Pakete · 120 Aufnahmen schon in der Sammlung · nichts Neues")},
-        {"new, statistics not read yet", collection(2, 0, 0, 2), none,
+        {"new, statistics not read yet", collection(2, 0, 0, 2), std::nullopt,
          QStringLiteral("2 Pakete · 2 neue Pakete wird beim Training eingelesen")},
-        {"new with statistics", collection(3, 1, 1051, 2), known,
-         QStringLiteral("3 Pakete · 1051 Aufnahmen schon in der Sammlung · 2 neue Pakete (") + twice.summary() +
+        {"new with statistics", collection(3, 1, 1051, 2), merged,
+         QStringLiteral("3 Pakete · 1051 Aufnahmen schon in der Sammlung · 2 neue Pakete (") + merged.summary() +
              QStringLiteral(") wird beim Training eingelesen")},
-        {"one new", collection(1, 0, 0, 1), none, QStringLiteral("1 Paket · 1 neues Paket wird beim Training eingelesen")},
+        {"one new", collection(1, 0, 0, 1), std::nullopt, QStringLiteral("1 Paket · 1 neues Paket wird beim Training eingelesen")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(collectionSummaryText(c.collection, c.stats), c.summary);
+        EXPECT_EQ(collectionSummaryText(c.collection, c.newStats), c.summary);
     }
 }
 

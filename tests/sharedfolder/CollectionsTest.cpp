@@ -1,5 +1,6 @@
 #include "environment/DataFolder.h"
 #include "sharedfolder/Collections.h"
+#include "sharedfolder/PackageStatistics.h"
 
 #include "ScanTestSupport.h"
 
@@ -158,6 +159,42 @@ TEST_F(CollectionsTest, ImportedPackagesAreThoseRecordedWithTheirCurrentSize)
     EXPECT_EQ(c.newPackageCount, 2);
     EXPECT_EQ(c.sampleCount, 12);
     EXPECT_EQ(c.importedFileNames.size() + c.newPackageCount, c.packages.size());
+}
+
+TEST_F(CollectionsTest, EachCollectionComesWithTheIndexOfItsPackages)
+{
+    // The tablet's first package is the oldest, so it comes first; an undated package
+    // counts as the oldest of its phone.
+    const MireldbFile pad1 = file(QStringLiteral("Talvo-Ilse-CD34-ModellTraining-20240401-120000"), utc(2024, 4, 1));
+    const MireldbFile phone0 = file(QStringLiteral("Talvo-Ilse-AB12-ModellTraining-20240410-120000"), std::nullopt);
+    const MireldbFile phone1 = file(QStringLiteral("Talvo-Ilse-AB12-ModellTraining-20240501-120000"), utc(2024, 5, 1));
+    const MireldbFile pad2 = file(QStringLiteral("Talvo-Ilse-CD34-ModellTraining-20240502-120000"), utc(2024, 5, 2));
+    const MireldbFile phone2 = file(QStringLiteral("Talvo-Ilse-AB12-ModellTraining-20240503-120000"), utc(2024, 5, 3));
+    writeLibraryRecord(QStringLiteral("AB12"), 4, {{phone1.label + QStringLiteral(".mireldb"), 1'000'000}});
+
+    const QList<Collection> collections = collectionsOf({pad1, phone0, phone1, pad2, phone2});
+    ASSERT_EQ(collections.size(), 1);
+    const Collection &c = collections.first();
+    ASSERT_EQ(paths(c.packages), (QStringList{phone0.path, pad1.path, phone1.path, pad2.path, phone2.path}));
+    using SharedFolder::statsKey;
+    const PackageIndex expected{
+        {{QStringLiteral("AB12"), {statsKey(phone2), statsKey(phone1), statsKey(phone0)}},
+         {QStringLiteral("CD34"), {statsKey(pad2), statsKey(pad1)}}},
+        {statsKey(phone0), statsKey(pad1), statsKey(pad2), statsKey(phone2)},
+    };
+    EXPECT_EQ(c.index, expected);
+    EXPECT_EQ(SharedFolder::indexPackages(c), expected);
+}
+
+TEST_F(CollectionsTest, APackageWithoutAPhoneCodeIsIndexedUnderAnEmptyCode)
+{
+    Collection c;
+    c.packages = {file(QStringLiteral("Ilse-ModellTraining"), utc(2024, 5, 2)), file(QStringLiteral("Ilse"), utc(2024, 5, 1))};
+    c.importedFileNames = {QStringLiteral("Ilse.mireldb")};
+    const PackageIndex index = SharedFolder::indexPackages(c);
+    EXPECT_EQ(index.phones, (QList<PackageIndex::Phone>{{QStringLiteral("Ilse"), {SharedFolder::statsKey(c.packages[0])}},
+                                                        {QString(), {SharedFolder::statsKey(c.packages[1])}}}));
+    EXPECT_EQ(index.newPackages, QStringList{SharedFolder::statsKey(c.packages[0])});
 }
 
 TEST_F(CollectionsTest, EveryFileIsInExactlyOnePlace)

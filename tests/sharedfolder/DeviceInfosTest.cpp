@@ -1,7 +1,10 @@
+#include "sharedfolder/Collections.h"
 #include "sharedfolder/PackageStatistics.h"
 #include "sharedfolder/SharedFolderManager.h"
 
 #include "ScanTestSupport.h"
+
+#include <QFileInfo>
 
 using namespace Halvora;
 using namespace HalvoraTest;
@@ -18,13 +21,16 @@ protected:
             + modified.toString(QStringLiteral("yyyyMMdd-HHmmss"));
         return MireldbFile{QStringLiteral("/m/") + label + QStringLiteral(".mireldb"), label, 1.0, modified};
     }
-    static Collection bertold(const QList<MireldbFile> &packages, const QStringList &codes)
+    static Collection bertold(const QList<MireldbFile> &packages, const QStringList &codes,
+                              const QSet<QString> &imported = {})
     {
         Collection c;
         c.key = QStringLiteral("bertold");
         c.personName = QStringLiteral("Bertold");
         c.packages = packages;
         c.deviceIDs = codes;
+        c.importedFileNames = imported;
+        c.index = SharedFolder::indexPackages(c);
         return c;
     }
     static PackageStats memory(std::optional<double> gb, std::optional<QString> model = std::nullopt)
@@ -77,6 +83,26 @@ TEST_F(DeviceInfosTest, TheNewestPackageThatKnowsTheMemorySpeaks)
 
     manager->setPackageStatsEntry(SharedFolder::statsKey(newest), memory(6.0));
     EXPECT_EQ(manager->deviceInfos(c), (QList<DeviceInfo>{{QStringLiteral("AB12"), 6.0, std::nullopt}}));
+}
+
+TEST_F(DeviceInfosTest, TheNewPackagesCountsAreMergedInTheirOrder)
+{
+    const auto manager = makeScanner();
+    const MireldbFile imported = package(QStringLiteral("AB12"), utc(2024, 5, 1));
+    const MireldbFile first = package(QStringLiteral("CD34"), utc(2024, 5, 2));
+    const MireldbFile second = package(QStringLiteral("AB12"), utc(2024, 5, 3));
+    const MireldbFile unread = package(QStringLiteral("AB12"), utc(2024, 5, 4));
+    const Collection c = bertold({imported, first, second, unread}, {QStringLiteral("AB12"), QStringLiteral("CD34")},
+                                 {QFileInfo(imported.path).fileName()});
+    EXPECT_EQ(manager->newPackageStats(c), std::nullopt);
+
+    manager->setPackageStatsEntry(SharedFolder::statsKey(imported), PackageStats{40, 40, 0, 0, 2.0, QStringLiteral("iPhone9,1")});
+    EXPECT_EQ(manager->newPackageStats(c), std::nullopt) << "an imported package is not new";
+
+    manager->setPackageStatsEntry(SharedFolder::statsKey(second), PackageStats{1, 4, 0, 1, 6.0, QStringLiteral("iPhone15,2")});
+    manager->setPackageStatsEntry(SharedFolder::statsKey(first), PackageStats{1, 1, 2, 0, 4.0, QStringLiteral("iPhone12,1")});
+    // The earlier package's model comes first, whichever was read first.
+    EXPECT_EQ(manager->newPackageStats(c), (PackageStats{2, 5, 2, 1, 4.0, QStringLiteral("iPhone12,1")}));
 }
 
 TEST_F(DeviceInfosTest, TheDeviceFileWinsAndCountsForThePersonInAnyCase)

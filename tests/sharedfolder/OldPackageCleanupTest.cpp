@@ -1,11 +1,15 @@
 #include "platform/FileServices.h"
 #include "sharedfolder/SharedFolderManager.h"
 
+#include "OccupiedPool.h"
 #include "ScanTestSupport.h"
+#include "WaitUntil.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QStandardPaths>
 
 using namespace Halvora;
@@ -69,7 +73,7 @@ TEST_F(OldPackageCleanupTest, PackagesOlderThanTheNewestCompleteOneGoToTheTrash)
     ASSERT_EQ(manager->collections().size(), 1);
     ASSERT_EQ(manager->collections().first().packages.size(), 4);
 
-    EXPECT_EQ(manager->trashOlderPackages(), 1);
+    EXPECT_EQ(await(manager->trashOlderPackages()), 1);
     ASSERT_TRUE(settleStatistics(*manager));
     ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_TRUE(inTrash(p1));
@@ -82,9 +86,33 @@ TEST_F(OldPackageCleanupTest, PackagesOlderThanTheNewestCompleteOneGoToTheTrash)
     EXPECT_TRUE(before.missingFrom(FileInventory::of(everything())).isEmpty());
 
     // Nothing older is left: a second clean-up changes nothing.
-    EXPECT_EQ(manager->trashOlderPackages(), 0);
+    EXPECT_EQ(await(manager->trashOlderPackages()), 0);
     ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_EQ(manager->movedNote(), note(1));
+}
+
+TEST_F(OldPackageCleanupTest, TheMovesRunOnThePoolAndTheNoteAndTheScanFollowThem)
+{
+    SharedFolderFixture folder = macFolder();
+    const QString p1 = folder.addPackage(ilse, utc(2024, 5, 1));
+    const QString p2 = folder.addPackage(ilse, utc(2024, 5, 3));
+    writeLibraryRecord(ilse.code, 2, {importedAsIs(p1), importedAsIs(p2, true)});
+    const auto manager = makeScanner(folder.root());
+    scan(*manager);
+    manager->setMovedNote(QStringLiteral("vorher"));
+    QSignalSpy scanned(manager.get(), &Manager::scanned);
+    {
+        // With no pool thread free the moves wait for one, and the main thread goes on.
+        const OccupiedPool occupied;
+        manager->trashOlderPackages();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(inPlace(p1)) << "the moves must run on the pool";
+        EXPECT_EQ(manager->movedNote(), QStringLiteral("vorher")) << "the note follows the moves";
+        EXPECT_FALSE(manager->isScanning()) << "the scan follows the moves";
+    }
+    ASSERT_TRUE(waitUntil([&] { return manager->movedNote() == note(1) && scanned.count() == 1; }));
+    EXPECT_TRUE(inTrash(p1));
+    EXPECT_EQ(paths(manager->collections().first().packages), QStringList{p2});
 }
 
 TEST_F(OldPackageCleanupTest, TheNewestCompletePackageDecidesAndOthersPhonesStay)
@@ -103,7 +131,7 @@ TEST_F(OldPackageCleanupTest, TheNewestCompletePackageDecidesAndOthersPhonesStay
     const auto manager = makeScanner(folder.root());
     scan(*manager);
     ASSERT_EQ(manager->collections().size(), 1);
-    EXPECT_EQ(manager->trashOlderPackages(), 2);
+    EXPECT_EQ(await(manager->trashOlderPackages()), 2);
     ASSERT_TRUE(settleStatistics(*manager));
     ASSERT_TRUE(settleStatistics(*manager));
     EXPECT_TRUE(inTrash(p1));
@@ -124,19 +152,19 @@ TEST_F(OldPackageCleanupTest, NothingMovesWithoutAnImportRecordOrWhenAPackageCha
     manager->setMovedNote(QStringLiteral("vorher"));
 
     // No record at all.
-    EXPECT_EQ(manager->trashOlderPackages(), 0);
+    EXPECT_EQ(await(manager->trashOlderPackages()), 0);
     ASSERT_TRUE(settleStatistics(*manager));
 
     // The older package grew after it was read.
     writeLibraryRecord(ilse.code, 2, {importedAsIs(p1), importedAsIs(p2, true)});
     writeDatedFile(p1, readFile(p1) + " ", utc(2024, 5, 1));
-    EXPECT_EQ(manager->trashOlderPackages(), 0);
+    EXPECT_EQ(await(manager->trashOlderPackages()), 0);
     ASSERT_TRUE(settleStatistics(*manager));
 
     // The complete package changed: there is no complete package.
     writeLibraryRecord(ilse.code, 2, {importedAsIs(p1), importedAsIs(p2, true)});
     writeDatedFile(p2, readFile(p2) + " ", utc(2024, 5, 3));
-    EXPECT_EQ(manager->trashOlderPackages(), 0);
+    EXPECT_EQ(await(manager->trashOlderPackages()), 0);
     ASSERT_TRUE(settleStatistics(*manager));
 
     EXPECT_TRUE(inPlace(p1));
@@ -162,7 +190,7 @@ TEST_F(OldPackageCleanupTest, APackageThatCannotBeTrashedStaysAndIsNotCounted)
     ASSERT_TRUE(QDir(trashFiles).removeRecursively());
     writeFile(trashFiles, "kein Ordner");
 
-    const int moved = manager->trashOlderPackages();
+    const int moved = await(manager->trashOlderPackages());
     ASSERT_TRUE(settleStatistics(*manager));
     QFile::remove(trashFiles);
     QDir().mkpath(trashFiles);

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+#include <functional>
 #include <memory>
 
 using namespace Halvora;
@@ -81,6 +82,41 @@ TEST(ElidedLabel, AWrappingLabelShortensOnlyAPieceWiderThanItsLine)
     showAt(*ordinary, 200);
     EXPECT_FALSE(dynamic_cast<ElidedLabel *>(ordinary.get())->isElided());
     EXPECT_TRUE(ordinary->toolTip().isEmpty());
+}
+
+TEST(ElidedLabel, AWrappingLabelsHeightFollowsWhatItRestsOn)
+{
+    // A label asked once answers after a change as a label made with the change does.
+    const QString sentence = QStringLiteral("Seit dem letzten Modell hat Ilse 42 neue Sätze aufgenommen.");
+    const auto wrapping = [&sentence] {
+        auto label = std::make_unique<ElidedLabel>(sentence);
+        label->setWordWrap(true);
+        return label;
+    };
+    const struct Case {
+        const char *name;
+        std::function<void(QLabel &)> change;
+    } cases[] = {
+        {"one more line", [&sentence](QLabel &label) { label.setText(sentence + QStringLiteral("\nNoch eine Zeile.")); }},
+        {"a larger font",
+         [](QLabel &label) {
+             QFont font = label.font();
+             font.setPixelSize(40);
+             label.setFont(font);
+         }},
+        {"contents margins", [](QLabel &label) { label.setContentsMargins(0, 30, 0, 30); }},
+        {"a margin", [](QLabel &label) { label.setMargin(12); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto asked = wrapping();
+        const int before = asked->heightForWidth(300);
+        c.change(*asked);
+        const auto made = wrapping();
+        c.change(*made);
+        EXPECT_EQ(asked->heightForWidth(300), made->heightForWidth(300));
+        EXPECT_GT(made->heightForWidth(300), before) << "the change makes the label taller";
+    }
 }
 
 TEST(ElidedLabel, ALabelThatLetsTheMouseThroughShowsItsTooltipWhereTheMouseGoes)

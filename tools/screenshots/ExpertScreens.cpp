@@ -14,6 +14,7 @@
 #include "mainwindow/CardBackground.h"
 #include "mainwindow/FolderCard.h"
 #include "mainwindow/PrerequisitesCard.h"
+#include "sharedfolder/Collections.h"
 #include "sharedfolder/FolderSearch.h"
 #include "mainwindow/ExpertHeader.h"
 #include "mainwindow/InfoButton.h"
@@ -162,6 +163,8 @@ void fillTrainingData(ScreenFixture &fixture)
     const QList<MireldbFile> singles{file(QStringLiteral("Jo-ModellTraining.mireldb"), 12.34, 2),
                                      file(QStringLiteral("Bertold.mireldb"), 230.0, 5),
                                      file(longName + QStringLiteral(".mireldb"), 1.5, 6)};
+    for (Collection *collection : {&ilse, &long_, &unbroken})
+        collection->index = SharedFolder::indexPackages(*collection);
     folders.setCollections({ilse, long_, unbroken});
     folders.setSingleFiles(singles);
     folders.setMireldbFiles(ilse.packages + long_.packages + unbroken.packages + singles);
