@@ -141,17 +141,22 @@ inline bool killAtRandomMoment(std::mt19937 &random, int minMs, int maxMs, const
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
+// How long a call that a fault could keep from ever returning gets before it counts as hung:
+// ample for a slow, busy machine, since only a call that waits for ever (on a pipe's other
+// end, in an endless retry) takes longer.
+inline constexpr std::chrono::seconds hangLimit{20};
+
 // Runs `body` in a forked child and returns its exit code (-1 when it did not exit normally),
-// or none when it has not ended within `limit`: then it is killed. For calls that a fault
-// could keep from ever returning, so the test fails instead of hanging.
-inline std::optional<int> runWithTimeLimit(std::chrono::milliseconds limit, const std::function<int()> &body)
+// or none when it has not ended within hangLimit: then it is killed, so the test fails
+// instead of hanging.
+inline std::optional<int> runWithTimeLimit(const std::function<int()> &body)
 {
     const pid_t child = ::fork();
     if (child < 0)
         return -1;
     if (child == 0)
         ::_exit(body());
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + hangLimit;
     int status = 0;
     for (;;) {
         const pid_t ended = ::waitpid(child, &status, WNOHANG);
@@ -249,10 +254,10 @@ inline bool makePipe(const QString &path)
     return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
 }
 
-// Runs `work` on a thread of its own and waits at most `ms` for it to end. Work that still
-// waits then is stuck: `release` is called again and again until it goes on, so that a
+// Runs `work` on a thread of its own and waits at most hangLimit for it to end. Work that
+// still waits then is stuck: `release` is called again and again until it goes on, so that a
 // regression fails the test instead of hanging the suite. True when `work` ended in time.
-inline bool endsWithin(int ms, const std::function<void()> &work, const std::function<void()> &release)
+inline bool endsInTime(const std::function<void()> &work, const std::function<void()> &release)
 {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> ended = done->get_future();
@@ -260,7 +265,7 @@ inline bool endsWithin(int ms, const std::function<void()> &work, const std::fun
         work();
         done->set_value();
     });
-    const bool inTime = ended.wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready;
+    const bool inTime = ended.wait_for(hangLimit) == std::future_status::ready;
     for (int round = 0; round < 100 && ended.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready; ++round)
         release();
     if (ended.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
@@ -278,11 +283,11 @@ inline void openPipeOnce(const QString &path)
         ::close(fd);
 }
 
-// endsWithin for a reader that can only be stuck on one of `pipes`: each is opened for
+// endsInTime for a reader that can only be stuck on one of `pipes`: each is opened for
 // writing and closed again, which lets it go on.
-inline bool endsWithin(int ms, const std::function<void()> &read, const QStringList &pipes)
+inline bool endsInTime(const std::function<void()> &read, const QStringList &pipes)
 {
-    return endsWithin(ms, read, [pipes] {
+    return endsInTime(read, [pipes] {
         for (const QString &pipe : pipes)
             openPipeOnce(pipe);
     });

@@ -213,9 +213,7 @@ TEST_F(DataFolderTest, AFormerSettingsFileThatIsNoFileIsSkippedAndTheStartGoesOn
         const QString expected = c.expected.isEmpty() ? defaultFolder() : dir.filePath(c.expected);
 
         // Off the main thread first, so that a read that blocks fails the test, not the suite.
-        ASSERT_TRUE(HalvoraTest::endsWithin(
-            5000,
-            [] {
+        ASSERT_TRUE(HalvoraTest::endsInTime([] {
                 if (const auto domain = legacySettingsDomain())
                     domain->allKeys();
             },

@@ -84,8 +84,7 @@ TEST_F(LeftoversTest, AnOlderModelSetAsideThatTheTrashRefusesStaysAsideAndTheCle
         writeModel(person + QStringLiteral("/Ilse-V2"), "neu");
     };
     const auto clearsInTime = [](const QString &person) {
-        // Ample for a busy machine; only an endless retry takes longer.
-        const std::optional<int> result = runWithTimeLimit(std::chrono::seconds(20), [&] {
+        const std::optional<int> result = runWithTimeLimit([&] {
             Leftovers::clear(person);
             return 0;
         });

@@ -39,11 +39,11 @@ protected:
     {
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(QRegularExpression(QStringLiteral("^\\.")));
     }
-    // Places the new model over "Ilse-V3" in a child given `limit` to return: 0 when the
+    // Places the new model over "Ilse-V3" in a child given hangLimit to return: 0 when the
     // placing failed and wrote its message to `said` (so the message travels back).
-    std::optional<int> failedPlacingWithin(std::chrono::milliseconds limit, const QString &said) const
+    std::optional<int> failedPlacing(const QString &said) const
     {
-        return runWithTimeLimit(limit, [&] {
+        return runWithTimeLimit([&] {
             const auto outcome = ModelPlacement::place(model(), QStringLiteral("Ilse-V3"), path(QStringLiteral("Mac")));
             return !outcome.placed() && Files::writeFileAtomically(said, outcome.error->description.toUtf8()) ? 0 : 1;
         });
@@ -116,7 +116,7 @@ TEST_P(BrokenTrashPlacementTest, PlacingOverAnOldModelFailsAtOnceWithTheTrashMes
         if (!broken.holds())
             GTEST_SKIP() << broken.reason();
         const WorkingFolder inside(working);
-        result = failedPlacingWithin(std::chrono::seconds(10), said);
+        result = failedPlacing(said);
     }
 
     ASSERT_TRUE(result.has_value()) << "the placing did not return";
@@ -144,8 +144,7 @@ TEST_F(PlacementFaultTest, PlacingOverAnOldModelWhoseTrashNoteCannotBeMadeFailsA
         std::optional<int> result;
         {
             const FailingTrashNotes failing(error);
-            // Ample for a busy machine; only an endless retry takes longer.
-            result = failedPlacingWithin(std::chrono::seconds(20), said);
+            result = failedPlacing(said);
         }
 
         ASSERT_TRUE(result.has_value()) << "the placing did not return";

@@ -28,9 +28,7 @@ TEST(ManifestReaders, APipeInPlaceOfAManifestIsUnreadableAtOnce)
 
     RecordingJobs::Joined joined;
     QStringList texts{QStringLiteral("vorher")};
-    EXPECT_TRUE(endsWithin(
-        500,
-        [&] {
+    EXPECT_TRUE(endsInTime([&] {
             joined = RecordingJobs::joinManifests({manifest, pipe});
             texts = PracticeStage::readOwnTexts(pipe);
         },

@@ -186,9 +186,7 @@ TEST_F(FileServicesTest, OnlyARegularFileIsEverOpenedForReading)
         SCOPED_TRACE(c.path.toStdString());
         std::optional<QByteArray> read;
         bool opened = true;
-        EXPECT_TRUE(HalvoraTest::endsWithin(
-            500,
-            [&] {
+        EXPECT_TRUE(HalvoraTest::endsInTime([&] {
                 read = Files::readRegularFile(c.path);
                 QFile file;
                 opened = Files::openRegularFile(file, c.path);

@@ -84,7 +84,7 @@ TEST_F(InstanceLockTest, APlaceWithoutAFolderKeepsNobodyOut)
     for (const QString &place : {missing, file, pipe}) {
         SCOPED_TRACE(place.toStdString());
         State state = State::held;
-        EXPECT_TRUE(HalvoraTest::endsWithin(2000, [&] { state = InstanceLock::take(place).state(); }, {pipe}));
+        EXPECT_TRUE(HalvoraTest::endsInTime([&] { state = InstanceLock::take(place).state(); }, {pipe}));
         EXPECT_EQ(state, State::unavailable);
     }
     EXPECT_FALSE(QFileInfo::exists(missing));

@@ -317,9 +317,7 @@ TEST_F(SettingsTest, WhatIsNoFileInTheStoresPlaceIsSetAsideAndTheStoreStartsWith
 
         QList<Settings::SetAsideFile> setAside;
         bool advanced = true;
-        ASSERT_TRUE(HalvoraTest::endsWithin(
-            5000,
-            [&] {
+        ASSERT_TRUE(HalvoraTest::endsInTime([&] {
                 Settings settings(ini);
                 setAside = settings.setAsideFiles();
                 advanced = settings.advancedView();
@@ -364,9 +362,7 @@ TEST_F(SettingsTest, WhatIsNoFileAtTheLockFileIsSetAsideAndTheStoreKeepsItsValue
         };
         const auto seen = std::make_shared<Seen>();
         // Every save takes the lock; a second store of the file waits for the first one's save.
-        EXPECT_TRUE(HalvoraTest::endsWithin(
-            5000,
-            [seen, ini] {
+        EXPECT_TRUE(HalvoraTest::endsInTime([seen, ini] {
                 Settings settings(ini);
                 seen->setAside = settings.setAsideFiles();
                 seen->size = settings.modelSize();
@@ -407,9 +403,7 @@ TEST(StandardSettingsTest, OnlyTheLockOfTheAppsOwnFileIsSetAsideSinceOnlyThatFil
         ASSERT_TRUE(HalvoraTest::makePipe(c.lock));
         // Shared with the thread, which a regression leaves stuck past the test's end.
         const auto setAside = std::make_shared<QList<Settings::SetAsideFile>>();
-        EXPECT_TRUE(HalvoraTest::endsWithin(
-            5000,
-            [setAside] {
+        EXPECT_TRUE(HalvoraTest::endsInTime([setAside] {
                 Settings settings;
                 *setAside = settings.setAsideFiles();
                 settings.setAdvancedView(!settings.advancedView());
@@ -437,7 +431,7 @@ TEST(StandardSettingsTest, APipeInPlaceOfTheAppsOrItsOrganisationsFileHangsNothi
         SCOPED_TRACE(file.toStdString());
         ASSERT_TRUE(HalvoraTest::makePipe(file));
         QList<Settings::SetAsideFile> setAside;
-        ASSERT_TRUE(HalvoraTest::endsWithin(5000, [&] { setAside = Settings().setAsideFiles(); }, {file}));
+        ASSERT_TRUE(HalvoraTest::endsInTime([&] { setAside = Settings().setAsideFiles(); }, {file}));
         ASSERT_EQ(setAside.size(), 1);
         EXPECT_EQ(setAside.first().file, file);
         EXPECT_TRUE(isPipe(setAside.first().aside));

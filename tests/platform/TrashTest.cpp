@@ -19,9 +19,6 @@ using namespace HalvoraTest;
 
 namespace {
 
-// Ample for a busy machine; a move that has not returned by then is caught in an endless retry.
-constexpr std::chrono::seconds hangLimit{20};
-
 class TrashTest : public TempDirTest {
 protected:
     void SetUp() override { QDir(trashFolder()).removeRecursively(); }
@@ -52,7 +49,7 @@ TEST_F(TrashTest, ANoteThatCannotBeMadeFailsTheMoveAtOnceAndTheItemStays)
         std::optional<int> result;
         {
             const FailingTrashNotes failing(error);
-            result = runWithTimeLimit(hangLimit, [&] { return Files::moveToTrash(item) ? 1 : 0; });
+            result = runWithTimeLimit([&] { return Files::moveToTrash(item) ? 1 : 0; });
         }
 
         ASSERT_TRUE(result.has_value()) << "the move did not return";
@@ -77,7 +74,7 @@ TEST_F(TrashTest, OnADiskWithoutAFreeInodeTheMoveFailsAtOnceAndTheItemStays)
     ASSERT_TRUE(QDir().mkpath(trash + QStringLiteral("/info")));
     ASSERT_GT(useUpInodes(top), 0);
 
-    const std::optional<int> result = runWithTimeLimit(hangLimit, [&] { return Files::moveToTrash(item) ? 1 : 0; });
+    const std::optional<int> result = runWithTimeLimit([&] { return Files::moveToTrash(item) ? 1 : 0; });
 
     ASSERT_TRUE(result.has_value()) << "the move did not return";
     EXPECT_EQ(*result, 0);
@@ -133,7 +130,7 @@ TEST_F(TrashTest, ANoteLeftWithoutItsItemByAKilledMoveIsReplacedAndTheItemKeepsI
     // Killed right after making the note, before the rename.
     {
         Files::setNoteCreation(&createNoteAndDie);
-        const std::optional<int> result = runWithTimeLimit(hangLimit, [&] { return Files::moveToTrash(item) ? 1 : 0; });
+        const std::optional<int> result = runWithTimeLimit([&] { return Files::moveToTrash(item) ? 1 : 0; });
         Files::setNoteCreation(nullptr);
         ASSERT_TRUE(result.has_value());
         ASSERT_EQ(*result, -1) << "the move must have been killed";

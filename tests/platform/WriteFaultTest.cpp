@@ -278,9 +278,6 @@ TEST_F(WriteFaultTest, CreatingAFolderThatCannotBeMadeSaysWhy)
 
 namespace {
 
-// Long enough that Qt 6.4 would never return from a Trash that can't take the item.
-constexpr std::chrono::seconds trashTimeLimit{10};
-
 class BrokenTrashTest : public TempDirTest, public ::testing::WithParamInterface<BrokenTrash::Kind> {
 };
 
@@ -298,7 +295,7 @@ TEST_P(BrokenTrashTest, TakesNothingReturnsAtOnceAndLeavesNothingInTheWorkingFol
         if (!broken.holds())
             GTEST_SKIP() << broken.reason();
         const WorkingFolder inside(working);
-        result = runWithTimeLimit(trashTimeLimit, [&] { return Files::moveToTrash(item) ? 1 : 0; });
+        result = runWithTimeLimit([&] { return Files::moveToTrash(item) ? 1 : 0; });
     }
 
     ASSERT_TRUE(result.has_value()) << "moving to the broken Trash did not return";
@@ -317,7 +314,7 @@ TEST_F(WriteFaultTest, AnItemWhoseNameLeavesNoRoomForItsTrashNoteStaysAndTheCall
     writeFile(path(fits), "passt");
     writeFile(path(tooLong), "zu lang");
 
-    const std::optional<int> result = runWithTimeLimit(trashTimeLimit, [&] {
+    const std::optional<int> result = runWithTimeLimit([&] {
         return (Files::moveToTrash(path(fits)) ? 0 : 1) + (Files::moveToTrash(path(tooLong)) ? 2 : 0);
     });
 
@@ -370,7 +367,7 @@ TEST_F(WriteFaultTest, OnAnotherVolumeAnItemGoesToThatVolumesTrashOrIsRefusedAtO
         const QString item = top + QStringLiteral("/Paket.mireldx");
         writeFile(item, "paket");
 
-        const std::optional<int> result = runWithTimeLimit(trashTimeLimit, [&] { return Files::moveToTrash(item) ? 0 : 1; });
+        const std::optional<int> result = runWithTimeLimit([&] { return Files::moveToTrash(item) ? 0 : 1; });
 
         ASSERT_TRUE(result.has_value()) << "moving to the Trash did not return";
         EXPECT_EQ(*result, c.trash.isEmpty() ? 1 : 0);

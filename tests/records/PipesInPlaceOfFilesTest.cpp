@@ -44,7 +44,7 @@ TEST_F(PipesInPlaceOfFilesTest, EveryReaderGoesPastAPipeAtOnce)
         SCOPED_TRACE(c.reader);
         QFile::remove(c.pipe);
         ASSERT_TRUE(HalvoraTest::makePipe(c.pipe));
-        EXPECT_TRUE(HalvoraTest::endsWithin(500, c.read, {c.pipe}));
+        EXPECT_TRUE(HalvoraTest::endsInTime(c.read, {c.pipe}));
         EXPECT_EQ(QFileInfo(c.pipe).isFile(), c.replaced);
     }
 }

@@ -208,9 +208,7 @@ TEST_F(DeviceFilesTest, ADeviceFileCountsByItsNameWhateverItHolds)
         Manager::TextMap names;
         QStringList others;
         bool phoneData = false;
-        EXPECT_TRUE(HalvoraTest::endsWithin(
-            500,
-            [&] {
+        EXPECT_TRUE(HalvoraTest::endsInTime([&] {
                 names = SharedFolder::scanDeviceNames(dir.path());
                 others = SharedFolder::otherPeopleInFolder(dir.path(), QStringLiteral("Ilse"));
                 // Kaputt's file alone is phone data.

@@ -56,6 +56,26 @@ protected:
     {
         return QFile::exists(file) && trashedItemsNamed(QFileInfo(file).fileName()).isEmpty();
     }
+
+    // Ilse's older package and her newer, complete one, both imported as they are, scanned
+    // by a manager that shows an earlier note.
+    struct Superseded {
+        SharedFolderFixture folder;
+        QString older;
+        QString newer;
+        std::unique_ptr<ManagerUnderTest> manager;
+    };
+    Superseded superseded() const
+    {
+        Superseded made{macFolder(), {}, {}, {}};
+        made.older = made.folder.addPackage(ilse, utc(2024, 5, 1));
+        made.newer = made.folder.addPackage(ilse, utc(2024, 5, 3));
+        writeLibraryRecord(ilse.code, 2, {importedAsIs(made.older), importedAsIs(made.newer, true)});
+        made.manager = makeScanner(made.folder.root());
+        scan(*made.manager);
+        made.manager->setMovedNote(QStringLiteral("vorher"));
+        return made;
+    }
 };
 
 TEST_F(OldPackageCleanupTest, PackagesOlderThanTheNewestCompleteOneGoToTheTrash)
@@ -93,14 +113,11 @@ TEST_F(OldPackageCleanupTest, PackagesOlderThanTheNewestCompleteOneGoToTheTrash)
 
 TEST_F(OldPackageCleanupTest, TheMovesRunOnThePoolAndTheNoteAndTheScanFollowThem)
 {
-    SharedFolderFixture folder = macFolder();
-    const QString p1 = folder.addPackage(ilse, utc(2024, 5, 1));
-    const QString p2 = folder.addPackage(ilse, utc(2024, 5, 3));
-    writeLibraryRecord(ilse.code, 2, {importedAsIs(p1), importedAsIs(p2, true)});
-    const auto manager = makeScanner(folder.root());
-    scan(*manager);
-    manager->setMovedNote(QStringLiteral("vorher"));
-    QSignalSpy scanned(manager.get(), &Manager::scanned);
+    Superseded pair = superseded();
+    const QString &p1 = pair.older;
+    const QString &p2 = pair.newer;
+    ManagerUnderTest *const manager = pair.manager.get();
+    QSignalSpy scanned(manager, &Manager::scanned);
     {
         // With no pool thread free the moves wait for one, and the main thread goes on.
         const OccupiedPool occupied;
@@ -174,17 +191,14 @@ TEST_F(OldPackageCleanupTest, NothingMovesWithoutAnImportRecordOrWhenAPackageCha
 
 TEST_F(OldPackageCleanupTest, APackageThatCannotBeTrashedStaysAndIsNotCounted)
 {
-    SharedFolderFixture folder = macFolder();
-    const QString p1 = folder.addPackage(ilse, utc(2024, 5, 1));
-    const QString p2 = folder.addPackage(ilse, utc(2024, 5, 3));
-    writeLibraryRecord(ilse.code, 2, {importedAsIs(p1), importedAsIs(p2, true)});
-    const auto manager = makeScanner(folder.root());
-    scan(*manager);
-    manager->setMovedNote(QStringLiteral("vorher"));
+    Superseded pair = superseded();
+    const QString &p1 = pair.older;
+    const QString &p2 = pair.newer;
+    ManagerUnderTest *const manager = pair.manager.get();
 
     // A Trash whose "files" is no folder takes nothing in.
     QString probe;
-    const QString probeFile = folder.addFile(QStringLiteral("probe.txt"), "x");
+    const QString probeFile = pair.folder.addFile(QStringLiteral("probe.txt"), "x");
     ASSERT_TRUE(Files::moveToTrash(probeFile, &probe));
     const QString trashFiles = QFileInfo(probe).absolutePath();
     ASSERT_TRUE(QDir(trashFiles).removeRecursively());

@@ -89,7 +89,7 @@ protected:
         };
         for (const auto &reader : readers) {
             SCOPED_TRACE(reader.reader);
-            EXPECT_TRUE(endsWithin(500, reader.run, {pipe}));
+            EXPECT_TRUE(endsInTime(reader.run, {pipe}));
         }
         return read;
     }
